@@ -1,0 +1,95 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+#include "input/byte_source.h"
+
+// The input text stream: every input file is read through one FieldReader.
+//
+// The bytes go through a text translation: a CR LF pair reads as one LF (also
+// when the two bytes arrive in different blocks), a CR followed by anything
+// else is an ordinary byte, and a byte 0x1A ends the input.
+//
+// Two sticky flags: end-of-input, set by a read that met the end, and failed,
+// set by a read that could not deliver a value and by every read attempted
+// while either flag is set. While either flag is set no read consumes
+// anything. Only closing the file clears them.
+//
+// Every read except peekChar and the field reads begins with the opening
+// step: on a reader that is not clean it sets failed and ends; then, while
+// whitespace skipping is on, it passes over whitespace, and meeting the end
+// there sets both flags and ends the read with its target unchanged.
+//
+// A source that reports an error is treated as ended, so no read misreads it;
+// sourceError() keeps the errno value so the run can refuse the input.
+class FieldReader {
+ public:
+  FieldReader();
+  ~FieldReader();
+  FieldReader(const FieldReader&) = delete;
+  FieldReader& operator=(const FieldReader&) = delete;
+
+  // --- the source (used by the file operations openInput and closeInput)
+  // Starts reading from source: whitespace skipping on, flags unchanged.
+  void attach(std::unique_ptr<ByteSource> source);
+  bool hasSource() const { return source_ != nullptr; }
+  // Closes the source. On success the reader has no source and is clean; when
+  // the source refuses the close, failed is set and the source stays.
+  bool detach();
+  void markFailed() { failed_ = true; }
+  int sourceError() const { return sourceError_; }
+
+  // --- reads
+  // Gathers at most 15 bytes: an optional sign, then digits in the base the
+  // text gives (1-9 decimal, 0x hexadecimal, any other leading 0 octal, so 08
+  // reads as 0 and leaves the 8). Stops at the first byte that does not fit,
+  // which stays unread. No digit (a lone sign, 0x alone): failed, target 0.
+  // Values outside 32 bits become the nearest bound.
+  void readInteger(std::int32_t& target);
+  // Consumes the next byte, whatever it is, after the opening step.
+  void readChar(char& target);
+  // The next byte 0 to 255, left unread, or -1 at the end; on a reader that is
+  // not clean, -1 and failed. Passes over nothing.
+  int peekChar();
+  // Moves bytes into field (capacity counts the NUL) until the delimiter,
+  // which is consumed and not stored, or until capacity-1 bytes are moved:
+  // then the rest of a longer field and its delimiter stay unread. The end of
+  // input sets end-of-input, and failed too when no byte was moved. On a
+  // reader that is not clean: failed, field empty, nothing consumed.
+  void readFieldTo(char* field, std::size_t capacity, char delimiter);
+  // readFieldTo, except that a delimiter met stays unread.
+  void readFieldBefore(char* field, std::size_t capacity, char delimiter);
+  // readFieldTo into a scratch area of the given capacity, dropping the bytes.
+  void skipField(std::size_t capacity, char delimiter);
+  // Works whatever the flags are.
+  void setSkipWhitespace(bool on) { skipWhitespace_ = on; }
+  // The decimal fraction of the payroll sheets; see payroll_sheet.h.
+  void readDecimal(float& target);
+
+  bool atEnd() const { return atEnd_; }
+  bool hasFailed() const { return failed_; }
+
+ private:
+  // The next translated byte, or -1 when the input is exhausted.
+  int peekByte() {
+    if (pos_ != end_ || refill()) return static_cast<unsigned char>(*pos_);
+    return -1;
+  }
+  bool refill();
+  bool opening(bool passWhitespace);
+  void moveField(char* field, std::size_t capacity, char delimiter, bool consumeDelimiter);
+  void reset();
+
+  std::unique_ptr<ByteSource> source_;
+  std::unique_ptr<char[]> storage_;  // one byte of history, then the block
+  char* pos_;
+  char* end_;
+  bool sourceDone_ = false;  // no more raw bytes: end, error or 0x1A
+  bool pendingCr_ = false;   // a CR that ended a block, held until the next byte is known
+  int sourceError_ = 0;
+  bool atEnd_ = false;
+  bool failed_ = false;
+  bool skipWhitespace_ = true;
+};

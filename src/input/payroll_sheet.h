@@ -1,0 +1,26 @@
+#pragma once
+
+#include "input/field_reader.h"
+#include "register/sheet_row.h"
+
+// A payroll-sheet row: 15 comma-terminated columns, then the rest of the line.
+// Column 1 is the key; columns 2, 3 and 4 are summed into amountA and columns
+// 6, 10, 11 and 12 into amountB, in single precision rounded after every
+// addition; the other columns are skipped.
+//
+// An amount column whose first byte is a digit is read as a decimal number,
+// and then one byte, after any whitespace, is taken as the column's end,
+// whatever it is. When that byte is not the comma (a decimal comma, a blank
+// inside the number, a currency word), the rest of the column is read as the
+// next column and every later column moves along. Any other column, an amount
+// column that begins with a blank, a sign or a point included, is skipped to
+// its comma, across line ends if need be.
+void readSheetRow(FieldReader& reader, SheetRow& row);
+
+// readDecimal (a FieldReader operation, after the opening step) gathers at
+// most 20 bytes: a sign first; digits; one point before the exponent; one
+// exponent letter; signs right after the exponent letter until an exponent
+// digit comes. An exponent letter without a digit after it gives its last
+// byte back to the input. No mantissa digit, or 20 bytes gathered, set the
+// failed flag; the gathered text still gives the value, rounded to the
+// nearest double and then to single precision (see decimal_text.h).

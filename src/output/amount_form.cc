@@ -1,0 +1,144 @@
+#include "output/amount_form.h"
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+
+namespace {
+
+constexpr std::uint32_t kLimbBase = 1000000000;  // nine decimal digits a limb
+
+// The exact decimal expansion of m * 2^e2 (m below 2^24): its digits, most
+// significant first, and the decimal exponent of the first digit. A float's
+// value needs at most 112 digits.
+struct ExactDecimal {
+  char digits[128];
+  int count = 0;
+  int exponent = 0;
+};
+
+ExactDecimal expand(std::uint32_t m, int e2) {
+  std::uint32_t limbs[16] = {m};  // little-endian, base 10^9
+  int used = 1;
+  auto multiply = [&](std::uint32_t factor) {
+    std::uint64_t carry = 0;
+    for (int i = 0; i < used; ++i) {
+      std::uint64_t product = std::uint64_t{limbs[i]} * factor + carry;
+      limbs[i] = static_cast<std::uint32_t>(product % kLimbBase);
+      carry = product / kLimbBase;
+    }
+    for (; carry != 0; carry /= kLimbBase) limbs[used++] = static_cast<std::uint32_t>(carry % kLimbBase);
+  };
+  // m * 2^e2 is m * 2^e2 as an integer, or m * 5^-e2 shifted -e2 places.
+  int shift = 0;
+  if (e2 >= 0) {
+    for (int left = e2; left > 0; left -= 29) multiply(std::uint32_t{1} << (left < 29 ? left : 29));
+  } else {
+    shift = -e2;
+    constexpr std::uint32_t kPowersOfFive[] = {1,       5,        25,        125,       625,
+                                               3125,    15625,    78125,     390625,    1953125,
+                                               9765625, 48828125, 244140625, 1220703125};
+    for (int left = shift; left > 0; left -= 13) multiply(kPowersOfFive[left < 13 ? left : 13]);
+  }
+  ExactDecimal out;
+  char limbText[10];
+  for (int i = used - 1; i >= 0; --i) {
+    for (int d = 8; d >= 0; --d) {
+      limbText[d] = static_cast<char>('0' + limbs[i] % 10);
+      limbs[i] /= 10;
+    }
+    int from = 0;
+    if (i == used - 1) {
+      while (from < 8 && limbText[from] == '0') ++from;
+    }
+    std::memcpy(out.digits + out.count, limbText + from, 9 - from);
+    out.count += 9 - from;
+  }
+  out.exponent = out.count - 1 - shift;
+  return out;
+}
+
+std::size_t put(char* out, const char* text) {
+  std::size_t size = std::strlen(text);
+  std::memcpy(out, text, size);
+  return size;
+}
+
+}  // namespace
+
+std::size_t formatAmount(float value, char* out) {
+  if (std::isnan(value)) return put(out, "nan");
+  std::size_t size = 0;
+  if (std::signbit(value) && value != 0) out[size++] = '-';
+  if (std::isinf(value)) return size + put(out + size, "inf");
+  if (value == 0) return put(out, "0");
+
+  std::uint32_t bits = std::bit_cast<std::uint32_t>(value);
+  std::uint32_t fraction = bits & 0x7FFFFF;
+  int biased = static_cast<int>((bits >> 23) & 0xFF);
+  ExactDecimal exact = biased == 0 ? expand(fraction, -149)
+                                   : expand(fraction | 0x800000, biased - 150);
+
+  // Stage one: 18 digits developed, the 18th rounds the 17th half up.
+  std::uint64_t digits17 = 0;
+  for (int i = 0; i < 17; ++i) digits17 = digits17 * 10 + (i < exact.count ? exact.digits[i] - '0' : 0);
+  int exponent = exact.exponent;
+  if (exact.count > 17 && exact.digits[17] >= '5') ++digits17;
+  constexpr std::uint64_t kTen16 = 10000000000000000;
+  if (digits17 == 10 * kTen16) {
+    digits17 = kTen16;
+    ++exponent;
+  }
+  // Stage two: the 17 digits to six, half up again.
+  std::uint32_t six = static_cast<std::uint32_t>(digits17 / 100000000000);
+  if ((digits17 / 10000000000) % 10 >= 5) ++six;
+  if (six == 1000000) {
+    six = 100000;
+    ++exponent;
+  }
+  char d[6];
+  for (int i = 5; i >= 0; --i, six /= 10) d[i] = static_cast<char>('0' + six % 10);
+
+  char* form = out + size;
+  std::size_t length = 0;
+  int pointAt = -1;  // index in form of the decimal point
+  if (exponent < -4 || exponent >= 6) {
+    form[length++] = d[0];
+    pointAt = static_cast<int>(length);
+    form[length++] = '.';
+    std::memcpy(form + length, d + 1, 5);
+    length += 5;
+  } else if (exponent >= 0) {
+    std::memcpy(form, d, exponent + 1);
+    length = exponent + 1;
+    pointAt = static_cast<int>(length);
+    form[length++] = '.';
+    std::memcpy(form + length, d + exponent + 1, 5 - exponent);
+    length += 5 - exponent;
+  } else {
+    form[length++] = '0';
+    pointAt = static_cast<int>(length);
+    form[length++] = '.';
+    for (int i = 0; i < -exponent - 1; ++i) form[length++] = '0';
+    std::memcpy(form + length, d, 6);
+    length += 6;
+  }
+  // Trailing zeros after the point go, and the point with them if bare.
+  while (length > static_cast<std::size_t>(pointAt) + 1 && form[length - 1] == '0') --length;
+  if (length == static_cast<std::size_t>(pointAt) + 1) --length;
+  if (exponent < -4 || exponent >= 6) {
+    int magnitude = exponent < 0 ? -exponent : exponent;
+    form[length++] = 'e';
+    form[length++] = exponent < 0 ? '-' : '+';
+    form[length++] = static_cast<char>('0' + magnitude / 100);
+    form[length++] = static_cast<char>('0' + magnitude / 10 % 10);
+    form[length++] = static_cast<char>('0' + magnitude % 10);
+  }
+  return size + length;
+}
+
+TextWriter& writeAmount(TextWriter& writer, float value) {
+  char form[kAmountFormMaxSize];
+  return writer.writeText(std::string_view(form, formatAmount(value, form)));
+}

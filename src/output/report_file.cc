@@ -1,0 +1,32 @@
+#include "output/report_file.h"
+
+#include "output/cp866.h"
+#include "output/field_groups.h"
+#include "register/report_year.h"
+
+namespace {
+
+// The employer's header data are fixed in the program.
+constexpr Cp866Text kHeader(
+    "\"ЗГЛВ\",\"02.50\"\n"
+    "\"РБТД\",\"РБТД\",\"012-345-678901\",\"ООО ЛУНДАР\"\n"
+    "\"ПАЧК\",1,\"20/01/2001\",1\n"
+    "\"ТИПД\",\"ИНДС\",");
+constexpr Cp866Text kPersonTag("\"ИНДС\",");
+constexpr Cp866Text kOrigin(",\"ИСХД\",");
+// Field 10 is the fixed number 2000, not the reporting year.
+constexpr Cp866Text kPersonTail(",0,2000,\"\",\"\",\"\",\"НР\",\"РУБ\"\n");
+
+}  // namespace
+
+void writeReport(TextWriter& writer, const Register& persons) {
+  writer.writeText(kHeader).writeInteger(static_cast<std::int64_t>(persons.personCount())).writeText("\n");
+  std::int64_t ordinal = 0;
+  for (const PersonRecord& person : persons.persons()) {
+    writer.writeText(kPersonTag).writeInteger(++ordinal).writeText(kOrigin);
+    writeInsuranceNumber(writer, person.insuranceNumber).writeText(",\"\",");
+    writePersonName(writer, person.name).writeText(kPersonTail);
+    writeAccrualLines(writer, person.accruals);
+    if (!needsManualHandling(person)) writeInsuredPeriodLine(writer, person.insuredPeriod);
+  }
+}

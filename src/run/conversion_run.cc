@@ -1,0 +1,68 @@
+#include "run/conversion_run.h"
+
+#include <cstring>
+
+#include "input/employee_list.h"
+#include "input/field_reader.h"
+#include "output/manual_handling_list.h"
+#include "output/report_file.h"
+#include "register/register.h"
+#include "register/report_year.h"
+#include "run/drive_path.h"
+#include "run/input_failure.h"
+#include "run/input_file.h"
+#include "run/month_pass.h"
+
+namespace {
+
+constexpr const char* kListPath = "\\gotprog\\ok\\cpisok";
+
+// Phase 1: every key is echoed before the end test, so the read that finds
+// the list exhausted echoes the previous key once more.
+void runListPhase(FieldReader& reader, PersonRecord& workingRecord, Register& persons,
+                  TextWriter& console) {
+  for (;;) {
+    reader.readInteger(workingRecord.personKey);
+    console.writeInteger(workingRecord.personKey).writeText("\n");
+    if (reader.atEnd() || reader.hasFailed()) break;
+    readListFields(reader, workingRecord);
+    if (qualifiesForYear(workingRecord)) persons.addPerson(workingRecord);
+  }
+}
+
+// An output file of its own phase; false, after one line on errors, when the
+// file could not be created or written completely.
+template <typename Write>
+bool writeOutputFile(const char* dosName, std::FILE* errors, Write write) {
+  std::string path = resolveDrivePath(dosName);
+  FileSink sink(path);
+  TextWriter writer(sink);
+  write(writer);
+  if (writer.close()) return true;
+  std::fprintf(errors, "pfreport: cannot write %s: %s\n", path.c_str(),
+               writer.error() ? std::strerror(writer.error()) : "write failed");
+  return false;
+}
+
+}  // namespace
+
+int runConversion(TextWriter& console, std::FILE* errors) {
+  PersonRecord workingRecord;
+  Register persons;
+  FieldReader reader;
+
+  openInput(reader, kListPath);
+  if (reader.hasFailed()) return 1;
+  runListPhase(reader, workingRecord, persons, console);
+  if (!acceptInput(reader, kListPath, errors)) return 1;
+  closeInput(reader);
+
+  if (!runMonthPass(reader, persons, console, errors)) return 1;
+
+  for (PersonRecord& person : persons.persons()) setInsuredPeriod(person);
+  console.writeText("\nAll people: ").writeInteger(static_cast<std::int64_t>(persons.personCount())).writeText("\n\n");
+
+  bool reportWritten = writeOutputFile("out.txt", errors, [&](TextWriter& out) { writeReport(out, persons); });
+  bool listWritten = writeOutputFile("hand.txt", errors, [&](TextWriter& out) { writeManualHandlingList(out, persons); });
+  return reportWritten && listWritten ? 0 : 2;
+}

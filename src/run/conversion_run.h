@@ -1,0 +1,15 @@
+#pragma once
+
+#include <cstdio>
+
+#include "run/text_writer.h"
+
+// The whole conversion, in the working directory: the list phase, the month
+// pass, the period phase and the summary line, the report out.txt and the
+// manual-handling list hand.txt. Progress goes to console.
+//
+// Exit status: 0 after a complete run; 1, before any output file is touched,
+// when the personnel list or a sheet can be neither opened nor created (or
+// cannot be read); 2 when out.txt or hand.txt could not be written completely
+// (the run still finishes, and one line per file names the reason on errors).
+int runConversion(TextWriter& console, std::FILE* errors);

@@ -1,0 +1,42 @@
+#include "run/month_pass.h"
+
+#include <string>
+
+#include "input/payroll_sheet.h"
+#include "output/amount_form.h"
+#include "output/field_groups.h"
+#include "run/input_file.h"
+#include "run/input_failure.h"
+
+namespace {
+
+// "\zarplata\vedzar." and the month number without a leading zero.
+std::string sheetPath(int month) { return "\\zarplata\\vedzar." + std::to_string(month); }
+
+void echoCredit(TextWriter& console, const PersonRecord& person, const AccrualEntry& entry) {
+  writePersonName(console, person.name).writeChar(' ').writeInteger(person.personKey).writeChar(' ');
+  writeAmount(console, entry.amountA).writeChar(' ');
+  writeAmount(console, entry.amountB).writeText("\n");
+}
+
+}  // namespace
+
+bool runMonthPass(FieldReader& reader, Register& persons, TextWriter& console, std::FILE* errors) {
+  SheetRow row;
+  for (int month = 1; month <= 12; ++month) {
+    console.writeText("\n\n").writeInteger(month).writeText("\n");
+    std::string path = sheetPath(month);
+    openInput(reader, path);
+    if (reader.hasFailed()) return false;
+    while (reader.peekChar() != -1) {
+      readSheetRow(reader, row);
+      if (auto credit = persons.creditRow(month, row)) {
+        const PersonRecord& person = persons.persons()[credit->slot];
+        echoCredit(console, person, person.accruals.entries[credit->entryIndex]);
+      }
+    }
+    if (!acceptInput(reader, path, errors)) return false;
+    closeInput(reader);
+  }
+  return true;
+}

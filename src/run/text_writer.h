@@ -1,0 +1,86 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// Where a TextWriter's bytes go.
+class ByteSink {
+ public:
+  virtual ~ByteSink() = default;
+  // Writes all of the bytes, or returns false.
+  virtual bool write(const char* data, std::size_t size) = 0;
+  virtual bool close() { return true; }
+  // False when the destination could not be created or opened.
+  virtual bool isOpen() const { return true; }
+  // The errno value of the first failure, 0 while there was none.
+  virtual int error() const { return 0; }
+};
+
+// A file created or emptied on construction (or standard output), written
+// with plain system calls.
+class FileSink : public ByteSink {
+ public:
+  explicit FileSink(const std::string& path);  // create or truncate
+  static FileSink standardOutput();
+  ~FileSink() override;
+  FileSink(FileSink&& other) noexcept;
+  FileSink& operator=(FileSink&&) = delete;
+
+  bool isOpen() const override { return fd_ >= 0; }
+  bool write(const char* data, std::size_t size) override;
+  bool close() override;
+  int error() const override { return error_; }
+
+ private:
+  FileSink(int fd, bool owned) : fd_(fd), owned_(owned) {}
+  int fd_ = -1;
+  bool owned_ = true;
+  int error_ = 0;
+};
+
+// Collects the bytes in memory.
+class StringSink : public ByteSink {
+ public:
+  bool write(const char* data, std::size_t size) override {
+    bytes.append(data, size);
+    return true;
+  }
+  std::string bytes;
+};
+
+// The output text stream. Every line feed goes out as CR LF; no other byte is
+// translated and no code page is converted. Output is buffered, and a sticky
+// failed flag, set by a failed open or write, turns every later write into a
+// no-op. Each write returns the writer so that writes chain.
+class TextWriter {
+ public:
+  // A sink that could not be opened gives a writer that starts failed.
+  explicit TextWriter(ByteSink& sink);
+  ~TextWriter();
+  TextWriter(const TextWriter&) = delete;
+  TextWriter& operator=(const TextWriter&) = delete;
+
+  TextWriter& writeText(std::string_view text);
+  TextWriter& writeText(const char* text) { return writeText(std::string_view(text)); }
+  TextWriter& writeChar(char c);
+  TextWriter& writeInteger(std::int64_t value);
+
+  // Passes the buffered bytes to the sink.
+  void flush();
+  // Flushes and closes the sink; false when anything written was lost.
+  bool close();
+  bool hasFailed() const { return failed_; }
+  // The system's reason for the failure (an errno value), 0 if unknown.
+  int error() const { return sink_.error(); }
+
+ private:
+  void append(const char* data, std::size_t size);
+
+  static constexpr std::size_t kBufferSize = 64 * 1024;
+  ByteSink& sink_;
+  std::string buffer_;
+  bool failed_ = false;
+  bool closed_ = false;
+};
