@@ -1,0 +1,40 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "input/field_reader.h"
+#include "input/memory_source.h"
+#include "output/cp866.h"
+
+// A reader over bytes in memory, handed out chunkSize bytes at a time.
+inline std::unique_ptr<FieldReader> readerOver(std::string_view bytes, std::size_t chunkSize = 1 << 20) {
+  auto reader = std::make_unique<FieldReader>();
+  reader->attach(std::make_unique<MemorySource>(bytes, chunkSize));
+  return reader;
+}
+
+// Everything the reader still holds, byte by byte, without passing over
+// anything; empty once the reader is not clean.
+inline std::string restOf(FieldReader& reader) {
+  std::string rest;
+  reader.setSkipWhitespace(false);
+  for (int c; !reader.hasFailed() && !reader.atEnd() && (c = reader.peekChar()) != -1;) {
+    char byte;
+    reader.readChar(byte);
+    rest += byte;
+  }
+  reader.setSkipWhitespace(true);
+  return rest;
+}
+
+// UTF-8 test text as CP866 bytes with CR LF line ends.
+inline std::string dosText(std::string_view utf8) {
+  std::string bytes;
+  for (char c : cp866(utf8)) {
+    if (c == '\n') bytes += '\r';
+    bytes += c;
+  }
+  return bytes;
+}
