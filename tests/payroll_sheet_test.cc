@@ -1,1 +1,116 @@
+#include "input/payroll_sheet.h"
+
 #include <gtest/gtest.h>
+
+#include <cfloat>
+
+#include "test_support.h"
+
+namespace {
+
+struct DecimalCase {
+  const char* text;
+  float value;  // starts as -7, so "unchanged" shows
+  const char* unread;
+  bool failed;
+};
+
+TEST(PayrollSheet, ReadDecimalGathersAndRounds) {
+  const DecimalCase cases[] = {
+      {"100.50,", 100.5f, ",", false},
+      {"  0.5,", 0.5f, ",", false},
+      {"1.5E3,", 1500.0f, ",", false},
+      {"2e-2,", 0.02f, ",", false},
+      {"12E,", 12.0f, "E,", false},    // the letter goes back
+      {"12E+,", 12.0f, "+,", false},   // only the last byte goes back
+      {"12e+-5,", 12.0f, ",", false},  // signs after the letter are gathered; no exponent counts
+      {"1.2.3,", 1.2f, ".3,", false},
+      {"1 234,", 1.0f, " 234,", false},
+      {"+5,", 5.0f, ",", false},
+      {"-,", 0.0f, "", true},  // no mantissa digit: failed, and the text gives 0
+      {"x", -7.0f, "", true},  // nothing gathered: unchanged
+      {"16777217,", 16777216.0f, ",", false},
+      {"1E39,", FLT_MAX, ",", false},
+      {"1E-39,", FLT_MIN, ",", false},
+      {"1e400,", FLT_MAX, ",", false},  // beyond double: infinite, then the largest float
+      {"1e-400,", 0.0f, ",", false},    // below the smallest normal double: 0
+      {"0.000,", 0.0f, ",", false},
+      // 1 + 2^-24 + 4.6e-18: the nearest double is the tie 1 + 2^-24, which goes
+      // to the even float 1; straight to float it would be 1 + 2^-23
+      {"1.00000005960464478,", 1.0f, ",", false},
+      {"1234567890123456789,", 1234567890123456789.0f, ",", false},  // 19 bytes
+      {"12345678901234567890,", 12345678901234567890.0f, "", true},  // 20 bytes: failed
+      {"1234567890123456789E,", 1234567890123456789.0f, "E,", false},  // 20, less the E
+      {"1234567890", 1234567890.0f, "", false},
+  };
+  for (const DecimalCase& c : cases) {
+    SCOPED_TRACE(c.text);
+    auto reader = readerOver(c.text);
+    float value = -7.0f;
+    reader->readDecimal(value);
+    EXPECT_EQ(value, c.value);
+    EXPECT_EQ(reader->hasFailed(), c.failed);
+    EXPECT_EQ(restOf(*reader), c.unread);
+  }
+}
+
+TEST(PayrollSheet, ReadDecimalAtTheEndOfTheInput) {
+  auto reader = readerOver("12E");
+  float value = 0;
+  reader->readDecimal(value);
+  EXPECT_EQ(value, 12.0f);
+  EXPECT_FALSE(reader->atEnd());  // giving the E back clears the end
+  EXPECT_EQ(reader->peekChar(), 'E');
+
+  reader = readerOver("12.5");
+  reader->readDecimal(value);
+  EXPECT_EQ(value, 12.5f);
+  EXPECT_TRUE(reader->atEnd());
+}
+
+struct RowCase {
+  const char* what;
+  const char* text;
+  std::int32_t key;
+  float amountA;
+  float amountB;
+  const char* unread;
+  bool failed;
+};
+
+TEST(PayrollSheet, ReadSheetRowSumsItsColumns) {
+  const RowCase cases[] = {
+      {"regular", "7,100.50,20,,Иванов,13,,,,,,,,,,ведомость\r\n8,", 7, 120.5f, 13.0f, "8,", false},
+      {"every amount column", "7,1,2,3,4,5,6,7,8,9,10,11,12,13,14,rest\n8,", 7, 6.0f, 35.0f, "8,", false},
+      {"decimal comma shifts the columns", "7,12,50,3,,x,13,,,,,,,,,\n8,", 7, 65.0f, 0.0f, "8,", false},
+      {"blank inside a number", "7,10,,1 234,55,7,,,,,,,,,,\n8,", 7, 11.0f, 55.0f, "8,", false},
+      {"number then text", "7,12.50руб,3,,x,13,,,,,,,,,,\n8,", 7, 15.5f, 0.0f, "8,", false},
+      {"number, blank, text", "7,12.50 руб,3,,x,13,,,,,,,,,,\n8,", 7, 15.5f, 0.0f, "8,", false},
+      {"exponent forms", "7,1.5E3,2e-2,,x,,,,,,,,,,,\n8,", 7, 1500.02001953125f, 0.0f, "8,", false},
+      {"12E", "7,12E,3,,x,13,,,,,,,,,,rest\n8,", 7, 15.0f, 0.0f, "8,", false},
+      {"single-precision sum", "7,16777216,1,,,,,,,,,,,,,\n", 7, 16777216.0f, 0.0f, "", false},
+      {"clamped", "7,1E39,,,,1E-39,,,,,,,,,,\n", 7, FLT_MAX, FLT_MIN, "", false},
+      {"blank, sign or point first", "7, 100,-100,.5,,+3,,,,0.5,,,,,,\n8,", 7, 0.0f, 0.5f, "8,", false},
+      {"octal key", "010,5,,,,,,,,,,,,,,\n", 8, 5.0f, 0.0f, "", false},
+      {"fewer than 15 commas", "7,100,,,,,\n8,200,,,,,,,,,,,,,,\n9,", 7, 100.0f, 0.0f, "9,", false},
+      // the rest-of-line skip meets the end with nothing moved: the row is
+      // complete, and the sheet ends after it
+      {"last row without a line end", "7,5,,,,6,,,,,,,,,,", 7, 5.0f, 6.0f, "", true},
+      {"20-byte number", "7,12345678901234567890,5,,,,,,,,,,,,,\n8,", 7, 12345678901234567890.0f, 0.0f, "", true},
+      {"heading", "Таб,Сумма,,,,,,,,,,,,,,\n7,5,", 0, 0.0f, 0.0f, "", true},
+  };
+  for (const RowCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto reader = readerOver(c.text);
+    SheetRow row{9.0f, 9.0f, 99, 9};
+    readSheetRow(*reader, row);
+    EXPECT_EQ(row.personKey, c.key);
+    EXPECT_EQ(row.amountA, c.amountA);
+    EXPECT_EQ(row.amountB, c.amountB);
+    EXPECT_EQ(row.status, 0);
+    EXPECT_EQ(reader->hasFailed(), c.failed);
+    EXPECT_EQ(restOf(*reader), c.unread);
+  }
+}
+
+}  // namespace
