@@ -1,1 +1,281 @@
+// Whole runs of the pfreport binary in a scratch working directory. Expected
+// console and file bytes are written out in full.
+
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "run_fixture.h"
+#include "test_support.h"
+
+namespace {
+
+// A personnel-list line of 25 fields, CP866 with CR LF.
+std::string listLine(const std::string& key, const std::string& surname, const std::string& firstName,
+                     const std::string& patronymic, const std::string& insurance,
+                     const std::string& until = "", const std::string& from = "") {
+  std::vector<std::string> fields = {key, surname, firstName, patronymic, "1", insurance,
+                                     "21", "45 04", "123456", "", "ОВД", "05.03.1999"};
+  fields.resize(23);
+  fields.push_back(until);
+  fields.push_back(from);
+  std::string line;
+  for (const std::string& field : fields) line += (line.empty() ? "" : ",") + field;
+  return dosText(line + "\n");
+}
+
+// A sheet row: the key and the columns 2 onwards, padded to 15 columns.
+std::string sheetRow(std::vector<std::string> columns) {
+  columns.resize(15);
+  std::string row;
+  for (const std::string& column : columns) row += column + ",";
+  return dosText(row + "\n");
+}
+
+// The console lines of months from to to, with nothing credited.
+std::string monthHeaders(int from, int to) {
+  std::string text;
+  for (int month = from; month <= to; ++month) text += "\r\n\r\n" + std::to_string(month) + "\r\n";
+  return text;
+}
+
+std::string summary(int count) { return "\r\nAll people: " + std::to_string(count) + "\r\n\r\n"; }
+
+const std::string kListPath = "gotprog/ok/cpisok";
+
+TEST(WholeRun, EchoesEveryKeyAndTheLastOneTwice) {
+  RunFixture tree;
+  tree.writeFile(kListPath, listLine("15", "Иванов", "Иван", "Петрович", "112-233-445 95") +
+                                listLine("27", "Петрова", "Мария", "Сергеевна", "123-456-789 01"));
+  tree.makeDir("zarplata");
+  auto result = tree.run();
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.out, "15\r\n27\r\n27\r\n" + monthHeaders(1, 12) + summary(2));
+  EXPECT_EQ(result.err, "");
+  for (int month = 1; month <= 12; ++month) {
+    EXPECT_TRUE(tree.exists("zarplata/vedzar." + std::to_string(month)));  // created empty
+  }
+  EXPECT_FALSE(tree.exists("zarplata/vedzar.01"));
+  EXPECT_EQ(tree.readFile("hand.txt"), "");
+}
+
+TEST(WholeRun, ALineStartingWithALetterEndsTheList) {
+  RunFixture tree;
+  tree.writeFile(kListPath, listLine("15", "Иванов", "Иван", "Петрович", "112-233-445 95") +
+                                dosText("Петров,Пётр\n") +
+                                listLine("27", "Петрова", "Мария", "Сергеевна", "123-456-789 01"));
+  tree.makeDir("zarplata");
+  auto result = tree.run();
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.out, "15\r\n0\r\n" + monthHeaders(1, 12) + summary(1));
+}
+
+TEST(WholeRun, AnEmptyOrMissingListEchoesZero) {
+  for (bool listExists : {true, false}) {
+    RunFixture tree;
+    if (listExists) tree.writeFile(kListPath, "");
+    tree.makeDir("gotprog/ok");
+    tree.makeDir("zarplata");
+    auto result = tree.run();
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.out, "0\r\n" + monthHeaders(1, 12) + summary(0));
+    EXPECT_TRUE(tree.exists(kListPath));
+    EXPECT_EQ(tree.readFile("out.txt"), dosText("\"ЗГЛВ\",\"02.50\"\n"
+                                               "\"РБТД\",\"РБТД\",\"012-345-678901\",\"ООО ЛУНДАР\"\n"
+                                               "\"ПАЧК\",1,\"20/01/2001\",1\n"
+                                               "\"ТИПД\",\"ИНДС\",0\n"));
+  }
+}
+
+TEST(WholeRun, FindsUpperCaseFoldersAndFiles) {
+  RunFixture tree;
+  tree.writeFile("GOTPROG/OK/CPISOK", listLine("15", "Иванов", "Иван", "Петрович", "112-233-445 95"));
+  tree.writeFile("ZARPLATA/VEDZAR.1", sheetRow({"15", "100"}));
+  auto result = tree.run();
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.out, "15\r\n15\r\n\r\n\r\n1\r\n" + dosText("\"Иванов\",\"Иван\",\"Петрович\" 15 100 0\n") +
+                            monthHeaders(2, 12) + summary(1));
+  EXPECT_TRUE(tree.exists("ZARPLATA/vedzar.2"));
+  EXPECT_FALSE(tree.exists("zarplata"));
+}
+
+TEST(WholeRun, AMissingListFolderEndsTheRunSilently) {
+  RunFixture tree;
+  tree.writeFile("out.txt", "old report");
+  auto result = tree.run();
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(tree.readFile("out.txt"), "old report");
+  EXPECT_FALSE(tree.exists("hand.txt"));
+  EXPECT_FALSE(tree.exists("gotprog"));
+}
+
+TEST(WholeRun, AMissingSheetFolderEndsTheRunAfterTheFirstMonthHeader) {
+  RunFixture tree;
+  tree.writeFile(kListPath, listLine("15", "Иванов", "Иван", "Петрович", "112-233-445 95"));
+  tree.writeFile("out.txt", "old report");
+  tree.writeFile("hand.txt", "old list");
+  auto result = tree.run();
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.out, "15\r\n15\r\n\r\n\r\n1\r\n");
+  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(tree.readFile("out.txt"), "old report");
+  EXPECT_EQ(tree.readFile("hand.txt"), "old list");
+}
+
+TEST(WholeRun, FoldersInPlaceOfInputFilesEndTheRun) {
+  RunFixture list;
+  list.makeDir(kListPath);
+  auto result = list.run();
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.out, "");
+  EXPECT_FALSE(list.exists("out.txt"));
+
+  RunFixture sheet;
+  sheet.writeFile(kListPath, "");
+  sheet.makeDir("zarplata/vedzar.3");
+  result = sheet.run();
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.out, "0\r\n" + monthHeaders(1, 3));
+  EXPECT_FALSE(sheet.exists("out.txt"));
+  EXPECT_FALSE(sheet.exists("hand.txt"));
+}
+
+// Two persons registered, a third without an insurance number, three sheets.
+void writeSmallYear(const RunFixture& tree) {
+  tree.writeFile(kListPath,
+                 listLine("15", "Иванов", "Иван", "Петрович", "112-233-445 95", "", "15.06.1995") +
+                     listLine("27", "Петрова", "Мария", "Сергеевна", "123-456-789 01", "31.08.2001", "01.03.2001") +
+                     listLine("31", "Сидоров", "Олег", "", "", "", "01.01.2000"));
+  tree.writeFile("zarplata/vedzar.1", sheetRow({"15", "1000.50", "", "", "Иванов", "140.07"}) +
+                                          sheetRow({"27", "500", "", "", "", "70"}) +
+                                          sheetRow({"31", "700"}));
+  tree.writeFile("zarplata/vedzar.2", sheetRow({"15", "1000.50", "200", "", "", "168.07"}) +
+                                          sheetRow({"15", "0", "", "", "", "5"}));
+  tree.writeFile("zarplata/vedzar.3", sheetRow({"27", "1234565"}) + sheetRow({"27", "99.995"}));
+}
+
+TEST(WholeRun, ASmallYearByteForByte) {
+  RunFixture tree;
+  writeSmallYear(tree);
+  tree.writeFile("out.txt", std::string(10000, 'x'));  // an older, longer report
+  tree.writeFile("hand.txt", "old list");
+  auto result = tree.run();
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(result.out, dosText("15\n27\n31\n31\n"
+                                "\n\n1\n"
+                                "\"Иванов\",\"Иван\",\"Петрович\" 15 1000.5 140.07\n"
+                                "\"Петрова\",\"Мария\",\"Сергеевна\" 27 500 70\n"
+                                "\n\n2\n"
+                                "\"Иванов\",\"Иван\",\"Петрович\" 15 1200.5 168.07\n"
+                                "\n\n3\n"
+                                "\"Петрова\",\"Мария\",\"Сергеевна\" 27 1.23457e+006 0\n"
+                                "\"Петрова\",\"Мария\",\"Сергеевна\" 27 99.995 0\n") +
+                            monthHeaders(4, 12) + summary(2));
+  EXPECT_EQ(tree.readFile("out.txt"),
+            dosText("\"ЗГЛВ\",\"02.50\"\n"
+                    "\"РБТД\",\"РБТД\",\"012-345-678901\",\"ООО ЛУНДАР\"\n"
+                    "\"ПАЧК\",1,\"20/01/2001\",1\n"
+                    "\"ТИПД\",\"ИНДС\",2\n"
+                    "\"ИНДС\",1,\"ИСХД\",\"112-233-445 95\",\"\",\"Иванов\",\"Иван\",\"Петрович\",0,2000,\"\",\"\",\"\",\"НР\",\"РУБ\"\n"
+                    "\"НЧСЛ\",1,1000.5,140.07\n"
+                    "\"НЧСЛ\",2,1200.5,168.07\n"
+                    "\"СТАЖ\",1,\"01/01/2001\",\"31/12/2001\",\"\",\"\",\"\",0,0,\"\",\"\",0,0,\"\",0.00,0.00\n"
+                    "\"ИНДС\",2,\"ИСХД\",\"123-456-789 01\",\"\",\"Петрова\",\"Мария\",\"Сергеевна\",0,2000,\"\",\"\",\"\",\"НР\",\"РУБ\"\n"
+                    "\"НЧСЛ\",1,500,70\n"
+                    "\"НЧСЛ\",3,1.23457e+006,0\n"
+                    "\"НЧСЛ\",3,99.995,0\n"
+                    "\"СТАЖ\",1,\"01/03/2001\",\"31/08/2001\",\"\",\"\",\"\",0,0,\"\",\"\",0,0,\"\",0.00,0.00\n"));
+  EXPECT_EQ(tree.readFile("hand.txt"), "");
+}
+
+TEST(WholeRun, AnOutputThatCannotBeWrittenGivesStatusTwo) {
+  struct Case {
+    const char* what;
+    const char* broken;
+    bool folder;  // else a link to /dev/full
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"out.txt a folder", "out.txt", true, "Is a directory"},
+      {"out.txt on a full disk", "out.txt", false, "No space left on device"},
+      {"hand.txt a folder", "hand.txt", true, "Is a directory"},
+  };
+  RunFixture reference;
+  writeSmallYear(reference);
+  auto expected = reference.run();
+  ASSERT_EQ(expected.status, 0);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    RunFixture tree;
+    writeSmallYear(tree);
+    if (c.folder) {
+      tree.makeDir(std::string(c.broken) + "/inside");
+    } else {
+      ASSERT_EQ(symlink("/dev/full", tree.path(c.broken).c_str()), 0);
+    }
+    auto result = tree.run();
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(result.out, expected.out);  // the console is unchanged
+    EXPECT_EQ(result.err, "pfreport: cannot write " + std::string(c.broken) + ": " + c.reason + "\n");
+    const char* other = std::string(c.broken) == "out.txt" ? "hand.txt" : "out.txt";
+    EXPECT_EQ(tree.readFile(other), reference.readFile(other));  // the other one is complete
+  }
+}
+
+// 250 persons, all reported; key 250 is credited 30 times, in several rows a month.
+void writeLargeYear(const RunFixture& tree) {
+  std::string list;
+  for (int key = 1; key <= 250; ++key) list += listLine(std::to_string(key), "Фамилия", "Имя", "Отчество", "112-233-445 95");
+  tree.writeFile(kListPath, list);
+  for (int month = 1; month <= 12; ++month) {
+    std::string sheet;
+    for (int key = 1; key <= 250; ++key) sheet += sheetRow({std::to_string(key), std::to_string(month * 1000 + key)});
+    for (int extra = 0; extra < (month <= 6 ? 3 : 2); ++extra) sheet += sheetRow({"250", "1.5"});
+    tree.writeFile("zarplata/vedzar." + std::to_string(month), sheet);
+  }
+}
+
+TEST(WholeRun, KeepsEveryPersonAndEveryEntry) {
+  RunFixture tree;
+  writeLargeYear(tree);
+  auto result = tree.run();
+  EXPECT_EQ(result.status, 0);
+  const std::string report = tree.readFile("out.txt");
+  auto count = [](const std::string& text, const std::string& what) {
+    std::size_t n = 0;
+    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+  };
+  EXPECT_NE(report.find(cp866("\"ТИПД\",\"ИНДС\",250\r\n")), std::string::npos);
+  EXPECT_EQ(count(report, cp866("\"ИНДС\",")), 251u);  // 250 blocks and the header line
+  EXPECT_EQ(count(report, cp866("\"СТАЖ\",")), 250u);
+  EXPECT_EQ(count(report, cp866("\"НЧСЛ\",")), 250u * 12 + 30);
+  // the last block: twelve monthly entries and the extra rows of each month
+  std::string lastBlock = report.substr(report.find(cp866("\"ИНДС\",250,")));
+  EXPECT_EQ(count(lastBlock, cp866("\"НЧСЛ\",1,")), 4u);
+  EXPECT_EQ(count(lastBlock, cp866("\"НЧСЛ\",12,")), 3u);
+  EXPECT_NE(lastBlock.find(cp866("\"НЧСЛ\",12,12250,0\r\n\"НЧСЛ\",12,1.5,0\r\n\"НЧСЛ\",12,1.5,0\r\n\"СТАЖ\"")),
+            std::string::npos);
+  EXPECT_EQ(count(result.out, cp866(" 250 1.5 0\r\n")), 30u);
+  EXPECT_EQ(count(result.out, " 0\r\n"), 250u * 12 + 30);  // every credited row echoed
+}
+
+TEST(WholeRun, AConsoleClosedEarlyDoesNotStopTheRun) {
+  RunFixture tree;
+  writeLargeYear(tree);
+  RunFixture reference;
+  writeLargeYear(reference);
+  ASSERT_EQ(reference.run().status, 0);
+
+  auto result = tree.run(/*closeOutputAfter=*/1);
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(tree.readFile("out.txt"), reference.readFile("out.txt"));
+  EXPECT_TRUE(tree.exists("hand.txt"));
+}
+
+}  // namespace
