@@ -2,7 +2,6 @@
 
 #include <cstring>
 
-#include "input/employee_list.h"
 #include "input/field_reader.h"
 #include "output/manual_handling_list.h"
 #include "output/report_file.h"
@@ -11,24 +10,12 @@
 #include "run/drive_path.h"
 #include "run/input_failure.h"
 #include "run/input_file.h"
+#include "run/list_phase.h"
 #include "run/month_pass.h"
 
 namespace {
 
 constexpr const char* kListPath = "\\gotprog\\ok\\cpisok";
-
-// Phase 1: every key is echoed before the end test, so the read that finds
-// the list exhausted echoes the previous key once more.
-void runListPhase(FieldReader& reader, PersonRecord& workingRecord, Register& persons,
-                  TextWriter& console) {
-  for (;;) {
-    reader.readInteger(workingRecord.personKey);
-    console.writeInteger(workingRecord.personKey).writeText("\n");
-    if (reader.atEnd() || reader.hasFailed()) break;
-    readListFields(reader, workingRecord);
-    if (qualifiesForYear(workingRecord)) persons.addPerson(workingRecord);
-  }
-}
 
 // An output file of its own phase; false, after one line on errors, when the
 // file could not be created or written completely.

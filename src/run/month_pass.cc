@@ -21,20 +21,24 @@ void echoCredit(TextWriter& console, const PersonRecord& person, const AccrualEn
 
 }  // namespace
 
-bool runMonthPass(FieldReader& reader, Register& persons, TextWriter& console, std::FILE* errors) {
+void creditSheet(FieldReader& reader, int month, Register& persons, TextWriter& console) {
   SheetRow row;
+  while (reader.peekChar() != -1) {
+    readSheetRow(reader, row);
+    if (auto credit = persons.creditRow(month, row)) {
+      const PersonRecord& person = persons.persons()[credit->slot];
+      echoCredit(console, person, person.accruals.entries[credit->entryIndex]);
+    }
+  }
+}
+
+bool runMonthPass(FieldReader& reader, Register& persons, TextWriter& console, std::FILE* errors) {
   for (int month = 1; month <= 12; ++month) {
     console.writeText("\n\n").writeInteger(month).writeText("\n");
     std::string path = sheetPath(month);
     openInput(reader, path);
     if (reader.hasFailed()) return false;
-    while (reader.peekChar() != -1) {
-      readSheetRow(reader, row);
-      if (auto credit = persons.creditRow(month, row)) {
-        const PersonRecord& person = persons.persons()[credit->slot];
-        echoCredit(console, person, person.accruals.entries[credit->entryIndex]);
-      }
-    }
+    creditSheet(reader, month, persons, console);
     if (!acceptInput(reader, path, errors)) return false;
     closeInput(reader);
   }

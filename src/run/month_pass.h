@@ -12,4 +12,8 @@
 // read ends its sheet after the row it happened in. Returns false, after that
 // month's header, when a sheet can be neither opened nor created, or cannot
 // be read (then one line on errors names it).
+// One month's sheet, on a reader open on it: reads rows while peekChar gives
+// a byte, credits each and echoes each credited row.
+void creditSheet(FieldReader& reader, int month, Register& persons, TextWriter& console);
+
 bool runMonthPass(FieldReader& reader, Register& persons, TextWriter& console, std::FILE* errors);
