@@ -22,6 +22,7 @@ class RunFixture {
     int status = -1;  // exit status, or -1 when the process did not exit
     std::string out;
     std::string err;
+    long maxResidentKb = 0;  // peak resident memory of the run
   };
   // Runs pfreport in the directory. closeOutputAfter > 0 closes the reading
   // end of its standard output after that many bytes.

@@ -144,6 +144,29 @@ TEST(WholeRun, FoldersInPlaceOfInputFilesEndTheRun) {
   EXPECT_FALSE(sheet.exists("hand.txt"));
 }
 
+// /proc/self/mem opens, but reading it at offset 0 fails with EIO.
+TEST(WholeRun, AReadErrorIsNotTheEndOfTheInput) {
+  RunFixture list;
+  list.makeDir("gotprog/ok");
+  ASSERT_EQ(symlink("/proc/self/mem", list.path(kListPath).c_str()), 0);
+  auto result = list.run();
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.out, "0\r\n");
+  EXPECT_EQ(result.err, "pfreport: cannot read gotprog/ok/cpisok: Input/output error\n");
+  EXPECT_FALSE(list.exists("out.txt"));
+
+  RunFixture sheet;
+  sheet.writeFile(kListPath, "");
+  sheet.makeDir("zarplata");
+  ASSERT_EQ(symlink("/proc/self/mem", sheet.path("zarplata/vedzar.2").c_str()), 0);
+  result = sheet.run();
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.out, "0\r\n" + monthHeaders(1, 2));
+  EXPECT_EQ(result.err, "pfreport: cannot read zarplata/vedzar.2: Input/output error\n");
+  EXPECT_FALSE(sheet.exists("out.txt"));
+  EXPECT_FALSE(sheet.exists("hand.txt"));
+}
+
 // Two persons registered, a third without an insurance number, three sheets.
 void writeSmallYear(const RunFixture& tree) {
   tree.writeFile(kListPath,
@@ -276,6 +299,26 @@ TEST(WholeRun, AConsoleClosedEarlyDoesNotStopTheRun) {
   EXPECT_EQ(result.status, 0);
   EXPECT_EQ(tree.readFile("out.txt"), reference.readFile("out.txt"));
   EXPECT_TRUE(tree.exists("hand.txt"));
+}
+
+TEST(WholeRun, AHundredMegabyteSheetWithoutALineFeedStreams) {
+  RunFixture tree;
+  tree.writeFile(kListPath, listLine("8", "Иванов", "Иван", "Петрович", "112-233-445 95"));
+  // Without a line end, the rest of each row is skipped 499 bytes at a time,
+  // so a row of 15 columns and 499 more bytes reads as one row.
+  const std::string row = "7,1.5,,,x,2,,,,,,,,,," + std::string(499, 'z');
+  std::string pattern;
+  while (pattern.size() < 1000000) pattern += row;
+  std::string sheet;
+  while (sheet.size() < 100000000) sheet += pattern;
+  tree.writeFile("zarplata/vedzar.1", sheet + "\n" + dosText("8,3,,,,,,,,,,,,,,\n"));
+  sheet = std::string();
+  auto result = tree.run();
+  EXPECT_EQ(result.status, 0);
+  // every row is key 7, which nobody has; the row after the one line feed is credited
+  EXPECT_EQ(result.out, "8\r\n8\r\n\r\n\r\n1\r\n" + dosText("\"Иванов\",\"Иван\",\"Петрович\" 8 3 0\n") +
+                            monthHeaders(2, 12) + summary(1));
+  EXPECT_LT(result.maxResidentKb, 100 * 1024);
 }
 
 }  // namespace
