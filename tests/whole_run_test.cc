@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -304,21 +305,28 @@ TEST(WholeRun, AConsoleClosedEarlyDoesNotStopTheRun) {
 TEST(WholeRun, AHundredMegabyteSheetWithoutALineFeedStreams) {
   RunFixture tree;
   tree.writeFile(kListPath, listLine("8", "Иванов", "Иван", "Петрович", "112-233-445 95"));
+  tree.makeDir("zarplata");
+  // A run forked from this same test process: the peak memory of a child
+  // includes what it shared with its parent before it started pfreport.
+  auto baseline = tree.run();
+  ASSERT_EQ(baseline.status, 0);
+
   // Without a line end, the rest of each row is skipped 499 bytes at a time,
   // so a row of 15 columns and 499 more bytes reads as one row.
   const std::string row = "7,1.5,,,x,2,,,,,,,,,," + std::string(499, 'z');
-  std::string pattern;
-  while (pattern.size() < 1000000) pattern += row;
-  std::string sheet;
-  while (sheet.size() < 100000000) sheet += pattern;
-  tree.writeFile("zarplata/vedzar.1", sheet + "\n" + dosText("8,3,,,,,,,,,,,,,,\n"));
-  sheet = std::string();
+  std::string block;
+  while (block.size() < 1000000) block += row;
+  {
+    std::ofstream sheet(tree.path("zarplata/vedzar.1"), std::ios::binary);
+    for (int i = 0; i < 100; ++i) sheet << block;
+    sheet << "\n" << dosText("8,3,,,,,,,,,,,,,,\n");
+  }
   auto result = tree.run();
   EXPECT_EQ(result.status, 0);
   // every row is key 7, which nobody has; the row after the one line feed is credited
   EXPECT_EQ(result.out, "8\r\n8\r\n\r\n\r\n1\r\n" + dosText("\"Иванов\",\"Иван\",\"Петрович\" 8 3 0\n") +
                             monthHeaders(2, 12) + summary(1));
-  EXPECT_LT(result.maxResidentKb, 100 * 1024);
+  EXPECT_LT(result.maxResidentKb - baseline.maxResidentKb, 32 * 1024);
 }
 
 }  // namespace
