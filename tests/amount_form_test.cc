@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cfloat>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -63,6 +67,57 @@ TEST(AmountForm, WriteAmountGoesThroughTheWriter) {
   writeAmount(writer, 13.0f);
   writer.flush();
   EXPECT_EQ(sink.bytes, "120.5,13");
+}
+
+}  // namespace
+
+namespace {
+
+// The rule worked with another source of digits: glibc's printf develops the
+// exact binary value to any precision, so %.120e shows every digit needed.
+std::string formByPrintf(float value) {
+  if (std::isnan(value)) return "nan";
+  if (std::isinf(value)) return value < 0 ? "-inf" : "inf";
+  if (value == 0) return "0";
+  char text[200];
+  std::snprintf(text, sizeof text, "%.120e", static_cast<double>(std::fabs(value)));
+  std::string digits = std::string(1, text[0]) + std::string(text + 2, 120);
+  int exponent = std::atoi(std::strchr(text, 'e') + 1);
+  unsigned long long d17 = std::stoull(digits.substr(0, 17)) + (digits[17] >= '5');
+  if (d17 == 100000000000000000ull) d17 /= 10, ++exponent;
+  unsigned long long d6 = d17 / 100000000000ull + (d17 / 10000000000ull % 10 >= 5);
+  if (d6 == 1000000) d6 /= 10, ++exponent;
+  std::string six = std::to_string(d6), body;
+  if (exponent < -4 || exponent >= 6) {
+    body = six.substr(0, 1) + "." + six.substr(1);
+  } else if (exponent >= 0) {
+    body = six.substr(0, exponent + 1) + "." + six.substr(exponent + 1);
+  } else {
+    body = "0." + std::string(-exponent - 1, '0') + six;
+  }
+  while (body.back() == '0') body.pop_back();
+  if (body.back() == '.') body.pop_back();
+  if (exponent < -4 || exponent >= 6) {
+    char tail[16];
+    std::snprintf(tail, sizeof tail, "e%c%03d", exponent < 0 ? '-' : '+', std::abs(exponent));
+    body += tail;
+  }
+  return (value < 0 ? "-" : "") + body;
+}
+
+TEST(AmountForm, AgreesWithExactDigitsAcrossTheFloats) {
+  // A stride through all bit patterns, and the neighbourhood of round values.
+  for (std::uint64_t bits = 0; bits < (std::uint64_t{1} << 32); bits += 7919 * 3) {
+    float value = std::bit_cast<float>(static_cast<std::uint32_t>(bits));
+    ASSERT_EQ(form(value), formByPrintf(value)) << std::hexfloat << value;
+  }
+  for (float center : {0.0001f, 0.00001f, 1.0f, 999999.5f, 1234565.0f, 100000.0f, 1e10f, 1e-14f, 1e-15f}) {
+    std::uint32_t bits = std::bit_cast<std::uint32_t>(center);
+    for (std::uint32_t b = bits - 500; b != bits + 500; ++b) {
+      float value = std::bit_cast<float>(b);
+      ASSERT_EQ(form(value), formByPrintf(value)) << std::hexfloat << value;
+    }
+  }
 }
 
 }  // namespace

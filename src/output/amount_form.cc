@@ -1,5 +1,6 @@
 #include "output/amount_form.h"
 
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -59,6 +60,65 @@ ExactDecimal expand(std::uint32_t m, int e2) {
   return out;
 }
 
+constexpr std::uint64_t kTen17 = 100000000000000000;
+constexpr std::uint64_t kTen18 = 1000000000000000000;
+
+// The first 18 significant digits of m * 2^e2, truncated, as an integer of
+// exactly 18 digits, and the decimal exponent of the first. Exact 128-bit
+// arithmetic covers every float from about 1e-14 up; the rest goes through
+// the full expansion.
+struct Digits18 {
+  std::uint64_t digits;
+  int exponent;
+};
+
+Digits18 firstDigitsSlow(std::uint32_t m, int e2) {
+  ExactDecimal exact = expand(m, e2);
+  std::uint64_t digits = 0;
+  for (int i = 0; i < 18; ++i) digits = digits * 10 + (i < exact.count ? exact.digits[i] - '0' : 0);
+  return {digits, exact.exponent};
+}
+
+Digits18 firstDigits(std::uint32_t m, int e2) {
+  using u128 = unsigned __int128;
+  static constexpr auto kPowers = [] {
+    std::array<u128, 39> powers{};
+    powers[0] = 1;
+    for (int i = 1; i < 39; ++i) powers[i] = powers[i - 1] * 10;
+    return powers;
+  }();
+  // An estimate of the decimal exponent, corrected below: log10(2) < 0.30103.
+  int bits = 32 - std::countl_zero(m) + e2;  // value < 2^bits
+  int exponent = (bits * 30103) / 100000 - (bits <= 0 ? 1 : 0);
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    int scale = 17 - exponent;  // digits = floor(value * 10^scale)
+    u128 digits;
+    if (e2 >= 0) {
+      if (e2 > 103) break;
+      u128 value = u128{m} << e2;
+      if (scale >= 0) {
+        if (scale > 38 || value >= (~u128{0}) / kPowers[scale]) break;
+        digits = value * kPowers[scale];
+      } else {
+        if (-scale > 38) break;
+        digits = value / kPowers[-scale];
+      }
+    } else {
+      int shift = -e2;
+      if (scale < 0 || scale > 31 || shift > 127) break;
+      digits = (u128{m} * kPowers[scale]) >> shift;
+    }
+    if (digits >= kTen18) {
+      ++exponent;
+    } else if (digits < kTen17) {
+      --exponent;
+    } else {
+      return {static_cast<std::uint64_t>(digits), exponent};
+    }
+  }
+  return firstDigitsSlow(m, e2);
+}
+
 std::size_t put(char* out, const char* text) {
   std::size_t size = std::strlen(text);
   std::memcpy(out, text, size);
@@ -77,16 +137,14 @@ std::size_t formatAmount(float value, char* out) {
   std::uint32_t bits = std::bit_cast<std::uint32_t>(value);
   std::uint32_t fraction = bits & 0x7FFFFF;
   int biased = static_cast<int>((bits >> 23) & 0xFF);
-  ExactDecimal exact = biased == 0 ? expand(fraction, -149)
-                                   : expand(fraction | 0x800000, biased - 150);
+  Digits18 first = biased == 0 ? firstDigits(fraction, -149) : firstDigits(fraction | 0x800000, biased - 150);
 
   // Stage one: 18 digits developed, the 18th rounds the 17th half up.
-  std::uint64_t digits17 = 0;
-  for (int i = 0; i < 17; ++i) digits17 = digits17 * 10 + (i < exact.count ? exact.digits[i] - '0' : 0);
-  int exponent = exact.exponent;
-  if (exact.count > 17 && exact.digits[17] >= '5') ++digits17;
+  std::uint64_t digits17 = first.digits / 10;
+  int exponent = first.exponent;
+  if (first.digits % 10 >= 5) ++digits17;
   constexpr std::uint64_t kTen16 = 10000000000000000;
-  if (digits17 == 10 * kTen16) {
+  if (digits17 == kTen17) {
     digits17 = kTen16;
     ++exponent;
   }

@@ -1,0 +1,108 @@
+// Writes a realistic input tree for the benchmark:
+//   generate_tree DIR PERSONS ROWS_PER_SHEET
+// A personnel list of PERSONS lines (Cyrillic names in CP866, insurance
+// numbers, dates in several forms; a few without an insurance number or
+// gone before 2001) and twelve sheets of ROWS_PER_SHEET rows each (amounts
+// with two decimals, empty and text columns; most keys registered, some
+// repeated, some unmatched), all with CR LF line ends.
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "output/cp866.h"
+
+namespace {
+
+// A small deterministic generator, so that every tree of a size is the same.
+struct Random {
+  std::uint64_t state;
+  std::uint64_t next() {
+    state ^= state << 13;
+    state ^= state >> 7;
+    state ^= state << 17;
+    return state;
+  }
+  int below(int n) { return static_cast<int>(next() % static_cast<std::uint64_t>(n)); }
+};
+
+const char* const kSurnames[] = {"Иванов", "Петров", "Сидоров", "Кузнецов", "Смирнов", "Попов",
+                                 "Васильев", "Новиков", "Фёдоров", "Морозов", "Волков", "Соколов"};
+const char* const kFirstNames[] = {"Иван", "Пётр", "Сергей", "Николай", "Дмитрий", "Алексей",
+                                   "Андрей", "Михаил", "Олег", "Юрий"};
+const char* const kPatronymics[] = {"Иванович", "Петрович", "Сергеевич", "Николаевич", "Андреевич",
+                                    "Михайлович", "Олегович", "Юрьевич"};
+
+std::string amount(Random& random, int base) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%d.%02d", base + random.below(base), random.below(100));
+  return text;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 4) {
+    std::fprintf(stderr, "usage: %s DIR PERSONS ROWS_PER_SHEET\n", argv[0]);
+    return 2;
+  }
+  const std::filesystem::path dir = argv[1];
+  const int persons = std::atoi(argv[2]);
+  const long rows = std::atol(argv[3]);
+  std::filesystem::create_directories(dir / "gotprog/ok");
+  std::filesystem::create_directories(dir / "zarplata");
+  Random random{0x9E3779B97F4A7C15ull};
+
+  std::string list;
+  const char* const fromForms[] = {"%02d.%02d.%d", "%d.%d.%d", "%02d/%02d/%d", "%02d-%02d-%d"};
+  for (int i = 0; i < persons; ++i) {
+    int key = 1000 + i;
+    char line[512];
+    char from[16], until[16] = "";
+    int year = 1980 + random.below(22);
+    std::snprintf(from, sizeof from, fromForms[random.below(4)], 1 + random.below(28), 1 + random.below(12), year);
+    int roll = random.below(100);
+    if (roll < 3) std::snprintf(until, sizeof until, "%02d.%02d.2000", 1 + random.below(28), 1 + random.below(12));
+    if (roll >= 3 && roll < 8) std::snprintf(until, sizeof until, "%02d.%02d.2001", 1 + random.below(28), 1 + random.below(12));
+    char insurance[32] = "";
+    if (random.below(100) >= 4) {
+      std::snprintf(insurance, sizeof insurance, "%03d-%03d-%03d %02d", random.below(1000), random.below(1000),
+                    random.below(1000), random.below(100));
+    }
+    std::snprintf(line, sizeof line, "%d,%s,%s,%s,%d,%s,21,45 %02d,%06d,,ОВД района,%02d.%02d.%d,,,,,,,,,,,,%s,%s\n",
+                  key, kSurnames[random.below(12)], kFirstNames[random.below(10)], kPatronymics[random.below(8)],
+                  i % 50, insurance, random.below(100), random.below(1000000), 1 + random.below(28),
+                  1 + random.below(12), 1995 + random.below(6), until, from);
+    list += line;
+  }
+  auto writeDos = [](const std::filesystem::path& path, const std::string& utf8) {
+    std::string bytes;
+    bytes.reserve(utf8.size() + utf8.size() / 40);
+    for (char c : cp866(utf8)) {
+      if (c == '\n') bytes += '\r';
+      bytes += c;
+    }
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    std::fwrite(bytes.data(), 1, bytes.size(), file);
+    std::fclose(file);
+  };
+  writeDos(dir / "gotprog/ok/cpisok", list);
+
+  for (int month = 1; month <= 12; ++month) {
+    std::string sheet;
+    int previous = 1000;
+    for (long r = 0; r < rows; ++r) {
+      int roll = random.below(100);
+      int key = roll < 5 ? 5000000 + random.below(1000)  // unmatched
+                : roll < 10 ? previous                   // repeated
+                            : 1000 + random.below(persons);
+      previous = key;
+      sheet += std::to_string(key) + "," + amount(random, 10000) + "," +
+               (random.below(4) == 0 ? amount(random, 1000) : "") + ",," + kSurnames[random.below(12)] +
+               " И.И.," + amount(random, 1000) + ",,,,0,0,0,,руб,,ведомость " + std::to_string(month) + "\n";
+    }
+    writeDos(dir / ("zarplata/vedzar." + std::to_string(month)), sheet);
+  }
+  return 0;
+}
