@@ -43,14 +43,19 @@ TEST(PayrollSheet, ReadDecimalGathersAndRounds) {
       {"1234567890123456789E,", 1234567890123456789.0f, "E,", false},  // 20, less the E
       {"1234567890", 1234567890.0f, "", false},
   };
-  for (const DecimalCase& c : cases) {
-    SCOPED_TRACE(c.text);
-    auto reader = readerOver(c.text);
-    float value = -7.0f;
-    reader->readDecimal(value);
-    EXPECT_EQ(value, c.value);
-    EXPECT_EQ(reader->hasFailed(), c.failed);
-    EXPECT_EQ(restOf(*reader), c.unread);
+  // Padded, the text lies whole in one block (the plain amount is read
+  // straight from it); in 1-byte blocks every byte comes on its own.
+  for (std::size_t chunk : {std::size_t{1}, std::size_t{1} << 20}) {
+    for (const DecimalCase& c : cases) {
+      SCOPED_TRACE(std::string(c.text) + " in blocks of " + std::to_string(chunk));
+      const std::string padding(30, '!');
+      auto reader = readerOver(c.text + (*c.unread ? padding : ""), chunk);
+      float value = -7.0f;
+      reader->readDecimal(value);
+      EXPECT_EQ(value, c.value);
+      EXPECT_EQ(reader->hasFailed(), c.failed);
+      EXPECT_EQ(restOf(*reader), *c.unread ? c.unread + padding : "");
+    }
   }
 }
 
