@@ -2,11 +2,23 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
+#include <span>
+#include <vector>
 
 #include "register/report_year.h"
 
 namespace {
+
+// The entries of one person, read back from the register.
+std::vector<AccrualEntry> entriesOf(const Register& persons, std::size_t slot) {
+  std::vector<AccrualEntry> entries;
+  AccrualGroups groups = persons.accrualGroups();
+  groups.forEach(slot, [&](std::span<const AccrualEntry> span) { entries.insert(entries.end(), span.begin(), span.end()); });
+  EXPECT_EQ(groups.error(), 0);
+  return entries;
+}
 
 PersonRecord insured(std::int32_t key = 1) {
   PersonRecord record;
@@ -18,7 +30,7 @@ PersonRecord insured(std::int32_t key = 1) {
 TEST(Register, NewRecordStartsWithKeyZeroAndStatusesZero) {
   PersonRecord record;
   EXPECT_EQ(record.personKey, 0);
-  EXPECT_EQ(record.accruals.entryCount(), 0u);
+  EXPECT_EQ(record.accruals.entryCount, 0u);
   for (std::int32_t status : record.insuredPeriod.monthStatus) EXPECT_EQ(status, 0);
   EXPECT_FALSE(needsManualHandling(record));
 }
@@ -84,13 +96,15 @@ TEST(Register, CreditRowGoesToTheFirstPersonWithTheKey) {
   ASSERT_TRUE(credit);
   EXPECT_EQ(credit->entryIndex, 1u);
 
-  const AccrualList& accruals = persons.persons()[0].accruals;
-  ASSERT_EQ(accruals.entryCount(), 2u);
-  EXPECT_EQ(accruals.entries[0].entryMonth, 3);
-  EXPECT_EQ(accruals.entries[0].amountA, 100.5f);
-  EXPECT_EQ(accruals.entries[0].amountB, 13.0f);
-  EXPECT_EQ(accruals.entries[1].entryMonth, 3);
-  EXPECT_EQ(persons.persons()[2].accruals.entryCount(), 0u);
+  std::vector<AccrualEntry> entries = entriesOf(persons, 0);
+  ASSERT_EQ(entries.size(), 2u);
+  EXPECT_EQ(persons.persons()[0].accruals.entryCount, 2u);
+  EXPECT_EQ(entries[0].entryMonth, 3);
+  EXPECT_EQ(entries[0].amountA, 100.5f);
+  EXPECT_EQ(entries[0].amountB, 13.0f);
+  EXPECT_EQ(entries[1].entryMonth, 3);
+  EXPECT_EQ(entries[1].amountA, 2.0f);
+  EXPECT_EQ(persons.persons()[2].accruals.entryCount, 0u);
 
   EXPECT_FALSE(persons.creditRow(4, SheetRow{5.0f, 0.0f, 8, 0}));  // nobody has key 8
 }
@@ -100,7 +114,7 @@ TEST(Register, CreditRowRecordsTheStatusEvenWithoutAnEntry) {
   persons.addPerson(insured(5));
   EXPECT_FALSE(persons.creditRow(6, SheetRow{0.0f, 250.0f, 5, 7}));
   const PersonRecord& person = persons.persons()[0];
-  EXPECT_EQ(person.accruals.entryCount(), 0u);
+  EXPECT_EQ(person.accruals.entryCount, 0u);
   EXPECT_EQ(person.insuredPeriod.monthStatus[5], 7);
   persons.creditRow(6, SheetRow{1.0f, 0.0f, 5, 0});  // the last row of a month sets it
   EXPECT_EQ(person.insuredPeriod.monthStatus[5], 0);
@@ -111,10 +125,40 @@ TEST(Register, KeepsEveryEntryAndEveryPersonPastTheOldLimits) {
   for (int key = 1; key <= 250; ++key) persons.addPerson(insured(key));
   for (int row = 0; row < 30; ++row) persons.creditRow(row % 12 + 1, SheetRow{1.0f + row, 0.0f, 250, 0});
   ASSERT_EQ(persons.personCount(), 250u);
-  const AccrualList& accruals = persons.persons()[249].accruals;
-  ASSERT_EQ(accruals.entryCount(), 30u);
-  EXPECT_EQ(accruals.entries[29].amountA, 30.0f);
-  EXPECT_EQ(accruals.entries[29].entryMonth, 6);
+  std::vector<AccrualEntry> entries = entriesOf(persons, 249);
+  ASSERT_EQ(entries.size(), 30u);
+  EXPECT_EQ(entries[29].amountA, 30.0f);
+  EXPECT_EQ(entries[29].entryMonth, 6);
+}
+
+TEST(Register, EntriesPastTheMemoryLimitComeBackPersonByPersonInOrder) {
+  // At most 4 entries in memory: the rest go to a temporary file, and one
+  // person has more entries than are ever held at once.
+  Register persons(4);
+  for (int key = 0; key < 5; ++key) persons.addPerson(insured(key));
+  std::vector<std::vector<float>> expected(5);
+  float amount = 1;
+  for (int month = 1; month <= 12; ++month) {
+    for (int key : {3, 0, 3, 1, 3, 3}) {
+      persons.creditRow(month, SheetRow{amount, -amount, key, 0});
+      expected[key].push_back(amount++);
+    }
+  }
+  AccrualGroups groups = persons.accrualGroups();
+  for (std::size_t slot = 0; slot < 5; ++slot) {
+    std::vector<float> seen;
+    std::vector<int> months;
+    groups.forEach(slot, [&](std::span<const AccrualEntry> entries) {
+      for (const AccrualEntry& entry : entries) {
+        seen.push_back(entry.amountA);
+        months.push_back(entry.entryMonth);
+        EXPECT_EQ(entry.amountB, -entry.amountA);
+      }
+    });
+    EXPECT_EQ(seen, expected[slot]) << "slot " << slot;
+    EXPECT_TRUE(std::is_sorted(months.begin(), months.end()));
+  }
+  EXPECT_EQ(groups.error(), 0);
 }
 
 TEST(Register, ManualHandlingStatuses) {

@@ -69,14 +69,17 @@ PersonRecord person(const char* surname, const char* firstName, const char* patr
 TEST(ReportFile, OneBlockPerPerson) {
   Register persons;
   PersonRecord ivanov = person("Иванов", "Иван", "Петрович", "95");
-  ivanov.accruals.entries = {{1, 15037.5f, 2105.25f}, {1, 100.0f, 0.0f}, {2, 1234567.0f, 0.00001f}};
+  ivanov.personKey = 1;
   ivanov.insuredPeriod.periodStart = {5, 3, 2001};
   persons.addPerson(ivanov);
   persons.addPerson(person("Ким \"младший\"", "Ли", "", "01"));  // no accruals, a quote in the name
   PersonRecord popova = person("Попова", "Елена", "Игоревна", "34");
-  popova.accruals.entries = {{6, 250.0f, 35.0f}};
-  popova.insuredPeriod.monthStatus[5] = 5;  // manual handling: no СТАЖ line
+  popova.personKey = 3;
   persons.addPerson(popova);
+  persons.creditRow(1, SheetRow{15037.5f, 2105.25f, 1, 0});
+  persons.creditRow(1, SheetRow{100.0f, 0.0f, 1, 0});
+  persons.creditRow(2, SheetRow{1234567.0f, 0.00001f, 1, 0});
+  persons.creditRow(6, SheetRow{250.0f, 35.0f, 3, 5});  // manual handling: no СТАЖ line
 
   const std::string expected = kHeader + "3\r\n" + dosText(
       "\"ИНДС\",1,\"ИСХД\",\"112-233-445 95\",\"\",\"Иванов\",\"Иван\",\"Петрович\",0,2000,\"\",\"\",\"\",\"НР\",\"РУБ\"\n"

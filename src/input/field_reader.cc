@@ -218,7 +218,18 @@ void FieldReader::moveField(char* field, std::size_t capacity, char delimiter,
       break;
     }
     std::size_t span = std::min<std::size_t>(room - moved, end_ - pos_);
-    const char* found = static_cast<const char*>(std::memchr(pos_, delimiter, span));
+    // Most fields are short: look at a few bytes before calling memchr.
+    const char* found = nullptr;
+    std::size_t near = std::min<std::size_t>(span, 16);
+    for (std::size_t i = 0; i < near; ++i) {
+      if (pos_[i] == delimiter) {
+        found = pos_ + i;
+        break;
+      }
+    }
+    if (found == nullptr && span > near) {
+      found = static_cast<const char*>(std::memchr(pos_ + near, delimiter, span - near));
+    }
     std::size_t take = found ? found - pos_ : span;
     if (field) std::memcpy(field + moved, pos_, take);
     moved += take;

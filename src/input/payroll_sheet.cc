@@ -20,11 +20,19 @@ constexpr Column kColumns[] = {
 }  // namespace
 
 void readSheetRow(FieldReader& reader, SheetRow& row) {
+  readSheetKey(reader, row);
+  readSheetAmounts(reader, row);
+}
+
+void readSheetKey(FieldReader& reader, SheetRow& row) {
   row.amountA = 0;
   row.amountB = 0;
   row.status = 0;
   reader.readInteger(row.personKey);
   reader.skipField(kSheetSkip, ',');
+}
+
+void readSheetAmounts(FieldReader& reader, SheetRow& row) {
   for (Column column : kColumns) {
     if (column == Column::kSkipped || !isDigit(reader.peekChar())) {
       reader.skipField(kSheetSkip, ',');

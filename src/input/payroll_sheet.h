@@ -17,6 +17,10 @@
 // its comma, across line ends if need be.
 void readSheetRow(FieldReader& reader, SheetRow& row);
 
+// readSheetRow in two steps: the key column, then the rest of the row.
+void readSheetKey(FieldReader& reader, SheetRow& row);
+void readSheetAmounts(FieldReader& reader, SheetRow& row);
+
 // readDecimal (a FieldReader operation, after the opening step) gathers at
 // most 20 bytes: a sign first; digits; one point before the exponent; one
 // exponent letter; signs right after the exponent letter until an exponent

@@ -44,8 +44,8 @@ TextWriter& writeInsuranceNumber(TextWriter& writer, const InsuranceNumber& numb
       .writeChar('"');
 }
 
-TextWriter& writeAccrualLines(TextWriter& writer, const AccrualList& accruals) {
-  for (const AccrualEntry& entry : accruals.entries) {
+TextWriter& writeAccrualLines(TextWriter& writer, std::span<const AccrualEntry> entries) {
+  for (const AccrualEntry& entry : entries) {
     writer.writeText(kAccrualTag).writeInteger(entry.entryMonth).writeChar(',');
     writeAmount(writer, entry.amountA).writeChar(',');
     writeAmount(writer, entry.amountB).writeText("\n");

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <span>
+
 #include "register/calendar_date.h"
 #include "register/person_record.h"
 #include "run/text_writer.h"
@@ -17,8 +19,8 @@ TextWriter& writePersonName(TextWriter& writer, const PersonName& name);
 // "group1-group2-group3 checkGroup"
 TextWriter& writeInsuranceNumber(TextWriter& writer, const InsuranceNumber& number);
 
-// One "НЧСЛ" line per entry, in the order the entries were credited.
-TextWriter& writeAccrualLines(TextWriter& writer, const AccrualList& accruals);
+// One "НЧСЛ" line per entry, in the order given.
+TextWriter& writeAccrualLines(TextWriter& writer, std::span<const AccrualEntry> entries);
 
 // The "СТАЖ" line with the period's start and end.
 TextWriter& writeInsuredPeriodLine(TextWriter& writer, const InsuredPeriod& period);

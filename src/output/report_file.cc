@@ -19,14 +19,16 @@ constexpr Cp866Text kPersonTail(",0,2000,\"\",\"\",\"\",\"НР\",\"РУБ\"\n");
 
 }  // namespace
 
-void writeReport(TextWriter& writer, const Register& persons) {
+int writeReport(TextWriter& writer, const Register& persons) {
   writer.writeText(kHeader).writeInteger(static_cast<std::int64_t>(persons.personCount())).writeText("\n");
-  std::int64_t ordinal = 0;
-  for (const PersonRecord& person : persons.persons()) {
-    writer.writeText(kPersonTag).writeInteger(++ordinal).writeText(kOrigin);
+  AccrualGroups accruals = persons.accrualGroups();
+  for (std::size_t slot = 0; slot < persons.personCount(); ++slot) {
+    const PersonRecord& person = persons.persons()[slot];
+    writer.writeText(kPersonTag).writeInteger(static_cast<std::int64_t>(slot + 1)).writeText(kOrigin);
     writeInsuranceNumber(writer, person.insuranceNumber).writeText(",\"\",");
     writePersonName(writer, person.name).writeText(kPersonTail);
-    writeAccrualLines(writer, person.accruals);
+    accruals.forEach(slot, [&](std::span<const AccrualEntry> entries) { writeAccrualLines(writer, entries); });
     if (!needsManualHandling(person)) writeInsuredPeriodLine(writer, person.insuredPeriod);
   }
+  return accruals.error();
 }

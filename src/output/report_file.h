@@ -5,5 +5,7 @@
 
 // The pension report in exchange format 02.50: four header lines, then per
 // registered person, numbered from 1, the ИНДС line, its НЧСЛ lines and, unless
-// a month needs manual handling, the СТАЖ line.
-void writeReport(TextWriter& writer, const Register& persons);
+// a month needs manual handling, the СТАЖ line. Returns 0, or the errno value
+// of a failed read of the register's temporary accrual file (then entries are
+// missing and the report is not complete).
+int writeReport(TextWriter& writer, const Register& persons);

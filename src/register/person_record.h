@@ -3,7 +3,6 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <vector>
 
 #include "register/calendar_date.h"
 
@@ -40,13 +39,12 @@ struct AccrualEntry {
   float amountB = 0;
 };
 
-// The credited months of one person in the order they were credited. There
-// is no fixed capacity: a key repeated within a sheet can bring more than
-// twelve entries, and every one of them is kept.
+// How many months were credited to a person. The entries themselves, in the
+// order they were credited, are kept by the register's accrual log, which has
+// no fixed capacity: a key repeated within a sheet can bring more than twelve
+// entries, and every one of them is kept.
 struct AccrualList {
-  std::vector<AccrualEntry> entries;
-
-  std::size_t entryCount() const { return entries.size(); }
+  std::size_t entryCount = 0;
 };
 
 struct InsuredPeriod {

@@ -3,16 +3,18 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
-#include <unordered_map>
 #include <vector>
 
+#include "register/accrual_log.h"
 #include "register/person_record.h"
 #include "register/sheet_row.h"
 
-// Where creditRow put an accrual entry: the person's slot and the entry index.
+// What creditRow added: the person's slot, the entry's index among the
+// person's entries, and the entry.
 struct AccrualCredit {
   std::size_t slot;
   std::size_t entryIndex;
+  AccrualEntry entry;
 };
 
 // The persons reported, in the order of their list lines. There is no
@@ -21,6 +23,9 @@ struct AccrualCredit {
 // persons or a hundred thousand.
 class Register {
  public:
+  explicit Register(std::size_t accrualsInMemory = AccrualLog::kRecordsInMemory)
+      : accruals_(accrualsInMemory) {}
+
   // Copies the record into the next slot.
   void addPerson(const PersonRecord& record);
 
@@ -30,11 +35,44 @@ class Register {
   // matches nobody changes nothing.
   std::optional<AccrualCredit> creditRow(std::int32_t month, const SheetRow& row);
 
+  // A hint that a row with this key comes next: brings what crediting and
+  // echoing it touch (the name, the entry count, the statuses) towards the
+  // cache while the rest of the row is read.
+  void prefetch(std::int32_t key) const {
+    std::size_t slot = firstSlotWithKey(key);
+    if (slot == kNoSlot) return;
+    const PersonRecord& person = persons_[slot];
+    const char* name = reinterpret_cast<const char*>(&person.name);
+    for (std::size_t line = 0; line < sizeof person.name; line += 64) __builtin_prefetch(name + line);
+    __builtin_prefetch(&person.accruals, 1);
+    __builtin_prefetch(&person.insuredPeriod, 1);
+  }
+
   std::size_t personCount() const { return persons_.size(); }
   const std::vector<PersonRecord>& persons() const { return persons_; }
   std::vector<PersonRecord>& persons() { return persons_; }
 
+  // The accrual entries read back person by person, in register order; once
+  // the month pass is over.
+  AccrualGroups accrualGroups() const;
+
  private:
+  static constexpr std::size_t kNoSlot = ~std::size_t{0};
+  std::size_t firstSlotWithKey(std::int32_t key) const;
+  void growIndex();
+
+  // Key index: open addressing, a power-of-two table at most half full.
+  // Slots are 32-bit, as in the accrual log: four billion records of a few
+  // hundred bytes each could not be held anyway.
+  struct IndexEntry {
+    std::int32_t key;
+    std::uint32_t slotPlusOne;  // 0 marks an empty place
+  };
+  std::size_t indexPlace(std::int32_t key) const {
+    return (static_cast<std::uint32_t>(key) * 0x9E3779B1u) & (index_.size() - 1);
+  }
+
   std::vector<PersonRecord> persons_;
-  std::unordered_map<std::int32_t, std::size_t> firstSlotByKey_;
+  std::vector<IndexEntry> index_ = std::vector<IndexEntry>(16);
+  AccrualLog accruals_;
 };

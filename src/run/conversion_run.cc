@@ -19,15 +19,17 @@ constexpr const char* kListPath = "\\gotprog\\ok\\cpisok";
 
 // An output file of its own phase; false, after one line on errors, when the
 // file could not be created or written completely.
+// write returns 0 or the errno value of a failure of its own.
 template <typename Write>
 bool writeOutputFile(const char* dosName, std::FILE* errors, Write write) {
   std::string path = resolveDrivePath(dosName);
   FileSink sink(path);
   TextWriter writer(sink);
-  write(writer);
-  if (writer.close()) return true;
-  std::fprintf(errors, "pfreport: cannot write %s: %s\n", path.c_str(),
-               writer.error() ? std::strerror(writer.error()) : "write failed");
+  int writeError = write(writer);
+  bool closed = writer.close();
+  if (closed && writeError == 0) return true;
+  int reason = writeError != 0 ? writeError : writer.error();
+  std::fprintf(errors, "pfreport: cannot write %s: %s\n", path.c_str(), reason ? std::strerror(reason) : "write failed");
   return false;
 }
 
@@ -49,7 +51,10 @@ int runConversion(TextWriter& console, std::FILE* errors) {
   for (PersonRecord& person : persons.persons()) setInsuredPeriod(person);
   console.writeText("\nAll people: ").writeInteger(static_cast<std::int64_t>(persons.personCount())).writeText("\n\n");
 
-  bool reportWritten = writeOutputFile("out.txt", errors, [&](TextWriter& out) { writeReport(out, persons); });
-  bool listWritten = writeOutputFile("hand.txt", errors, [&](TextWriter& out) { writeManualHandlingList(out, persons); });
+  bool reportWritten = writeOutputFile("out.txt", errors, [&](TextWriter& out) { return writeReport(out, persons); });
+  bool listWritten = writeOutputFile("hand.txt", errors, [&](TextWriter& out) {
+    writeManualHandlingList(out, persons);
+    return 0;
+  });
   return reportWritten && listWritten ? 0 : 2;
 }

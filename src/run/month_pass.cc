@@ -24,10 +24,11 @@ void echoCredit(TextWriter& console, const PersonRecord& person, const AccrualEn
 void creditSheet(FieldReader& reader, int month, Register& persons, TextWriter& console) {
   SheetRow row;
   while (reader.peekChar() != -1) {
-    readSheetRow(reader, row);
+    readSheetKey(reader, row);
+    persons.prefetch(row.personKey);
+    readSheetAmounts(reader, row);
     if (auto credit = persons.creditRow(month, row)) {
-      const PersonRecord& person = persons.persons()[credit->slot];
-      echoCredit(console, person, person.accruals.entries[credit->entryIndex]);
+      echoCredit(console, persons.persons()[credit->slot], credit->entry);
     }
   }
 }

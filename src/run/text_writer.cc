@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cstring>
@@ -50,57 +51,50 @@ bool FileSink::close() {
   return true;
 }
 
-TextWriter::TextWriter(ByteSink& sink) : sink_(sink), failed_(!sink.isOpen()) {
-  buffer_.reserve(kBufferSize);
-}
+TextWriter::TextWriter(ByteSink& sink)
+    : sink_(sink), buffer_(new char[kBufferSize]), cursor_(buffer_.get()),
+      limit_(buffer_.get() + kBufferSize), failed_(!sink.isOpen()) {}
 
 TextWriter::~TextWriter() { flush(); }
 
 void TextWriter::flush() {
-  if (!failed_ && !buffer_.empty() && !sink_.write(buffer_.data(), buffer_.size())) {
-    failed_ = true;
-  }
-  buffer_.clear();
+  std::size_t size = static_cast<std::size_t>(cursor_ - buffer_.get());
+  cursor_ = buffer_.get();
+  if (failed_ || closed_ || size == 0) return;
+  if (!sink_.write(buffer_.get(), size)) failed_ = true;
 }
 
 bool TextWriter::close() {
   if (!closed_) {
     flush();
+    closed_ = true;
     if (!sink_.close()) failed_ = true;
   }
   return !failed_;
 }
 
-void TextWriter::append(const char* data, std::size_t size) {
-  if (failed_ || closed_) return;
-  if (buffer_.size() + size > kBufferSize) flush();
-  buffer_.append(data, size);
-}
-
-TextWriter& TextWriter::writeText(std::string_view text) {
+TextWriter& TextWriter::writeLongText(std::string_view text) {
   // Every line feed goes out as CR LF.
   while (!text.empty()) {
-    std::size_t lf = text.find('\n');
-    if (lf == std::string_view::npos) {
-      append(text.data(), text.size());
-      break;
+    if (limit_ - cursor_ < 2) flush();
+    std::size_t room = static_cast<std::size_t>(limit_ - cursor_) - 1;  // a CR LF always fits
+    std::size_t take = std::min(room, text.size());
+    const char* lf = static_cast<const char*>(std::memchr(text.data(), '\n', take));
+    if (lf != nullptr) take = static_cast<std::size_t>(lf - text.data());
+    std::memcpy(cursor_, text.data(), take);
+    cursor_ += take;
+    if (lf != nullptr) {
+      *cursor_++ = '\r';
+      *cursor_++ = '\n';
+      ++take;
     }
-    append(text.data(), lf);
-    append("\r\n", 2);
-    text.remove_prefix(lf + 1);
+    text.remove_prefix(take);
   }
   return *this;
 }
 
-TextWriter& TextWriter::writeChar(char c) {
-  if (c == '\n') return writeText("\n");
-  append(&c, 1);
-  return *this;
-}
-
 TextWriter& TextWriter::writeInteger(std::int64_t value) {
-  char digits[24];
-  auto [end, ec] = std::to_chars(digits, digits + sizeof digits, value);
-  append(digits, static_cast<std::size_t>(end - digits));
+  if (limit_ - cursor_ < 24) flush();
+  cursor_ = std::to_chars(cursor_, limit_, value).ptr;
   return *this;
 }

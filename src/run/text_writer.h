@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstddef>
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -53,7 +55,8 @@ class StringSink : public ByteSink {
 // The output text stream. Every line feed goes out as CR LF; no other byte is
 // translated and no code page is converted. Output is buffered, and a sticky
 // failed flag, set by a failed open or write, turns every later write into a
-// no-op. Each write returns the writer so that writes chain.
+// no-op (bytes still collect in the buffer, and are dropped at the next
+// flush). Each write returns the writer so that writes chain.
 class TextWriter {
  public:
   // A sink that could not be opened gives a writer that starts failed.
@@ -62,9 +65,30 @@ class TextWriter {
   TextWriter(const TextWriter&) = delete;
   TextWriter& operator=(const TextWriter&) = delete;
 
-  TextWriter& writeText(std::string_view text);
-  TextWriter& writeText(const char* text) { return writeText(std::string_view(text)); }
-  TextWriter& writeChar(char c);
+  TextWriter& writeText(std::string_view text) {
+    if (text.size() > kShortText || limit_ - cursor_ < static_cast<std::ptrdiff_t>(2 * kShortText)) {
+      return writeLongText(text);
+    }
+    for (char c : text) {
+      if (c == '\n') *cursor_++ = '\r';
+      *cursor_++ = c;
+    }
+    return *this;
+  }
+  // A NUL-terminated text, such as a text field of a record, copied in one
+  // pass without measuring it first.
+  TextWriter& writeText(const char* text) {
+    for (;;) {
+      if (limit_ - cursor_ < static_cast<std::ptrdiff_t>(2 * kShortText)) flush();
+      for (char* stop = limit_ - 2; cursor_ < stop; ++text) {
+        char c = *text;
+        if (c == 0) return *this;
+        if (c == '\n') *cursor_++ = '\r';
+        *cursor_++ = c;
+      }
+    }
+  }
+  TextWriter& writeChar(char c) { return writeText(std::string_view(&c, 1)); }
   TextWriter& writeInteger(std::int64_t value);
 
   // Passes the buffered bytes to the sink.
@@ -76,11 +100,15 @@ class TextWriter {
   int error() const { return sink_.error(); }
 
  private:
-  void append(const char* data, std::size_t size);
-
   static constexpr std::size_t kBufferSize = 64 * 1024;
+  static constexpr std::size_t kShortText = 64;
+
+  TextWriter& writeLongText(std::string_view text);
+
   ByteSink& sink_;
-  std::string buffer_;
+  std::unique_ptr<char[]> buffer_;
+  char* cursor_;
+  char* limit_;
   bool failed_ = false;
   bool closed_ = false;
 };

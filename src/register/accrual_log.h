@@ -1,0 +1,106 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <span>
+#include <vector>
+
+#include "register/person_record.h"
+
+// Every accrual entry of the run, in the order the rows were credited. Up to
+// recordsInMemory entries stay in memory; past that they are moved to an
+// unlinked temporary file, so that memory does not grow with the sheets.
+// When the temporary file cannot be created or written, the entries simply
+// stay in memory: nothing is ever dropped.
+class AccrualLog {
+ public:
+  static constexpr std::size_t kRecordsInMemory = 1 << 20;
+
+  explicit AccrualLog(std::size_t recordsInMemory = kRecordsInMemory);
+  ~AccrualLog();
+  AccrualLog(const AccrualLog&) = delete;
+  AccrualLog& operator=(const AccrualLog&) = delete;
+
+  void append(std::size_t slot, const AccrualEntry& entry);
+  std::size_t recordsInMemory() const { return capacity_; }
+
+  struct Record {
+    std::uint32_t slot;
+    AccrualEntry entry;
+  };
+  // Hands every record, in append order, to visit in spans. Returns the
+  // errno value of a failed read of the temporary file, else 0.
+  template <typename Visit>
+  int scan(Visit visit) const {
+    std::vector<Record> block;
+    for (std::size_t done = 0; done < spilled_;) {
+      block.resize(std::min<std::size_t>(spilled_ - done, 1 << 14));
+      if (int error = readSpilled(done, block)) return error;
+      visit(std::span<const Record>(block));
+      done += block.size();
+    }
+    visit(std::span<const Record>(memory_));
+    return 0;
+  }
+
+ private:
+  void spill();
+  int readSpilled(std::size_t first, std::vector<Record>& into) const;
+
+  std::size_t capacity_;
+  std::vector<Record> memory_;
+  std::FILE* spillFile_ = nullptr;
+  std::size_t spilled_ = 0;  // records in the file, all completely written
+  bool spillBroken_ = false;
+};
+
+// Reads an AccrualLog back person by person: the entries of each slot in the
+// order they were credited. Slots must be asked for in increasing order. At
+// most as many entries as the log keeps in memory are held at once; a person
+// with more than that is handed over in several spans.
+class AccrualGroups {
+ public:
+  // entryCounts[slot] is the number of entries the log holds for slot.
+  AccrualGroups(const AccrualLog& log, std::vector<std::size_t> entryCounts);
+
+  template <typename Visit>
+  void forEach(std::size_t slot, Visit visit) {
+    if (entryCounts_[slot] == 0) return;
+    if (slot >= rangeEnd_) load(slot);
+    if (!oversized_) {
+      visit(std::span<const AccrualEntry>(grouped_.data() + starts_[slot - rangeBegin_], entryCounts_[slot]));
+      return;
+    }
+    // One person with more entries than fit: pass them on as they are read.
+    std::vector<AccrualEntry> batch;
+    int error = log_.scan([&](std::span<const AccrualLog::Record> records) {
+      for (const AccrualLog::Record& record : records) {
+        if (record.slot != slot) continue;
+        batch.push_back(record.entry);
+        if (batch.size() == log_.recordsInMemory()) {
+          visit(std::span<const AccrualEntry>(batch));
+          batch.clear();
+        }
+      }
+    });
+    if (error != 0 && error_ == 0) error_ = error;
+    if (!batch.empty()) visit(std::span<const AccrualEntry>(batch));
+  }
+
+  // The errno value of a failed read of the temporary file, else 0: then some
+  // entries were not handed over.
+  int error() const { return error_; }
+
+ private:
+  void load(std::size_t firstSlot);
+
+  const AccrualLog& log_;
+  std::vector<std::size_t> entryCounts_;
+  std::size_t rangeBegin_ = 0;
+  std::size_t rangeEnd_ = 0;
+  bool oversized_ = false;
+  std::vector<std::size_t> starts_;  // of each slot of the range in grouped_
+  std::vector<AccrualEntry> grouped_;
+  int error_ = 0;
+};
