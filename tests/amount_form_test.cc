@@ -121,3 +121,28 @@ TEST(AmountForm, AgreesWithExactDigitsAcrossTheFloats) {
 }
 
 }  // namespace
+
+namespace {
+
+std::string exactForm(float value) {
+  char text[kAmountFormMaxSize];
+  return std::string(text, formatAmountExact(value, text));
+}
+
+TEST(AmountForm, TheHundredthsShortcutAgreesWithTheGeneralRule) {
+  // Every hundredth up to 100000 as the sheets give it, and its neighbours.
+  for (int hundredths = 1; hundredths <= 10000000; ++hundredths) {
+    float nearest = static_cast<float>(hundredths / 100.0);
+    std::uint32_t bits = std::bit_cast<std::uint32_t>(nearest);
+    for (std::uint32_t b = bits - 2; b != bits + 3; ++b) {
+      float value = std::bit_cast<float>(b);
+      ASSERT_EQ(form(value), exactForm(value)) << std::hexfloat << value;
+    }
+  }
+  EXPECT_EQ(form(12345.65f), "12345.7");  // stored as 12345.650390625
+  EXPECT_EQ(form(10000.05f), "10000");    // stored as 10000.0498046875
+  EXPECT_EQ(form(15000.75f), "15000.8");  // an exact tie goes up
+  EXPECT_EQ(form(9999.995f), "10000");
+}
+
+}  // namespace

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <bit>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -125,9 +126,49 @@ std::size_t put(char* out, const char* text) {
   return size;
 }
 
+// Amounts are mostly hundredths below 100000 as read from the sheets. For
+// those the six digits follow from the nearest hundredth n = v * 100
+// (computed exactly in double): below 10^6 hundredths, v lies within a
+// millionth of n / 100, well inside half a unit of the sixth digit; from
+// 10^6 to 10^7 hundredths the sixth digit is that of n / 10 rounded, and
+// only a last digit 5 depends on which side of n the value lies. Returns 0
+// when the value is not such an amount.
+std::size_t formatHundredths(double value, char* out) {
+  if (!(value >= 0.01 && value < 99999.5)) return 0;
+  double scaled = value * 100.0;  // exact: 24 bits times 7 bits
+  auto n = static_cast<std::uint64_t>(scaled + 0.5);  // exact: scaled is below 2^24 with 31 bits
+  std::uint64_t whole, fraction;
+  int decimals;
+  if (n < 1000000) {
+    double off = scaled - static_cast<double>(n);
+    if (std::fabs(off) > scaled * 0x1p-22) return 0;
+    whole = n / 100, fraction = n % 100, decimals = 2;
+  } else {
+    if (value < 10000.0) return 0;
+    std::uint64_t six = n / 10;
+    std::uint64_t last = n % 10;
+    if (last > 5 || (last == 5 && scaled >= static_cast<double>(n))) ++six;
+    whole = six / 10, fraction = six % 10, decimals = 1;
+  }
+  std::size_t size = static_cast<std::size_t>(std::to_chars(out, out + kAmountFormMaxSize, whole).ptr - out);
+  if (decimals == 2 && fraction % 10 == 0) fraction /= 10, decimals = 1;
+  if (fraction == 0) return size;
+  out[size++] = '.';
+  if (decimals == 2) out[size++] = static_cast<char>('0' + fraction / 10);
+  out[size++] = static_cast<char>('0' + fraction % 10);
+  return size;
+}
+
 }  // namespace
 
 std::size_t formatAmount(float value, char* out) {
+  if (value > 0) {
+    if (std::size_t size = formatHundredths(value, out)) return size;
+  }
+  return formatAmountExact(value, out);
+}
+
+std::size_t formatAmountExact(float value, char* out) {
   if (std::isnan(value)) return put(out, "nan");
   std::size_t size = 0;
   if (std::signbit(value) && value != 0) out[size++] = '-';

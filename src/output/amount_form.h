@@ -16,4 +16,8 @@ inline constexpr std::size_t kAmountFormMaxSize = 16;
 // returns its length.
 std::size_t formatAmount(float value, char* out);
 
+// The same form worked out by the general rule alone, without the shortcut
+// formatAmount takes for amounts in hundredths; for checking that shortcut.
+std::size_t formatAmountExact(float value, char* out);
+
 TextWriter& writeAmount(TextWriter& writer, float value);

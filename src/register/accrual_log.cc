@@ -17,14 +17,29 @@ void AccrualLog::append(std::size_t slot, const AccrualEntry& entry) {
 }
 
 void AccrualLog::spill() {
-  if (spillFile_ == nullptr) spillFile_ = std::tmpfile();
   if (spillFile_ == nullptr) {
-    spillBroken_ = true;
-    return;
+    spillFile_ = std::tmpfile();
+    if (spillFile_ == nullptr) {
+      spillBroken_ = true;
+      return;
+    }
+    // The slots of the first batch stand for those of the run.
+    std::size_t slots = 0;
+    for (const Record& record : memory_) slots = std::max<std::size_t>(slots, record.slot + 1);
+    bucketWidth_ = (slots + kBuckets - 1) / kBuckets;
   }
+  // Group the batch by bucket, keeping the order within each bucket.
+  std::size_t starts[kBuckets + 1] = {};
+  for (const Record& record : memory_) ++starts[bucketOf(record.slot) + 1];
+  for (std::size_t bucket = 0; bucket < kBuckets; ++bucket) starts[bucket + 1] += starts[bucket];
+  std::vector<Record> grouped(memory_.size());
+  std::size_t next[kBuckets];
+  std::copy(starts, starts + kBuckets, next);
+  for (const Record& record : memory_) grouped[next[bucketOf(record.slot)]++] = record;
+
   int fd = fileno(spillFile_);
-  const char* data = reinterpret_cast<const char*>(memory_.data());
-  std::size_t size = memory_.size() * sizeof(Record);
+  const char* data = reinterpret_cast<const char*>(grouped.data());
+  std::size_t size = grouped.size() * sizeof(Record);
   off_t offset = static_cast<off_t>(spilled_ * sizeof(Record));
   while (size > 0) {
     ssize_t written = ::pwrite(fd, data, size, offset);
@@ -37,6 +52,10 @@ void AccrualLog::spill() {
     data += written;
     size -= static_cast<std::size_t>(written);
     offset += written;
+  }
+  for (std::size_t bucket = 0; bucket < kBuckets; ++bucket) {
+    std::size_t count = starts[bucket + 1] - starts[bucket];
+    if (count > 0) segments_.push_back({bucket, spilled_ + starts[bucket], count});
   }
   spilled_ += memory_.size();
   memory_.clear();
@@ -80,7 +99,7 @@ void AccrualGroups::load(std::size_t firstSlot) {
   }
   grouped_.resize(total);
   std::vector<std::size_t> next = starts_;
-  int error = log_.scan([&](std::span<const AccrualLog::Record> records) {
+  int error = log_.scan(firstSlot, end - 1, [&](std::span<const AccrualLog::Record> records) {
     for (const AccrualLog::Record& record : records) {
       if (record.slot < firstSlot || record.slot >= end) continue;
       grouped_[next[record.slot - firstSlot]++] = record.entry;

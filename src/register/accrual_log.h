@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <algorithm>
 #include <cstdio>
 #include <span>
 #include <vector>
@@ -29,22 +30,39 @@ class AccrualLog {
     std::uint32_t slot;
     AccrualEntry entry;
   };
-  // Hands every record, in append order, to visit in spans. Returns the
-  // errno value of a failed read of the temporary file, else 0.
+  // Hands, in append order and in spans, every record of the slots from
+  // firstSlot up to lastSlot, together with some records of other slots,
+  // which visit skips. Returns the errno value of a failed read of the
+  // temporary file, else 0.
   template <typename Visit>
-  int scan(Visit visit) const {
+  int scan(std::size_t firstSlot, std::size_t lastSlot, Visit visit) const {
     std::vector<Record> block;
-    for (std::size_t done = 0; done < spilled_;) {
-      block.resize(std::min<std::size_t>(spilled_ - done, 1 << 14));
-      if (int error = readSpilled(done, block)) return error;
-      visit(std::span<const Record>(block));
-      done += block.size();
+    for (const Segment& segment : segments_) {
+      if (!bucketMayHold(segment.bucket, firstSlot, lastSlot)) continue;
+      for (std::size_t done = 0; done < segment.count;) {
+        block.resize(std::min<std::size_t>(segment.count - done, 1 << 14));
+        if (int error = readSpilled(segment.first + done, block)) return error;
+        visit(std::span<const Record>(block));
+        done += block.size();
+      }
     }
     visit(std::span<const Record>(memory_));
     return 0;
   }
 
  private:
+  // Each batch moved to the file is grouped by bucket of slots, so that
+  // reading back a range of slots reads only the segments it needs.
+  static constexpr std::size_t kBuckets = 64;
+  struct Segment {
+    std::size_t bucket;
+    std::size_t first;  // record index in the file
+    std::size_t count;
+  };
+  std::size_t bucketOf(std::size_t slot) const { return std::min(slot / bucketWidth_, kBuckets - 1); }
+  bool bucketMayHold(std::size_t bucket, std::size_t firstSlot, std::size_t lastSlot) const {
+    return bucketOf(firstSlot) <= bucket && bucket <= bucketOf(lastSlot);
+  }
   void spill();
   int readSpilled(std::size_t first, std::vector<Record>& into) const;
 
@@ -52,6 +70,8 @@ class AccrualLog {
   std::vector<Record> memory_;
   std::FILE* spillFile_ = nullptr;
   std::size_t spilled_ = 0;  // records in the file, all completely written
+  std::size_t bucketWidth_ = 1;
+  std::vector<Segment> segments_;
   bool spillBroken_ = false;
 };
 
@@ -74,7 +94,7 @@ class AccrualGroups {
     }
     // One person with more entries than fit: pass them on as they are read.
     std::vector<AccrualEntry> batch;
-    int error = log_.scan([&](std::span<const AccrualLog::Record> records) {
+    int error = log_.scan(slot, slot, [&](std::span<const AccrualLog::Record> records) {
       for (const AccrualLog::Record& record : records) {
         if (record.slot != slot) continue;
         batch.push_back(record.entry);

@@ -35,10 +35,11 @@ class Register {
   // matches nobody changes nothing.
   std::optional<AccrualCredit> creditRow(std::int32_t month, const SheetRow& row);
 
-  // A hint that a row with this key comes next: brings what crediting and
-  // echoing it touch (the name, the entry count, the statuses) towards the
-  // cache while the rest of the row is read.
-  void prefetch(std::int32_t key) const {
+  // Hints for crediting rows in batches: bring the index place of a key, then
+  // what crediting and echoing a row touch (the name, the entry count, the
+  // statuses), towards the cache before they are needed.
+  void prefetchKey(std::int32_t key) const { __builtin_prefetch(&index_[indexPlace(key)]); }
+  void prefetchPerson(std::int32_t key) const {
     std::size_t slot = firstSlotWithKey(key);
     if (slot == kNoSlot) return;
     const PersonRecord& person = persons_[slot];

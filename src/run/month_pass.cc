@@ -22,13 +22,21 @@ void echoCredit(TextWriter& console, const PersonRecord& person, const AccrualEn
 }  // namespace
 
 void creditSheet(FieldReader& reader, int month, Register& persons, TextWriter& console) {
-  SheetRow row;
-  while (reader.peekChar() != -1) {
-    readSheetKey(reader, row);
-    persons.prefetch(row.personKey);
-    readSheetAmounts(reader, row);
-    if (auto credit = persons.creditRow(month, row)) {
-      echoCredit(console, persons.persons()[credit->slot], credit->entry);
+  // Rows are read a batch at a time and then credited in order: reading does
+  // not depend on crediting, and meanwhile the persons' records are fetched.
+  constexpr int kBatch = 32;
+  SheetRow rows[kBatch];
+  for (bool more = true; more;) {
+    int count = 0;
+    while (count < kBatch && (more = reader.peekChar() != -1)) {
+      SheetRow& row = rows[count++];
+      readSheetKey(reader, row);
+      persons.prefetchKey(row.personKey);
+      readSheetAmounts(reader, row);
+    }
+    for (int i = 0; i < count; ++i) persons.prefetchPerson(rows[i].personKey);
+    for (int i = 0; i < count; ++i) {
+      if (auto credit = persons.creditRow(month, rows[i])) echoCredit(console, persons.persons()[credit->slot], credit->entry);
     }
   }
 }

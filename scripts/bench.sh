@@ -1,0 +1,63 @@
+#!/usr/bin/env bash
+# Measures pfreport's speed and memory on generated input trees.
+#
+# The trees are generated once and cached in .bench/ (git ignores it; about
+# 3 GB for the four sizes). On the largest tree, pfreport (console to
+# /dev/null), `wc -l` over the sheets (the raw-scan floor) and a one-line awk
+# summing columns 2 to 4 per key run on the same bytes; each figure is the
+# median of several runs. A second table shows time and memory against the
+# number of persons and of rows per sheet.
+# Usage: scripts/bench.sh [RUNS]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+runs=${1:-3}
+scripts/install-deps.sh
+cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build build/release -j"$(nproc)" --target pfreport generate_tree measure >/dev/null
+binary=$PWD/build/release/pfreport
+measure=$PWD/build/release/bench/measure
+
+tree() {  # persons rows -> path of the cached tree
+  local dir=.bench/p$1-r$2
+  if [ ! -f "$dir/complete" ]; then
+    rm -rf "$dir"
+    build/release/bench/generate_tree "$dir" "$1" "$2"
+    touch "$dir/complete"
+  fi
+  echo "$PWD/$dir"
+}
+
+sheets_mb() { du -cb "$1"/zarplata/vedzar.* | tail -n 1 | awk '{printf "%.0f", $1 / 1e6}'; }
+sheet_files() { for m in 1 2 3 4 5 6 7 8 9 10 11 12; do echo "zarplata/vedzar.$m"; done; }
+
+echo "machine: $(nproc) cores, $(awk '/MemTotal/ {printf "%.0f GiB", $2 / 1048576}' /proc/meminfo)," \
+  "$(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ *//')"
+echo
+
+big=$(tree 100000 1000000)
+cd "$big"
+mb=$(sheets_mb .)
+read -r t_pf m_pf < <("$measure" "$runs" /dev/null "$binary")
+read -r t_wc _ < <("$measure" "$runs" /dev/null wc -l $(sheet_files))
+read -r t_awk m_awk < <("$measure" "$runs" /dev/null awk -F, '{a[$1]+=$2+$3+$4} END{for(k in a) print k, a[k]}' $(sheet_files))
+cd - >/dev/null
+echo "100,000 persons, 12 sheets of 1,000,000 rows: $mb MB of sheets"
+printf '%-10s %10s %10s %12s %12s %14s\n' command seconds MB/s "x wc -l" "awk / x" "peak RSS MB"
+awk -v mb="$mb" -v pf="$t_pf" -v wc="$t_wc" -v aw="$t_awk" -v mpf="$m_pf" -v maw="$m_awk" 'BEGIN {
+  printf "%-10s %10.2f %10.0f %12.1f %12.1f %14.0f\n", "pfreport", pf, mb / pf, pf / wc, aw / pf, mpf / 1024
+  printf "%-10s %10.2f %10.0f %12.1f %12s %14s\n", "wc -l", wc, mb / wc, 1, "", ""
+  printf "%-10s %10.2f %10.0f %12.1f %12.1f %14.0f\n", "awk", aw, mb / aw, aw / wc, 1, maw / 1024
+}'
+echo
+
+echo "pfreport against persons and rows per sheet"
+printf '%-10s %-14s %10s %10s %10s %14s\n' persons "rows/sheet" "sheets MB" seconds MB/s "peak RSS MB"
+for persons in 1000 100000; do
+  for rows in 100000 1000000; do
+    dir=$(tree "$persons" "$rows")
+    mb=$(sheets_mb "$dir")
+    read -r t m < <(cd "$dir" && "$measure" "$runs" /dev/null "$binary")
+    awk -v p="$persons" -v r="$rows" -v mb="$mb" -v t="$t" -v m="$m" \
+      'BEGIN { printf "%-10s %-14s %10.0f %10.2f %10.0f %14.0f\n", p, r, mb, t, mb / t, m / 1024 }'
+  done
+done
