@@ -183,7 +183,7 @@ void FieldReader::readInteger(std::int32_t& target) {
   target = static_cast<std::int32_t>(value);
 }
 
-void FieldReader::readChar(char& target) {
+void FieldReader::readCharSlow(char& target) {
   if (!opening(true)) return;
   int c = peekByte();
   if (c < 0) {
@@ -192,14 +192,6 @@ void FieldReader::readChar(char& target) {
   }
   target = static_cast<char>(c);
   ++pos_;
-}
-
-int FieldReader::peekChar() {
-  if (atEnd_ || failed_) {
-    failed_ = true;
-    return -1;
-  }
-  return peekByte();
 }
 
 void FieldReader::moveField(char* field, std::size_t capacity, char delimiter,
@@ -250,9 +242,6 @@ void FieldReader::readFieldBefore(char* field, std::size_t capacity, char delimi
   moveField(field, capacity, delimiter, false);
 }
 
-void FieldReader::skipField(std::size_t capacity, char delimiter) {
-  moveField(nullptr, capacity, delimiter, true);
-}
 
 namespace {
 

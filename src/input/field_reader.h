@@ -49,10 +49,23 @@ class FieldReader {
   // Values outside 32 bits become the nearest bound.
   void readInteger(std::int32_t& target);
   // Consumes the next byte, whatever it is, after the opening step.
-  void readChar(char& target);
+  void readChar(char& target) {
+    // Fast path: a clean reader at a byte that is not whitespace.
+    if (!atEnd_ && !failed_ && pos_ != end_ && !isWhitespaceByte(*pos_)) {
+      target = *pos_++;
+      return;
+    }
+    readCharSlow(target);
+  }
   // The next byte 0 to 255, left unread, or -1 at the end; on a reader that is
   // not clean, -1 and failed. Passes over nothing.
-  int peekChar();
+  int peekChar() {
+    if (atEnd_ || failed_) {
+      failed_ = true;
+      return -1;
+    }
+    return peekByte();
+  }
   // Moves bytes into field (capacity counts the NUL) until the delimiter,
   // which is consumed and not stored, or until capacity-1 bytes are moved:
   // then the rest of a longer field and its delimiter stay unread. The end of
@@ -62,7 +75,14 @@ class FieldReader {
   // readFieldTo, except that a delimiter met stays unread.
   void readFieldBefore(char* field, std::size_t capacity, char delimiter);
   // readFieldTo into a scratch area of the given capacity, dropping the bytes.
-  void skipField(std::size_t capacity, char delimiter);
+  void skipField(std::size_t capacity, char delimiter) {
+    // Fast path: an empty field, the delimiter at once.
+    if (!atEnd_ && !failed_ && capacity > 1 && pos_ != end_ && *pos_ == delimiter) {
+      ++pos_;
+      return;
+    }
+    moveField(nullptr, capacity, delimiter, true);
+  }
   // Works whatever the flags are.
   void setSkipWhitespace(bool on) { skipWhitespace_ = on; }
   // The decimal fraction of the payroll sheets; see payroll_sheet.h.
@@ -77,6 +97,10 @@ class FieldReader {
     if (pos_ != end_ || refill()) return static_cast<unsigned char>(*pos_);
     return -1;
   }
+  static bool isWhitespaceByte(char c) {
+    return c == ' ' || (static_cast<unsigned char>(c) >= 0x09 && static_cast<unsigned char>(c) <= 0x0D);
+  }
+  void readCharSlow(char& target);
   bool refill();
   bool opening(bool passWhitespace);
   void moveField(char* field, std::size_t capacity, char delimiter, bool consumeDelimiter);
