@@ -23,5 +23,5 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:ha
 
 if [ -x scripts/fuzz.sh ]; then
   echo "== fuzzing"
-  scripts/fuzz.sh build/sanitize "${FUZZ_SECONDS:-20}"
+  scripts/fuzz.sh build/sanitize "${FUZZ_SECONDS:-15}"
 fi

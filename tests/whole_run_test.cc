@@ -228,6 +228,8 @@ TEST(WholeRun, AnOutputThatCannotBeWrittenGivesStatusTwo) {
       {"out.txt a folder", "out.txt", true, "Is a directory"},
       {"out.txt on a full disk", "out.txt", false, "No space left on device"},
       {"hand.txt a folder", "hand.txt", true, "Is a directory"},
+      // hand.txt on a full disk loses nothing: the sheets carry no status, so
+      // the list is empty
   };
   RunFixture reference;
   writeSmallYear(reference);

@@ -1,6 +1,7 @@
 #include "run/conversion_run.h"
 
 #include <cstring>
+#include <string>
 
 #include "input/field_reader.h"
 #include "output/manual_handling_list.h"
@@ -17,9 +18,10 @@ namespace {
 
 constexpr const char* kListPath = "\\gotprog\\ok\\cpisok";
 
-// An output file of its own phase; false, after one line on errors, when the
-// file could not be created or written completely.
-// write returns 0 or the errno value of a failure of its own.
+// Creates an output file and fills it with write, which returns 0 or the
+// errno value of a failure of its own. Returns false, after one line on
+// errors naming the file and the reason, when the file could not be created
+// or written completely.
 template <typename Write>
 bool writeOutputFile(const char* dosName, std::FILE* errors, Write write) {
   std::string path = resolveDrivePath(dosName);
