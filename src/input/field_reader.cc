@@ -38,26 +38,50 @@ char* translate(char* begin, char* end, bool& cut) {
   return write;
 }
 
+constexpr double kExactPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                        1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// The common amount, digits with at most one point, read straight from a
+// buffer that holds more than the 20 bytes the gathering could look at.
+// Returns the end of the number, or nullptr when the general rules are
+// needed (a sign, an exponent letter, no digit, 19 bytes or more).
+const char* readPlainDecimal(const char* p, float& value) {
+  const char* const limit = p + 19;
+  std::uint64_t mantissa = 0;
+  int fractionDigits = 0;
+  bool digit = false;
+  for (; p < limit && *p >= '0' && *p <= '9'; ++p) mantissa = mantissa * 10 + (*p - '0'), digit = true;
+  if (p < limit && *p == '.') {
+    for (++p; p < limit && *p >= '0' && *p <= '9'; ++p) {
+      mantissa = mantissa * 10 + (*p - '0'), ++fractionDigits, digit = true;
+    }
+  }
+  if (!digit || p == limit || *p == 'e' || *p == 'E') return nullptr;
+  // Up to 2^53 the mantissa is an exact double, and one division by an exact
+  // power of ten then rounds once, as the general rule does.
+  if (mantissa > (std::uint64_t{1} << 53)) return nullptr;
+  value = toSinglePrecision(static_cast<double>(mantissa) / kExactPowersOfTen[fractionDigits]);
+  return p;
+}
+
 }  // namespace
 
-FieldReader::FieldReader() : storage_(new char[kBlockSize + 1]) { reset(); }
+FieldReader::FieldReader() : storage_(new char[kBlockSize + 1]) {
+  storage_[0] = 0;
+  clearBlock();
+}
 
 FieldReader::~FieldReader() = default;
 
-void FieldReader::reset() {
-  storage_[0] = 0;
+void FieldReader::clearBlock() {
   pos_ = end_ = storage_.get() + 1;
-  sourceDone_ = false;
-  pendingCr_ = false;
+  sourceDone_ = pendingCr_ = false;
   sourceError_ = 0;
-  atEnd_ = failed_ = false;
 }
 
 void FieldReader::attach(std::unique_ptr<ByteSource> source) {
   source_ = std::move(source);
-  pos_ = end_ = storage_.get() + 1;
-  sourceDone_ = pendingCr_ = false;
-  sourceError_ = 0;
+  clearBlock();
   skipWhitespace_ = true;
 }
 
@@ -67,7 +91,8 @@ bool FieldReader::detach() {
     return false;
   }
   source_.reset();
-  reset();
+  clearBlock();
+  atEnd_ = failed_ = false;
   return true;
 }
 
@@ -241,37 +266,6 @@ void FieldReader::readFieldTo(char* field, std::size_t capacity, char delimiter)
 void FieldReader::readFieldBefore(char* field, std::size_t capacity, char delimiter) {
   moveField(field, capacity, delimiter, false);
 }
-
-
-namespace {
-
-constexpr double kExactPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-                                        1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-
-// The common amount, digits with at most one point, read straight from a
-// buffer that holds more than the 20 bytes the gathering could look at.
-// Returns the end of the number, or nullptr when the general rules are
-// needed (a sign, an exponent letter, no digit, 19 bytes or more).
-const char* readPlainDecimal(const char* p, float& value) {
-  const char* const limit = p + 19;
-  std::uint64_t mantissa = 0;
-  int fractionDigits = 0;
-  bool digit = false;
-  for (; p < limit && *p >= '0' && *p <= '9'; ++p) mantissa = mantissa * 10 + (*p - '0'), digit = true;
-  if (p < limit && *p == '.') {
-    for (++p; p < limit && *p >= '0' && *p <= '9'; ++p) {
-      mantissa = mantissa * 10 + (*p - '0'), ++fractionDigits, digit = true;
-    }
-  }
-  if (!digit || p == limit || *p == 'e' || *p == 'E') return nullptr;
-  // at most 18 digits, so mantissa is exact; one division then rounds once
-  double exact = static_cast<double>(mantissa);
-  if (mantissa > (std::uint64_t{1} << 53)) return nullptr;
-  value = toSinglePrecision(exact / kExactPowersOfTen[fractionDigits]);
-  return p;
-}
-
-}  // namespace
 
 void FieldReader::readDecimal(float& target) {
   if (!opening(true)) return;

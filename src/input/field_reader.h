@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "input/byte_source.h"
+#include "input/char_class.h"
 
 // The input text stream: every input file is read through one FieldReader.
 //
@@ -51,7 +52,7 @@ class FieldReader {
   // Consumes the next byte, whatever it is, after the opening step.
   void readChar(char& target) {
     // Fast path: a clean reader at a byte that is not whitespace.
-    if (!atEnd_ && !failed_ && pos_ != end_ && !isWhitespaceByte(*pos_)) {
+    if (!atEnd_ && !failed_ && pos_ != end_ && !isWhitespace(static_cast<unsigned char>(*pos_))) {
       target = *pos_++;
       return;
     }
@@ -97,14 +98,11 @@ class FieldReader {
     if (pos_ != end_ || refill()) return static_cast<unsigned char>(*pos_);
     return -1;
   }
-  static bool isWhitespaceByte(char c) {
-    return c == ' ' || (static_cast<unsigned char>(c) >= 0x09 && static_cast<unsigned char>(c) <= 0x0D);
-  }
   void readCharSlow(char& target);
   bool refill();
   bool opening(bool passWhitespace);
   void moveField(char* field, std::size_t capacity, char delimiter, bool consumeDelimiter);
-  void reset();
+  void clearBlock();
 
   std::unique_ptr<ByteSource> source_;
   std::unique_ptr<char[]> storage_;  // one byte of history, then the block

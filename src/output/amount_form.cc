@@ -64,10 +64,8 @@ ExactDecimal expand(std::uint32_t m, int e2) {
 constexpr std::uint64_t kTen17 = 100000000000000000;
 constexpr std::uint64_t kTen18 = 1000000000000000000;
 
-// The first 18 significant digits of m * 2^e2, truncated, as an integer of
-// exactly 18 digits, and the decimal exponent of the first. Exact 128-bit
-// arithmetic covers every float from about 1e-14 up; the rest goes through
-// the full expansion.
+// The first 18 significant digits of a value, truncated, as an integer of
+// exactly 18 digits, and the decimal exponent of the first.
 struct Digits18 {
   std::uint64_t digits;
   int exponent;
@@ -80,6 +78,8 @@ Digits18 firstDigitsSlow(std::uint32_t m, int e2) {
   return {digits, exact.exponent};
 }
 
+// The first digits of m * 2^e2. Exact 128-bit arithmetic covers every float
+// from about 1e-14 up; the rest goes through the full expansion.
 Digits18 firstDigits(std::uint32_t m, int e2) {
   using u128 = unsigned __int128;
   static constexpr auto kPowers = [] {

@@ -15,11 +15,6 @@ FileSink::FileSink(const std::string& path) {
 
 FileSink FileSink::standardOutput() { return FileSink(STDOUT_FILENO, false); }
 
-FileSink::FileSink(FileSink&& other) noexcept
-    : fd_(other.fd_), owned_(other.owned_), error_(other.error_) {
-  other.fd_ = -1;
-}
-
 FileSink::~FileSink() {
   if (owned_ && fd_ >= 0) ::close(fd_);
 }

@@ -27,8 +27,8 @@ class FileSink : public ByteSink {
   explicit FileSink(const std::string& path);  // create or truncate
   static FileSink standardOutput();
   ~FileSink() override;
-  FileSink(FileSink&& other) noexcept;
-  FileSink& operator=(FileSink&&) = delete;
+  FileSink(const FileSink&) = delete;
+  FileSink& operator=(const FileSink&) = delete;
 
   bool isOpen() const override { return fd_ >= 0; }
   bool write(const char* data, std::size_t size) override;
