@@ -184,33 +184,26 @@ void expectReadOnAFailedReader(const PersonRecord& record) {
   EXPECT_EQ(record.employedFrom, (CalendarDate{4, 4, 1944}));  // unchanged
 }
 
-TEST(EmployeeList, A45ByteSurnameShiftsTheNamesAndFailsTheReader) {
-  const std::string surname(45, '\x91');
-  auto reader = readerOver("7," + surname + ",Иван,Петрович,1,112-233-445 95,21,45 04,1,,ОВД,05.03.1999,,,,,,,,,,,,,15.06.1995\n");
-  PersonRecord record;
-  record.identityDocument.kind = 3;
-  record.employedFrom = {4, 4, 1944};
-  readLine(*reader, record);
-  EXPECT_EQ(record.name.surname, surname.substr(0, 39));
-  EXPECT_EQ(record.name.firstName, surname.substr(39));
-  EXPECT_STREQ(record.name.patronymic, "Иван");
-  EXPECT_TRUE(reader->hasFailed());
-  EXPECT_FALSE(reader->atEnd());
-  expectReadOnAFailedReader(record);
-}
-
-TEST(EmployeeList, A39ByteSurnameLeavesItsCommaForTheFirstName) {
-  const std::string surname(39, '\x91');
-  auto reader = readerOver("7," + surname + ",Иван,Петрович,1,112-233-445 95,21,45 04,1,,ОВД,05.03.1999,,,,,,,,,,,,,15.06.1995\n");
-  PersonRecord record;
-  record.identityDocument.kind = 3;
-  record.employedFrom = {4, 4, 1944};
-  readLine(*reader, record);
-  EXPECT_EQ(record.name.surname, surname);
-  EXPECT_STREQ(record.name.firstName, "");
-  EXPECT_STREQ(record.name.patronymic, "Иван");
-  EXPECT_TRUE(reader->hasFailed());
-  expectReadOnAFailedReader(record);
+TEST(EmployeeList, ALongSurnameShiftsTheNamesAndFailsTheReader) {
+  // 45 bytes: the surname keeps 39 and the first name gets the other 6. 39
+  // bytes: the surname leaves its comma, which ends an empty first name.
+  // Either way the first name lands in the patronymic, and the patronymic
+  // text meets the numberAfterName read, which fails.
+  for (std::size_t length : {45, 39}) {
+    SCOPED_TRACE(length);
+    const std::string surname(length, '\x91');
+    auto reader = readerOver("7," + surname + ",Иван,Петрович,1,112-233-445 95,21,45 04,1,,ОВД,05.03.1999,,,,,,,,,,,,,15.06.1995\n");
+    PersonRecord record;
+    record.identityDocument.kind = 3;
+    record.employedFrom = {4, 4, 1944};
+    readLine(*reader, record);
+    EXPECT_EQ(record.name.surname, surname.substr(0, 39));
+    EXPECT_EQ(record.name.firstName, surname.substr(39));
+    EXPECT_STREQ(record.name.patronymic, "Иван");
+    EXPECT_TRUE(reader->hasFailed());
+    EXPECT_FALSE(reader->atEnd());
+    expectReadOnAFailedReader(record);
+  }
 }
 
 TEST(EmployeeList, EmploymentDateFieldsThatAreNotDates) {
