@@ -9,7 +9,7 @@ seconds=${2:-20}
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 
-for target in list_phase month_pass amount_form decimal; do
+for target in list_phase month_pass amount_form decimal sheet_row; do
   mkdir -p "$scratch/$target"
   echo "fuzzing $target for ${seconds}s"
   if ! "$build/fuzz/${target}_fuzz" -max_total_time="$seconds" -rss_limit_mb=2048 -max_len=4096 \

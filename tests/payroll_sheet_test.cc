@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <cstdint>
+#include <iterator>
+#include <string>
+#include <vector>
 
 #include "test_support.h"
 
@@ -97,6 +101,11 @@ TEST(PayrollSheet, ReadSheetRowSumsItsColumns) {
       {"clamped", "7,1E39,,,,1E-39,,,,,,,,,,\n", 7, FLT_MAX, FLT_MIN, "", false},
       {"blank, sign or point first", "7, 100,-100,.5,,+3,,,,0.5,,,,,,\n8,", 7, 0.0f, 0.5f, "8,", false},
       {"octal key", "010,5,,,,,,,,,,,,,,\n", 8, 5.0f, 0.0f, "", false},
+      {"nine-digit key", "123456789,5,,,,,,,,,,,,,,\n", 123456789, 5.0f, 0.0f, "", false},
+      {"key beyond 32 bits", "2147483648,5,,,,,,,,,,,,,,\n", INT32_MAX, 5.0f, 0.0f, "", false},
+      {"blank line and blanks before the key", "\n  7,5,,,,,,,,,,,,,,\n8,", 7, 5.0f, 0.0f, "8,", false},
+      {"leading zeros, bare point", "7,007,1.,,x,0.50,,,,,,,,,,\n8,", 7, 8.0f, 0.5f, "8,", false},
+      {"19-byte number", "7,1000000000000000000,,,,,,,,,,,,,,\n8,", 7, 1e18f, 0.0f, "8,", false},
       {"fewer than 15 commas", "7,100,,,,,\n8,200,,,,,,,,,,,,,,\n9,", 7, 100.0f, 0.0f, "9,", false},
       // the rest-of-line skip meets the end with nothing moved: the row is
       // complete, and the sheet ends after it
@@ -104,17 +113,44 @@ TEST(PayrollSheet, ReadSheetRowSumsItsColumns) {
       {"20-byte number", "7,12345678901234567890,5,,,,,,,,,,,,,\n8,", 7, 12345678901234567890.0f, 0.0f, "", true},
       {"heading", "Таб,Сумма,,,,,,,,,,,,,,\n7,5,", 0, 0.0f, 0.0f, "", true},
   };
-  for (const RowCase& c : cases) {
-    SCOPED_TRACE(c.what);
-    auto reader = readerOver(c.text);
-    SheetRow row{9.0f, 9.0f, 99, 9};
-    readSheetRow(*reader, row);
-    EXPECT_EQ(row.personKey, c.key);
-    EXPECT_EQ(row.amountA, c.amountA);
-    EXPECT_EQ(row.amountB, c.amountB);
-    EXPECT_EQ(row.status, 0);
-    EXPECT_EQ(reader->hasFailed(), c.failed);
-    EXPECT_EQ(restOf(*reader), c.unread);
+  const std::string x498(498, 'x'), x499(499, 'x');
+  const std::string longCases[][2] = {
+      {"498-byte column", "7,1,,," + x498 + ",6,,,,,,,,,,\n8,"},
+      // 499 bytes fill the skip, which stops before the comma: the comma is
+      // read as column 6, 6 as column 7, and the row ends one column early
+      {"499-byte column", "7,1,,," + x499 + ",6,,,,,,,,,,\n8,"},
+      {"498-byte rest of the line", "7,1,,,,6,,,,,,,,,," + x498 + "\n8,"},
+      // the skip stops before the line feed, which the next key read passes over
+      {"499-byte rest of the line", "7,1,,,,6,,,,,,,,,," + x499 + "\n8,"},
+  };
+  const RowCase longExpected[] = {
+      {"", "", 7, 1.0f, 6.0f, "8,", false},
+      {"", "", 7, 1.0f, 0.0f, "8,", false},
+      {"", "", 7, 1.0f, 6.0f, "8,", false},
+      {"", "", 7, 1.0f, 6.0f, "\n8,", false},
+  };
+  std::vector<RowCase> all(std::begin(cases), std::end(cases));
+  for (std::size_t i = 0; i < std::size(longCases); ++i) {
+    all.push_back(longExpected[i]);
+    all.back().what = longCases[i][0].c_str();
+    all.back().text = longCases[i][1].c_str();
+  }
+  // Whole in one block a plain row is read at once; a byte at a time, every
+  // row is read column by column. Both give the same row.
+  for (std::size_t chunk : {std::size_t{1} << 20, std::size_t{1}}) {
+    for (const RowCase& c : all) {
+      SCOPED_TRACE(std::string(c.what) + (chunk == 1 ? ", byte by byte" : ", whole"));
+      auto reader = readerOver(c.text, chunk);
+      SheetRow row{9.0f, 9.0f, 99, 9};
+      reader->peekChar();  // as the month pass does before each row
+      readSheetRow(*reader, row);
+      EXPECT_EQ(row.personKey, c.key);
+      EXPECT_EQ(row.amountA, c.amountA);
+      EXPECT_EQ(row.amountB, c.amountB);
+      EXPECT_EQ(row.status, 0);
+      EXPECT_EQ(reader->hasFailed(), c.failed);
+      EXPECT_EQ(restOf(*reader), c.unread);
+    }
   }
 }
 

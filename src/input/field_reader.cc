@@ -38,32 +38,6 @@ char* translate(char* begin, char* end, bool& cut) {
   return write;
 }
 
-constexpr double kExactPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-                                        1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-
-// The common amount, digits with at most one point, read straight from a
-// buffer that holds more than the 20 bytes the gathering could look at.
-// Returns the end of the number, or nullptr when the general rules are
-// needed (a sign, an exponent letter, no digit, 19 bytes or more).
-const char* readPlainDecimal(const char* p, float& value) {
-  const char* const limit = p + 19;
-  std::uint64_t mantissa = 0;
-  int fractionDigits = 0;
-  bool digit = false;
-  for (; p < limit && *p >= '0' && *p <= '9'; ++p) mantissa = mantissa * 10 + (*p - '0'), digit = true;
-  if (p < limit && *p == '.') {
-    for (++p; p < limit && *p >= '0' && *p <= '9'; ++p) {
-      mantissa = mantissa * 10 + (*p - '0'), ++fractionDigits, digit = true;
-    }
-  }
-  if (!digit || p == limit || *p == 'e' || *p == 'E') return nullptr;
-  // Up to 2^53 the mantissa is an exact double, and one division by an exact
-  // power of ten then rounds once, as the general rule does.
-  if (mantissa > (std::uint64_t{1} << 53)) return nullptr;
-  value = toSinglePrecision(static_cast<double>(mantissa) / kExactPowersOfTen[fractionDigits]);
-  return p;
-}
-
 }  // namespace
 
 FieldReader::FieldReader() : storage_(new char[kBlockSize + 1]) {
@@ -270,11 +244,9 @@ void FieldReader::readFieldBefore(char* field, std::size_t capacity, char delimi
 void FieldReader::readDecimal(float& target) {
   if (!opening(true)) return;
   constexpr int kLimit = 20;
-  if (end_ - pos_ > kLimit) {
-    if (const char* stop = readPlainDecimal(pos_, target)) {
-      pos_ = const_cast<char*>(stop);
-      return;
-    }
+  if (const char* stop = readPlainDecimal(pos_, end_, target)) {
+    pos_ = const_cast<char*>(stop);
+    return;
   }
   char text[kLimit + 1];
   int gathered = 0;

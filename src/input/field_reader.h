@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string_view>
 
 #include "input/byte_source.h"
 #include "input/char_class.h"
@@ -88,6 +89,14 @@ class FieldReader {
   void setSkipWhitespace(bool on) { skipWhitespace_ = on; }
   // The decimal fraction of the payroll sheets; see payroll_sheet.h.
   void readDecimal(float& target);
+
+  // For a caller that reads a whole line at once: the bytes from the read
+  // position that the current block holds (empty when the reader is not
+  // clean), and consume, which passes over the first size of them.
+  std::string_view buffered() const {
+    return atEnd_ || failed_ ? std::string_view() : std::string_view(pos_, end_ - pos_);
+  }
+  void consume(std::size_t size) { pos_ += size; }
 
   bool atEnd() const { return atEnd_; }
   bool hasFailed() const { return failed_; }

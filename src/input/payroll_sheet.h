@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cstddef>
+#include <string_view>
+
 #include "input/field_reader.h"
 #include "register/sheet_row.h"
 
@@ -17,9 +20,13 @@
 // its comma, across line ends if need be.
 void readSheetRow(FieldReader& reader, SheetRow& row);
 
-// readSheetRow in two steps: the key column, then the rest of the row.
-void readSheetKey(FieldReader& reader, SheetRow& row);
-void readSheetAmounts(FieldReader& reader, SheetRow& row);
+// readSheetRow on a plain row held whole in text: a decimal key of at most
+// nine digits, amounts written as digits with at most one point and closed by
+// their comma, columns that neither leave the line nor need more than one
+// skip, and a short rest of the line. Fills row as readSheetRow would and
+// returns the size of the row with its line feed, or returns 0, with row
+// unchanged, when the row is not plain and needs the column-by-column read.
+std::size_t readPlainSheetRow(std::string_view text, SheetRow& row);
 
 // readDecimal (a FieldReader operation, after the opening step) gathers at
 // most 20 bytes: a sign first; digits; one point before the exponent; one

@@ -45,6 +45,8 @@ class Register {
     const PersonRecord& person = persons_[slot];
     const char* name = reinterpret_cast<const char*>(&person.name);
     for (std::size_t line = 0; line < sizeof person.name; line += 64) __builtin_prefetch(name + line);
+    __builtin_prefetch(name + sizeof person.name - 1);
+    __builtin_prefetch(&person.personKey);
     __builtin_prefetch(&person.accruals, 1);
     __builtin_prefetch(&person.insuredPeriod, 1);
   }

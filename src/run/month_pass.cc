@@ -30,9 +30,8 @@ void creditSheet(FieldReader& reader, int month, Register& persons, TextWriter& 
     int count = 0;
     while (count < kBatch && (more = reader.peekChar() != -1)) {
       SheetRow& row = rows[count++];
-      readSheetKey(reader, row);
+      readSheetRow(reader, row);
       persons.prefetchKey(row.personKey);
-      readSheetAmounts(reader, row);
     }
     for (int i = 0; i < count; ++i) persons.prefetchPerson(rows[i].personKey);
     for (int i = 0; i < count; ++i) {

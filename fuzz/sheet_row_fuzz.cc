@@ -1,0 +1,40 @@
+// Sheet rows on arbitrary bytes, once with the whole input in one block
+// (where plain rows are read at once) and once a byte at a time (where every
+// row is read column by column): rows, flags and what stays unread must agree.
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "input/field_reader.h"
+#include "input/memory_source.h"
+#include "input/payroll_sheet.h"
+
+namespace {
+
+bool same(const SheetRow& a, const SheetRow& b) {
+  return std::bit_cast<std::uint32_t>(a.amountA) == std::bit_cast<std::uint32_t>(b.amountA) &&
+         std::bit_cast<std::uint32_t>(a.amountB) == std::bit_cast<std::uint32_t>(b.amountB) &&
+         a.personKey == b.personKey && a.status == b.status;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  std::string_view bytes(reinterpret_cast<const char*>(data), size);
+  FieldReader whole, bytewise;
+  whole.attach(std::make_unique<MemorySource>(bytes));
+  bytewise.attach(std::make_unique<MemorySource>(bytes, 1));
+  SheetRow a, b;
+  for (;;) {
+    int x = whole.peekChar(), y = bytewise.peekChar();
+    if (x != y) __builtin_trap();
+    if (x == -1) break;
+    readSheetRow(whole, a);
+    readSheetRow(bytewise, b);
+    if (!same(a, b) || whole.atEnd() != bytewise.atEnd() || whole.hasFailed() != bytewise.hasFailed()) {
+      __builtin_trap();
+    }
+  }
+  return 0;
+}
