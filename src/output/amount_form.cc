@@ -126,6 +126,45 @@ std::size_t put(char* out, const char* text) {
   return size;
 }
 
+// "00" to "99", each pair also readable as one 16-bit number whose bytes are
+// in text order.
+constexpr auto kDigitPairs = [] {
+  std::array<char, 200> pairs{};
+  for (int i = 0; i < 100; ++i) {
+    pairs[2 * i] = static_cast<char>('0' + i / 10);
+    pairs[2 * i + 1] = static_cast<char>('0' + i % 10);
+  }
+  return pairs;
+}();
+
+std::uint64_t digitPair(std::uint32_t i) {
+  std::uint16_t pair;
+  std::memcpy(&pair, &kDigitPairs[2 * i], 2);
+  return pair;
+}
+
+// Writes whole (below 10^6), then a point and the hundredths without
+// trailing zeros unless they are 0. Without branches on the digits: the
+// digits are laid out in one word, little-endian, so that dropping leading
+// zeros is a shift.
+std::size_t writeWholeAndHundredths(std::uint32_t whole, std::uint32_t hundredths, char* out) {
+  std::size_t size = 1 + (whole >= 10) + (whole >= 100) + (whole >= 1000) + (whole >= 10000) + (whole >= 100000);
+  if constexpr (std::endian::native == std::endian::little) {
+    std::uint64_t six = digitPair(whole / 10000) | digitPair(whole / 100 % 100) << 16 | digitPair(whole % 100) << 32;
+    six >>= 8 * (6 - size);
+    std::memcpy(out, &six, 8);
+    auto fraction = static_cast<std::uint32_t>('.' | digitPair(hundredths) << 8);
+    std::memcpy(out + size, &fraction, 4);
+  } else {
+    for (std::size_t i = size; i > 0; --i, whole /= 10) out[i - 1] = static_cast<char>('0' + whole % 10);
+    out[size] = '.';
+    out[size + 1] = static_cast<char>('0' + hundredths / 10);
+    out[size + 2] = static_cast<char>('0' + hundredths % 10);
+  }
+  std::size_t fractionSize = hundredths == 0 ? 0 : hundredths % 10 == 0 ? 2 : 3;
+  return size + fractionSize;
+}
+
 // Amounts are mostly hundredths below 100000 as read from the sheets. For
 // those the six digits follow from the nearest hundredth n = v * 100
 // (computed exactly in double): below 10^6 hundredths, v lies within a
@@ -136,27 +175,16 @@ std::size_t put(char* out, const char* text) {
 std::size_t formatHundredths(double value, char* out) {
   if (!(value >= 0.01 && value < 99999.5)) return 0;
   double scaled = value * 100.0;  // exact: 24 bits times 7 bits
-  auto n = static_cast<std::uint64_t>(scaled + 0.5);  // exact: scaled is below 2^24 with 31 bits
-  std::uint64_t whole, fraction;
-  int decimals;
+  auto n = static_cast<std::uint32_t>(scaled + 0.5);  // exact: scaled is below 2^24 with 31 bits
   if (n < 1000000) {
     double off = scaled - static_cast<double>(n);
     if (std::fabs(off) > scaled * 0x1p-22) return 0;
-    whole = n / 100, fraction = n % 100, decimals = 2;
-  } else {
-    if (value < 10000.0) return 0;
-    std::uint64_t six = n / 10;
-    std::uint64_t last = n % 10;
-    if (last > 5 || (last == 5 && scaled >= static_cast<double>(n))) ++six;
-    whole = six / 10, fraction = six % 10, decimals = 1;
+    return writeWholeAndHundredths(n / 100, n % 100, out);
   }
-  std::size_t size = static_cast<std::size_t>(std::to_chars(out, out + kAmountFormMaxSize, whole).ptr - out);
-  if (decimals == 2 && fraction % 10 == 0) fraction /= 10, decimals = 1;
-  if (fraction == 0) return size;
-  out[size++] = '.';
-  if (decimals == 2) out[size++] = static_cast<char>('0' + fraction / 10);
-  out[size++] = static_cast<char>('0' + fraction % 10);
-  return size;
+  if (value < 10000.0) return 0;
+  std::uint32_t last = n % 10;
+  std::uint32_t six = n / 10 + ((last > 5) | ((last == 5) & (scaled >= static_cast<double>(n))));
+  return writeWholeAndHundredths(six / 10, six % 10 * 10, out);
 }
 
 }  // namespace
