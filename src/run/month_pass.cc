@@ -1,12 +1,15 @@
 #include "run/month_pass.h"
 
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "input/payroll_sheet.h"
 #include "output/amount_form.h"
 #include "output/field_groups.h"
-#include "run/input_file.h"
+#include "run/handoff.h"
 #include "run/input_failure.h"
+#include "run/input_file.h"
 
 namespace {
 
@@ -19,36 +22,107 @@ void echoCredit(TextWriter& console, const PersonRecord& person, const AccrualEn
   writeAmount(console, entry.amountB).writeText("\n");
 }
 
+// Rows read from one sheet, handed from the reading thread to the crediting
+// one, and what follows them.
+struct SheetRows {
+  enum class Then {
+    kMoreRows,    // further rows of the same sheet come
+    kSheetEnd,    // the sheet was read to its end and closed
+    kNotOpened,   // the sheet could be neither opened nor created: the pass ends
+    kUnreadable,  // the sheet could not be read to its end: the pass ends
+  };
+  int month = 0;
+  std::vector<SheetRow> rows;
+  Then then = Then::kMoreRows;
+  int readError = 0;  // for kUnreadable, the errno value
+};
+
+constexpr std::size_t kRowsAtOnce = 4096;
+
+// Hands over the rows of one month's sheet and then what follows them.
+SheetRows::Then passOnSheet(FieldReader& reader, int month, Handoff<SheetRows>& handoff) {
+  using Then = SheetRows::Then;
+  openInput(reader, sheetPath(month));
+  const bool opened = !reader.hasFailed();
+  for (bool more = opened;;) {
+    SheetRows& batch = handoff.acquire();
+    batch.month = month;
+    batch.rows.clear();
+    more = more && readSheetRows(reader, batch.rows, kRowsAtOnce);
+    batch.readError = opened ? reader.sourceError() : 0;
+    batch.then = more ? Then::kMoreRows : !opened ? Then::kNotOpened : batch.readError != 0 ? Then::kUnreadable : Then::kSheetEnd;
+    const Then then = batch.then;
+    if (then == Then::kSheetEnd) closeInput(reader);
+    handoff.publish();
+    if (then != Then::kMoreRows) return then;
+  }
+}
+
+// Reads the twelve sheets in month order, as far as the pass goes.
+void readSheets(FieldReader& reader, Handoff<SheetRows>& handoff) {
+  for (int month = 1; month <= 12; ++month) {
+    if (passOnSheet(reader, month, handoff) != SheetRows::Then::kSheetEnd) return;
+  }
+}
+
 }  // namespace
 
-void creditSheet(FieldReader& reader, int month, Register& persons, TextWriter& console) {
-  // Rows are read a batch at a time and then credited in order: reading does
-  // not depend on crediting, and meanwhile the persons' records are fetched.
-  constexpr int kBatch = 32;
-  SheetRow rows[kBatch];
-  for (bool more = true; more;) {
-    int count = 0;
-    while (count < kBatch && (more = reader.peekChar() != -1)) {
-      SheetRow& row = rows[count++];
-      readSheetRow(reader, row);
-      persons.prefetchKey(row.personKey);
-    }
-    for (int i = 0; i < count; ++i) persons.prefetchPerson(rows[i].personKey);
-    for (int i = 0; i < count; ++i) {
+bool readSheetRows(FieldReader& reader, std::vector<SheetRow>& rows, std::size_t most) {
+  while (rows.size() < most) {
+    if (reader.peekChar() == -1) return false;
+    readSheetRow(reader, rows.emplace_back());
+  }
+  return true;
+}
+
+void creditRows(std::span<const SheetRow> rows, int month, Register& persons, TextWriter& console) {
+  // While a short run of rows is credited, the records of the next run are
+  // brought towards the cache.
+  constexpr std::size_t kAhead = 32;
+  for (std::size_t i = 0; i < rows.size() && i < kAhead; ++i) persons.prefetchKey(rows[i].personKey);
+  for (std::size_t start = 0; start < rows.size(); start += kAhead) {
+    std::size_t stop = std::min(rows.size(), start + kAhead);
+    for (std::size_t i = stop; i < rows.size() && i < stop + kAhead; ++i) persons.prefetchKey(rows[i].personKey);
+    for (std::size_t i = start; i < stop; ++i) persons.prefetchPerson(rows[i].personKey);
+    for (std::size_t i = start; i < stop; ++i) {
       if (auto credit = persons.creditRow(month, rows[i])) echoCredit(console, persons.persons()[credit->slot], credit->entry);
     }
   }
 }
 
-bool runMonthPass(FieldReader& reader, Register& persons, TextWriter& console, std::FILE* errors) {
-  for (int month = 1; month <= 12; ++month) {
-    console.writeText("\n\n").writeInteger(month).writeText("\n");
-    std::string path = sheetPath(month);
-    openInput(reader, path);
-    if (reader.hasFailed()) return false;
-    creditSheet(reader, month, persons, console);
-    if (!acceptInput(reader, path, errors)) return false;
-    closeInput(reader);
+void creditSheet(FieldReader& reader, int month, Register& persons, TextWriter& console) {
+  std::vector<SheetRow> rows;
+  for (bool more = true; more;) {
+    rows.clear();
+    more = readSheetRows(reader, rows, kRowsAtOnce);
+    creditRows(rows, month, persons, console);
   }
-  return true;
+}
+
+bool runMonthPass(FieldReader& reader, Register& persons, TextWriter& console, std::FILE* errors) {
+  // The sheets are read on a thread of their own, a few thousand rows ahead
+  // of the crediting, which takes the rows in the order they were read.
+  Handoff<SheetRows> handoff(8);
+  std::jthread reading([&] { readSheets(reader, handoff); });
+  int shownMonth = 0;
+  for (;;) {
+    SheetRows& batch = handoff.next();
+    for (; shownMonth < batch.month; ++shownMonth) console.writeText("\n\n").writeInteger(shownMonth + 1).writeText("\n");
+    creditRows(batch.rows, batch.month, persons, console);
+    SheetRows::Then then = batch.then;
+    int month = batch.month, readError = batch.readError;
+    handoff.release();
+    switch (then) {
+      case SheetRows::Then::kMoreRows:
+        break;
+      case SheetRows::Then::kSheetEnd:
+        if (month == 12) return true;
+        break;
+      case SheetRows::Then::kNotOpened:
+        return false;
+      case SheetRows::Then::kUnreadable:
+        reportUnreadable(sheetPath(month), readError, errors);
+        return false;
+    }
+  }
 }

@@ -1,9 +1,13 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdio>
+#include <span>
+#include <vector>
 
 #include "input/field_reader.h"
 #include "register/register.h"
+#include "register/sheet_row.h"
 #include "run/text_writer.h"
 
 // Phase 2: the twelve payroll sheets "\zarplata\vedzar.1" to ".12" in month
@@ -12,8 +16,13 @@
 // read ends its sheet after the row it happened in. Returns false, after that
 // month's header, when a sheet can be neither opened nor created, or cannot
 // be read (then one line on errors names it).
-// One month's sheet, on a reader open on it: reads rows while peekChar gives
-// a byte, credits each and echoes each credited row.
-void creditSheet(FieldReader& reader, int month, Register& persons, TextWriter& console);
-
 bool runMonthPass(FieldReader& reader, Register& persons, TextWriter& console, std::FILE* errors);
+
+// The steps of the pass.
+// Appends the rows read while peekChar gives a byte, up to most rows in all;
+// false when the sheet has ended (at its end or after a failed read).
+bool readSheetRows(FieldReader& reader, std::vector<SheetRow>& rows, std::size_t most);
+// Credits rows of a month in order, and echoes each row that was credited.
+void creditRows(std::span<const SheetRow> rows, int month, Register& persons, TextWriter& console);
+// One month's sheet, on a reader open on it, read and credited in turn.
+void creditSheet(FieldReader& reader, int month, Register& persons, TextWriter& console);
