@@ -16,7 +16,7 @@
 // stay in memory: nothing is ever dropped.
 class AccrualLog {
  public:
-  static constexpr std::size_t kRecordsInMemory = 1 << 20;
+  static constexpr std::size_t kRecordsInMemory = 1 << 19;
 
   explicit AccrualLog(std::size_t recordsInMemory = kRecordsInMemory);
   ~AccrualLog();

@@ -5,8 +5,7 @@
 #include <vector>
 
 #include "input/payroll_sheet.h"
-#include "output/amount_form.h"
-#include "output/field_groups.h"
+#include "run/credited_row_line.h"
 #include "run/handoff.h"
 #include "run/input_failure.h"
 #include "run/input_file.h"
@@ -15,12 +14,6 @@ namespace {
 
 // "\zarplata\vedzar." and the month number without a leading zero.
 std::string sheetPath(int month) { return "\\zarplata\\vedzar." + std::to_string(month); }
-
-void echoCredit(TextWriter& console, const PersonRecord& person, const AccrualEntry& entry) {
-  writePersonName(console, person.name).writeChar(' ').writeInteger(person.personKey).writeChar(' ');
-  writeAmount(console, entry.amountA).writeChar(' ');
-  writeAmount(console, entry.amountB).writeText("\n");
-}
 
 // Rows read from one sheet, handed from the reading thread to the crediting
 // one, and what follows them.
@@ -75,7 +68,8 @@ bool readSheetRows(FieldReader& reader, std::vector<SheetRow>& rows, std::size_t
   return true;
 }
 
-void creditRows(std::span<const SheetRow> rows, int month, Register& persons, TextWriter& console) {
+void creditRows(std::span<const SheetRow> rows, int month, Register& persons, CreditedRowLines& echo,
+                TextWriter& console) {
   // While a short run of rows is credited, the records of the next run are
   // brought towards the cache.
   constexpr std::size_t kAhead = 32;
@@ -85,17 +79,20 @@ void creditRows(std::span<const SheetRow> rows, int month, Register& persons, Te
     for (std::size_t i = stop; i < rows.size() && i < stop + kAhead; ++i) persons.prefetchKey(rows[i].personKey);
     for (std::size_t i = start; i < stop; ++i) persons.prefetchPerson(rows[i].personKey);
     for (std::size_t i = start; i < stop; ++i) {
-      if (auto credit = persons.creditRow(month, rows[i])) echoCredit(console, persons.persons()[credit->slot], credit->entry);
+      if (auto credit = persons.creditRow(month, rows[i])) {
+        echo.write(console, credit->slot, persons.persons()[credit->slot], credit->entry);
+      }
     }
   }
 }
 
 void creditSheet(FieldReader& reader, int month, Register& persons, TextWriter& console) {
+  CreditedRowLines echo(persons.personCount());
   std::vector<SheetRow> rows;
   for (bool more = true; more;) {
     rows.clear();
     more = readSheetRows(reader, rows, kRowsAtOnce);
-    creditRows(rows, month, persons, console);
+    creditRows(rows, month, persons, echo, console);
   }
 }
 
@@ -104,11 +101,12 @@ bool runMonthPass(FieldReader& reader, Register& persons, TextWriter& console, s
   // of the crediting, which takes the rows in the order they were read.
   Handoff<SheetRows> handoff(8);
   std::jthread reading([&] { readSheets(reader, handoff); });
+  CreditedRowLines echo(persons.personCount());
   int shownMonth = 0;
   for (;;) {
     SheetRows& batch = handoff.next();
     for (; shownMonth < batch.month; ++shownMonth) console.writeText("\n\n").writeInteger(shownMonth + 1).writeText("\n");
-    creditRows(batch.rows, batch.month, persons, console);
+    creditRows(batch.rows, batch.month, persons, echo, console);
     SheetRows::Then then = batch.then;
     int month = batch.month, readError = batch.readError;
     handoff.release();

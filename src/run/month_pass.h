@@ -8,6 +8,7 @@
 #include "input/field_reader.h"
 #include "register/register.h"
 #include "register/sheet_row.h"
+#include "run/credited_row_line.h"
 #include "run/text_writer.h"
 
 // Phase 2: the twelve payroll sheets "\zarplata\vedzar.1" to ".12" in month
@@ -23,6 +24,7 @@ bool runMonthPass(FieldReader& reader, Register& persons, TextWriter& console, s
 // false when the sheet has ended (at its end or after a failed read).
 bool readSheetRows(FieldReader& reader, std::vector<SheetRow>& rows, std::size_t most);
 // Credits rows of a month in order, and echoes each row that was credited.
-void creditRows(std::span<const SheetRow> rows, int month, Register& persons, TextWriter& console);
+void creditRows(std::span<const SheetRow> rows, int month, Register& persons, CreditedRowLines& echo,
+                TextWriter& console);
 // One month's sheet, on a reader open on it, read and credited in turn.
 void creditSheet(FieldReader& reader, int month, Register& persons, TextWriter& console);

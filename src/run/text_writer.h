@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstddef>
-#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -90,6 +89,16 @@ class TextWriter {
   }
   TextWriter& writeChar(char c) { return writeText(std::string_view(&c, 1)); }
   TextWriter& writeInteger(std::int64_t value);
+
+  // For many short pieces: room for size bytes (at most kRoomMax) at the
+  // returned place. The bytes written there go out exactly as they are,
+  // without the line end translation, once commit is told where they end.
+  static constexpr std::size_t kRoomMax = 4096;
+  char* room(std::size_t size) {
+    if (limit_ - cursor_ < static_cast<std::ptrdiff_t>(size)) flush();
+    return cursor_;
+  }
+  void commit(char* end) { cursor_ = end; }
 
   // Passes the buffered bytes to the sink.
   void flush();

@@ -1,0 +1,32 @@
+#include "run/credited_row_line.h"
+
+#include <cstring>
+
+#include "output/amount_form.h"
+#include "output/field_groups.h"
+
+CreditedRowLines::CreditedRowLines(std::size_t persons) : parts_(persons), maker_(made_) {}
+
+std::string_view CreditedRowLines::personPart(std::size_t slot, const PersonRecord& person) {
+  Part& part = parts_[slot];
+  if (part.size == 0) {
+    part.offset = made_.bytes.size();
+    writePersonName(maker_, person.name).writeChar(' ').writeInteger(person.personKey).writeChar(' ');
+    maker_.flush();
+    part.size = made_.bytes.size() - part.offset;
+  }
+  return std::string_view(made_.bytes).substr(part.offset, part.size);
+}
+
+void CreditedRowLines::write(TextWriter& console, std::size_t slot, const PersonRecord& person,
+                             const AccrualEntry& entry) {
+  std::string_view part = personPart(slot, person);
+  char* at = console.room(part.size() + 2 * kAmountFormMaxSize + 1);
+  std::memcpy(at, part.data(), part.size());
+  at += part.size();
+  at += formatAmount(entry.amountA, at);
+  *at++ = ' ';
+  at += formatAmount(entry.amountB, at);
+  console.commit(at);
+  console.writeText("\n");
+}

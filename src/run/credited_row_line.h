@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+#include <vector>
+
+#include "register/person_record.h"
+#include "run/text_writer.h"
+
+// The line the month pass prints for each credited row: the person's three
+// names, each in double quotes and joined by commas, a blank, the key, a
+// blank, the entry's two amounts with a blank between, and a line end. The
+// part that depends on the person alone is made once, at the person's first
+// credited row, and then copied.
+class CreditedRowLines {
+ public:
+  // For a register of that many persons.
+  explicit CreditedRowLines(std::size_t persons);
+
+  void write(TextWriter& console, std::size_t slot, const PersonRecord& person, const AccrualEntry& entry);
+
+ private:
+  std::string_view personPart(std::size_t slot, const PersonRecord& person);
+
+  struct Part {
+    std::size_t offset = 0;
+    std::size_t size = 0;  // 0 while not made
+  };
+  std::vector<Part> parts_;  // by slot
+  StringSink made_;          // every person part made so far, as written out
+  TextWriter maker_;
+};
