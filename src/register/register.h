@@ -35,22 +35,19 @@ class Register {
   // matches nobody changes nothing.
   std::optional<AccrualCredit> creditRow(std::int32_t month, const SheetRow& row);
 
-  // Hints for crediting rows in batches: bring the index place of a key, then
-  // what crediting and echoing a row touch (the name, the entry count, the
-  // statuses), towards the cache before they are needed.
+  // For crediting rows in batches: the slot of the first person with a key,
+  // or kNoSlot; and hints that bring the index place of a key, and what
+  // crediting a row changes in a record, towards the cache before they are
+  // needed.
+  static constexpr std::size_t kNoSlot = ~std::size_t{0};
+  std::size_t slotOf(std::int32_t key) const { return firstSlotWithKey(key); }
   void prefetchKey(std::int32_t key) const { __builtin_prefetch(&index_[indexPlace(key)]); }
-  void prefetchPerson(std::int32_t key) const {
-    std::size_t slot = firstSlotWithKey(key);
-    if (slot == kNoSlot) return;
+  void prefetchPerson(std::size_t slot) const {
     const PersonRecord& person = persons_[slot];
-    const char* name = reinterpret_cast<const char*>(&person.name);
-    for (std::size_t line = 0; line < sizeof person.name; line += 64) __builtin_prefetch(name + line);
-    __builtin_prefetch(name + sizeof person.name - 1);
-    __builtin_prefetch(&person.personKey);
     __builtin_prefetch(&person.accruals, 1);
-    __builtin_prefetch(&person.insuredPeriod, 1);
+    __builtin_prefetch(&person.insuredPeriod.monthStatus.front(), 1);
+    __builtin_prefetch(&person.insuredPeriod.monthStatus.back(), 1);
   }
-
   std::size_t personCount() const { return persons_.size(); }
   const std::vector<PersonRecord>& persons() const { return persons_; }
   std::vector<PersonRecord>& persons() { return persons_; }
@@ -60,7 +57,6 @@ class Register {
   AccrualGroups accrualGroups() const;
 
  private:
-  static constexpr std::size_t kNoSlot = ~std::size_t{0};
   std::size_t firstSlotWithKey(std::int32_t key) const;
   void growIndex();
 

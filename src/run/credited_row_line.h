@@ -19,6 +19,17 @@ class CreditedRowLines {
 
   void write(TextWriter& console, std::size_t slot, const PersonRecord& person, const AccrualEntry& entry);
 
+  // Hints for writing lines in batches: bring where a person's part is kept,
+  // and then the part itself, towards the cache.
+  void prefetchPlace(std::size_t slot) const { __builtin_prefetch(&parts_[slot]); }
+  void prefetchPart(std::size_t slot) const {
+    const Part& part = parts_[slot];
+    if (part.size == 0) return;
+    const char* text = made_.bytes.data() + part.offset;
+    __builtin_prefetch(text);
+    __builtin_prefetch(text + part.size - 1);
+  }
+
  private:
   std::string_view personPart(std::size_t slot, const PersonRecord& person);
 

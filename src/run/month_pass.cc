@@ -70,14 +70,32 @@ bool readSheetRows(FieldReader& reader, std::vector<SheetRow>& rows, std::size_t
 
 void creditRows(std::span<const SheetRow> rows, int month, Register& persons, CreditedRowLines& echo,
                 TextWriter& console) {
-  // While a short run of rows is credited, the records of the next run are
-  // brought towards the cache.
-  constexpr std::size_t kAhead = 32;
-  for (std::size_t i = 0; i < rows.size() && i < kAhead; ++i) persons.prefetchKey(rows[i].personKey);
-  for (std::size_t start = 0; start < rows.size(); start += kAhead) {
-    std::size_t stop = std::min(rows.size(), start + kAhead);
-    for (std::size_t i = stop; i < rows.size() && i < stop + kAhead; ++i) persons.prefetchKey(rows[i].personKey);
-    for (std::size_t i = start; i < stop; ++i) persons.prefetchPerson(rows[i].personKey);
+  // Rows go through in runs of kRun, and what a row needs is brought towards
+  // the cache in steps, a run apart: the key's index place, then the record
+  // and where its echo part is kept, then that part; by the time the row is
+  // credited it is all at hand.
+  constexpr std::size_t kRun = 32;
+  std::size_t slots[2][kRun];  // of the current run and of the next one
+  auto locate = [&](std::size_t start, std::size_t* into) {
+    for (std::size_t i = start; i < rows.size() && i < start + kRun; ++i) {
+      std::size_t slot = persons.slotOf(rows[i].personKey);
+      into[i - start] = slot;
+      if (slot == Register::kNoSlot) continue;
+      persons.prefetchPerson(slot);
+      echo.prefetchPlace(slot);
+    }
+  };
+  for (std::size_t i = 0; i < rows.size() && i < 2 * kRun; ++i) persons.prefetchKey(rows[i].personKey);
+  locate(0, slots[0]);
+  for (std::size_t start = 0, run = 0; start < rows.size(); start += kRun, run ^= 1) {
+    std::size_t stop = std::min(rows.size(), start + kRun);
+    for (std::size_t i = start + 2 * kRun; i < rows.size() && i < stop + 2 * kRun; ++i) {
+      persons.prefetchKey(rows[i].personKey);
+    }
+    locate(stop, slots[run ^ 1]);
+    for (std::size_t i = start; i < stop; ++i) {
+      if (slots[run][i - start] != Register::kNoSlot) echo.prefetchPart(slots[run][i - start]);
+    }
     for (std::size_t i = start; i < stop; ++i) {
       if (auto credit = persons.creditRow(month, rows[i])) {
         echo.write(console, credit->slot, persons.persons()[credit->slot], credit->entry);
