@@ -1,5 +1,8 @@
 #include "output/field_groups.h"
 
+#include <charconv>
+#include <cstring>
+
 #include "output/amount_form.h"
 #include "output/cp866.h"
 
@@ -45,10 +48,18 @@ TextWriter& writeInsuranceNumber(TextWriter& writer, const InsuranceNumber& numb
 }
 
 TextWriter& writeAccrualLines(TextWriter& writer, std::span<const AccrualEntry> entries) {
+  constexpr std::size_t kLineMax = kAccrualTag.size + 11 + 1 + kAmountFormMaxSize + 1 + kAmountFormMaxSize +
+                                   TextWriter::kLineEnd.size();
   for (const AccrualEntry& entry : entries) {
-    writer.writeText(kAccrualTag).writeInteger(entry.entryMonth).writeChar(',');
-    writeAmount(writer, entry.amountA).writeChar(',');
-    writeAmount(writer, entry.amountB).writeText("\n");
+    char* at = writer.room(kLineMax);
+    std::memcpy(at, kAccrualTag.bytes, kAccrualTag.size);
+    at = std::to_chars(at + kAccrualTag.size, at + kLineMax, entry.entryMonth).ptr;
+    *at++ = ',';
+    at += formatAmount(entry.amountA, at);
+    *at++ = ',';
+    at += formatAmount(entry.amountB, at);
+    std::memcpy(at, TextWriter::kLineEnd.data(), TextWriter::kLineEnd.size());
+    writer.commit(at + TextWriter::kLineEnd.size());
   }
   return writer;
 }

@@ -8,6 +8,7 @@
 #include "output/report_file.h"
 #include "register/register.h"
 #include "register/report_year.h"
+#include "run/background_sink.h"
 #include "run/drive_path.h"
 #include "run/input_failure.h"
 #include "run/input_file.h"
@@ -25,7 +26,8 @@ constexpr const char* kListPath = "\\gotprog\\ok\\cpisok";
 template <typename Write>
 bool writeOutputFile(const char* dosName, std::FILE* errors, Write write) {
   std::string path = resolveDrivePath(dosName);
-  FileSink sink(path);
+  FileSink file(path);
+  BackgroundSink sink(file);
   TextWriter writer(sink);
   int writeError = write(writer);
   bool closed = writer.close();

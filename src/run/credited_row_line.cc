@@ -21,12 +21,12 @@ std::string_view CreditedRowLines::personPart(std::size_t slot, const PersonReco
 void CreditedRowLines::write(TextWriter& console, std::size_t slot, const PersonRecord& person,
                              const AccrualEntry& entry) {
   std::string_view part = personPart(slot, person);
-  char* at = console.room(part.size() + 2 * kAmountFormMaxSize + 1);
+  char* at = console.room(part.size() + 2 * kAmountFormMaxSize + 1 + TextWriter::kLineEnd.size());
   std::memcpy(at, part.data(), part.size());
   at += part.size();
   at += formatAmount(entry.amountA, at);
   *at++ = ' ';
   at += formatAmount(entry.amountB, at);
-  console.commit(at);
-  console.writeText("\n");
+  std::memcpy(at, TextWriter::kLineEnd.data(), TextWriter::kLineEnd.size());
+  console.commit(at + TextWriter::kLineEnd.size());
 }

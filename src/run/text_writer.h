@@ -92,7 +92,9 @@ class TextWriter {
 
   // For many short pieces: room for size bytes (at most kRoomMax) at the
   // returned place. The bytes written there go out exactly as they are,
-  // without the line end translation, once commit is told where they end.
+  // without the line end translation, once commit is told where they end;
+  // a line end written there is kLineEnd.
+  static constexpr std::string_view kLineEnd = "\r\n";
   static constexpr std::size_t kRoomMax = 4096;
   char* room(std::size_t size) {
     if (limit_ - cursor_ < static_cast<std::ptrdiff_t>(size)) flush();
