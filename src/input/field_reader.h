@@ -26,7 +26,11 @@
 //
 // A source that reports an error is treated as ended, so no read misreads it;
 // sourceError() keeps the errno value so the run can refuse the input.
-class FieldReader {
+//
+// A reader may work on a thread of its own; its state, changed at every
+// read, takes whole cache lines, so that it never shares one with what other
+// threads use.
+class alignas(128) FieldReader {
  public:
   FieldReader();
   ~FieldReader();
