@@ -19,19 +19,29 @@ BackgroundSink::~BackgroundSink() { finish(); }
 
 bool BackgroundSink::write(const char* data, std::size_t size) {
   if (finished_ || refused_.load(std::memory_order_relaxed)) return false;
-  Block& block = handoff_.acquire();
-  block.bytes.assign(data, data + size);
-  block.last = false;
-  handoff_.publish();
+  // Writes are gathered into large blocks, so that the thread wakes rarely.
+  if (filling_ == nullptr) {
+    filling_ = &handoff_.acquire();
+    filling_->bytes.clear();
+    filling_->last = false;
+  }
+  filling_->bytes.insert(filling_->bytes.end(), data, data + size);
+  if (filling_->bytes.size() >= kBlockSize) {
+    filling_ = nullptr;
+    handoff_.publish();
+  }
   return true;
 }
 
 void BackgroundSink::finish() {
   if (finished_) return;
   finished_ = true;
-  Block& block = handoff_.acquire();
-  block.bytes.clear();
-  block.last = true;
+  if (filling_ == nullptr) {
+    filling_ = &handoff_.acquire();
+    filling_->bytes.clear();
+  }
+  filling_->last = true;
+  filling_ = nullptr;
   handoff_.publish();
   thread_.join();
 }

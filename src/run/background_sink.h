@@ -33,9 +33,12 @@ class BackgroundSink : public ByteSink {
   };
   void finish();
 
+  static constexpr std::size_t kBlockSize = 1 << 20;
+
   ByteSink& target_;
   Handoff<Block> handoff_{4};
   std::atomic<bool> refused_{false};
   std::jthread thread_;
+  Block* filling_ = nullptr;  // the block being gathered, not yet handed over
   bool finished_ = false;
 };

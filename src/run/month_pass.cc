@@ -30,7 +30,7 @@ struct SheetRows {
   int readError = 0;  // for kUnreadable, the errno value
 };
 
-constexpr std::size_t kRowsAtOnce = 4096;
+constexpr std::size_t kRowsAtOnce = 16384;
 
 // Hands over the rows of one month's sheet and then what follows them.
 SheetRows::Then passOnSheet(FieldReader& reader, int month, Handoff<SheetRows>& handoff) {
@@ -117,7 +117,7 @@ void creditSheet(FieldReader& reader, int month, Register& persons, TextWriter& 
 bool runMonthPass(FieldReader& reader, Register& persons, TextWriter& console, std::FILE* errors) {
   // The sheets are read on a thread of their own, a few thousand rows ahead
   // of the crediting, which takes the rows in the order they were read.
-  Handoff<SheetRows> handoff(8);
+  Handoff<SheetRows> handoff(4);
   std::jthread reading([&] { readSheets(reader, handoff); });
   CreditedRowLines echo(persons.personCount());
   int shownMonth = 0;

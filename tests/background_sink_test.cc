@@ -1,0 +1,60 @@
+#include "run/background_sink.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <string>
+
+namespace {
+
+TEST(BackgroundSink, PassesEveryByteOnInOrder) {
+  StringSink target;
+  std::string expected;
+  {
+    BackgroundSink sink(target);
+    TextWriter writer(sink);
+    for (int i = 0; i < 300000; ++i) {
+      std::string line = std::to_string(i) + "\n";
+      writer.writeText(line);
+      expected += std::to_string(i) + "\r\n";
+    }
+    EXPECT_TRUE(writer.close());
+  }
+  EXPECT_EQ(target.bytes, expected);
+}
+
+// Takes the first write and refuses the later ones, as a full disk does.
+class FullAfterFirstWrite : public ByteSink {
+ public:
+  bool write(const char* data, std::size_t size) override {
+    if (writes_++ > 0) return false;
+    bytes.append(data, size);
+    return true;
+  }
+  int error() const override { return writes_ > 1 ? ENOSPC : 0; }
+  std::string bytes;
+
+ private:
+  int writes_ = 0;
+};
+
+TEST(BackgroundSink, ARefusedWriteIsKnownAtClose) {
+  FullAfterFirstWrite target;
+  BackgroundSink sink(target);
+  TextWriter writer(sink);
+  const std::string block(100000, 'x');
+  for (int i = 0; i < 50; ++i) writer.writeText(block);
+  EXPECT_FALSE(writer.close());
+  EXPECT_EQ(writer.error(), ENOSPC);
+  EXPECT_GE(target.bytes.size(), block.size());  // the first block went through whole
+  EXPECT_EQ(target.bytes.find_first_not_of('x'), std::string::npos);
+}
+
+TEST(BackgroundSink, NothingWrittenStillCloses) {
+  StringSink target;
+  BackgroundSink sink(target);
+  EXPECT_TRUE(sink.close());
+  EXPECT_EQ(target.bytes, "");
+}
+
+}  // namespace
