@@ -22,9 +22,9 @@ TEST(CreditedRowLines, NamesKeyAndAmountsOfEachCreditedRow) {
   StringSink sink;
   TextWriter console(sink);
   CreditedRowLines lines(3);
-  lines.write(console, 0, first, {1, 1234.5f, 13.0f});
-  lines.write(console, 2, second, {1, 0.05f, 0.0f});
-  lines.write(console, 0, first, {2, 100000.0f, 99999.95f});
+  lines.write(console, 0, first, {1234.5f, 13.0f});
+  lines.write(console, 2, second, {0.05f, 0.0f});
+  lines.write(console, 0, first, {100000.0f, 99999.95f});
   console.close();
   EXPECT_EQ(sink.bytes,
             "\"Ivanov\",\"Ivan\",\"Ivanovich\" 17 1234.5 13\r\n"
@@ -37,7 +37,7 @@ TEST(CreditedRowLines, LinesPassTheConsoleBufferWhole) {
   StringSink sink;
   TextWriter console(sink);
   CreditedRowLines lines(1);
-  for (int i = 0; i < 5000; ++i) lines.write(console, 0, someone, {1, 12345.67f, 1e-20f});
+  for (int i = 0; i < 5000; ++i) lines.write(console, 0, someone, {12345.67f, 1e-20f});
   console.close();
   const std::string line = "\"Sidorov\",\"Sidor\",\"Sidorovich\" 123456789 12345.7 1e-020\r\n";
   ASSERT_EQ(sink.bytes.size(), 5000 * line.size());

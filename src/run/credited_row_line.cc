@@ -2,7 +2,6 @@
 
 #include <cstring>
 
-#include "output/amount_form.h"
 #include "output/field_groups.h"
 
 CreditedRowLines::CreditedRowLines(std::size_t persons) : parts_(persons), maker_(made_) {}
@@ -18,15 +17,20 @@ std::string_view CreditedRowLines::personPart(std::size_t slot, const PersonReco
   return std::string_view(made_.bytes).substr(part.offset, part.size);
 }
 
+CreditedRowLines::Amounts::Amounts(float amountA, float amountB) {
+  size = formatAmount(amountA, text);
+  text[size++] = ' ';
+  size += formatAmount(amountB, text + size);
+}
+
 void CreditedRowLines::write(TextWriter& console, std::size_t slot, const PersonRecord& person,
-                             const AccrualEntry& entry) {
+                             const Amounts& amounts) {
   std::string_view part = personPart(slot, person);
-  char* at = console.room(part.size() + 2 * kAmountFormMaxSize + 1 + TextWriter::kLineEnd.size());
+  char* at = console.room(part.size() + sizeof amounts.text + TextWriter::kLineEnd.size());
   std::memcpy(at, part.data(), part.size());
   at += part.size();
-  at += formatAmount(entry.amountA, at);
-  *at++ = ' ';
-  at += formatAmount(entry.amountB, at);
+  std::memcpy(at, amounts.text, sizeof amounts.text);
+  at += amounts.size;
   std::memcpy(at, TextWriter::kLineEnd.data(), TextWriter::kLineEnd.size());
   console.commit(at + TextWriter::kLineEnd.size());
 }

@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "output/amount_form.h"
 #include "register/person_record.h"
 #include "run/text_writer.h"
 
@@ -17,7 +18,16 @@ class CreditedRowLines {
   // For a register of that many persons.
   explicit CreditedRowLines(std::size_t persons);
 
-  void write(TextWriter& console, std::size_t slot, const PersonRecord& person, const AccrualEntry& entry);
+  // The two amounts of a line with the blank between, made apart from the
+  // rest, so that they can be made on the thread that reads the rows.
+  struct Amounts {
+    Amounts() = default;
+    Amounts(float amountA, float amountB);
+    char text[2 * kAmountFormMaxSize + 1];
+    std::size_t size = 0;
+  };
+
+  void write(TextWriter& console, std::size_t slot, const PersonRecord& person, const Amounts& amounts);
 
   // Hints for writing lines in batches: bring where a person's part is kept,
   // and then the part itself, towards the cache.

@@ -26,6 +26,7 @@ struct SheetRows {
   };
   int month = 0;
   std::vector<SheetRow> rows;
+  std::vector<CreditedRowLines::Amounts> amounts;  // of each row
   Then then = Then::kMoreRows;
   int readError = 0;  // for kUnreadable, the errno value
 };
@@ -42,6 +43,7 @@ SheetRows::Then passOnSheet(FieldReader& reader, int month, Handoff<SheetRows>& 
     batch.month = month;
     batch.rows.clear();
     more = more && readSheetRows(reader, batch.rows, kRowsAtOnce);
+    formatEchoAmounts(batch.rows, batch.amounts);
     batch.readError = opened ? reader.sourceError() : 0;
     batch.then = more ? Then::kMoreRows : !opened ? Then::kNotOpened : batch.readError != 0 ? Then::kUnreadable : Then::kSheetEnd;
     const Then then = batch.then;
@@ -68,8 +70,15 @@ bool readSheetRows(FieldReader& reader, std::vector<SheetRow>& rows, std::size_t
   return true;
 }
 
-void creditRows(std::span<const SheetRow> rows, int month, Register& persons, CreditedRowLines& echo,
-                TextWriter& console) {
+void formatEchoAmounts(std::span<const SheetRow> rows, std::vector<CreditedRowLines::Amounts>& amounts) {
+  amounts.resize(rows.size());
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    if (rows[i].amountA != 0.0f) amounts[i] = CreditedRowLines::Amounts(rows[i].amountA, rows[i].amountB);
+  }
+}
+
+void creditRows(std::span<const SheetRow> rows, std::span<const CreditedRowLines::Amounts> amounts, int month,
+                Register& persons, CreditedRowLines& echo, TextWriter& console) {
   // Rows go through in runs of kRun, and what a row needs is brought towards
   // the cache in steps, a run apart: the key's index place, then the record
   // and where its echo part is kept, then that part; by the time the row is
@@ -98,7 +107,7 @@ void creditRows(std::span<const SheetRow> rows, int month, Register& persons, Cr
     }
     for (std::size_t i = start; i < stop; ++i) {
       if (auto credit = persons.creditRow(month, rows[i])) {
-        echo.write(console, credit->slot, persons.persons()[credit->slot], credit->entry);
+        echo.write(console, credit->slot, persons.persons()[credit->slot], amounts[i]);
       }
     }
   }
@@ -107,10 +116,12 @@ void creditRows(std::span<const SheetRow> rows, int month, Register& persons, Cr
 void creditSheet(FieldReader& reader, int month, Register& persons, TextWriter& console) {
   CreditedRowLines echo(persons.personCount());
   std::vector<SheetRow> rows;
+  std::vector<CreditedRowLines::Amounts> amounts;
   for (bool more = true; more;) {
     rows.clear();
     more = readSheetRows(reader, rows, kRowsAtOnce);
-    creditRows(rows, month, persons, echo, console);
+    formatEchoAmounts(rows, amounts);
+    creditRows(rows, amounts, month, persons, echo, console);
   }
 }
 
@@ -124,7 +135,7 @@ bool runMonthPass(FieldReader& reader, Register& persons, TextWriter& console, s
   for (;;) {
     SheetRows& batch = handoff.next();
     for (; shownMonth < batch.month; ++shownMonth) console.writeText("\n\n").writeInteger(shownMonth + 1).writeText("\n");
-    creditRows(batch.rows, batch.month, persons, echo, console);
+    creditRows(batch.rows, batch.amounts, batch.month, persons, echo, console);
     SheetRows::Then then = batch.then;
     int month = batch.month, readError = batch.readError;
     handoff.release();

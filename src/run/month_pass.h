@@ -23,8 +23,13 @@ bool runMonthPass(FieldReader& reader, Register& persons, TextWriter& console, s
 // Appends the rows read while peekChar gives a byte, up to most rows in all;
 // false when the sheet has ended (at its end or after a failed read).
 bool readSheetRows(FieldReader& reader, std::vector<SheetRow>& rows, std::size_t most);
-// Credits rows of a month in order, and echoes each row that was credited.
-void creditRows(std::span<const SheetRow> rows, int month, Register& persons, CreditedRowLines& echo,
-                TextWriter& console);
+// The amounts of each row as its credited-row line shows them; made for
+// the rows with a first amount that is not zero, which are the only ones
+// that can be credited.
+void formatEchoAmounts(std::span<const SheetRow> rows, std::vector<CreditedRowLines::Amounts>& amounts);
+// Credits rows of a month in order, and echoes each row that was credited
+// with its amounts.
+void creditRows(std::span<const SheetRow> rows, std::span<const CreditedRowLines::Amounts> amounts, int month,
+                Register& persons, CreditedRowLines& echo, TextWriter& console);
 // One month's sheet, on a reader open on it, read and credited in turn.
 void creditSheet(FieldReader& reader, int month, Register& persons, TextWriter& console);
