@@ -1,10 +1,12 @@
 // Sheet rows on arbitrary bytes, once with the whole input in one block
-// (where plain rows are read at once) and once a byte at a time (where every
-// row is read column by column): rows, flags and what stays unread must agree.
+// (where plain rows are read many at a time) and once a byte at a time
+// (where every row is read column by column): rows, flags and what stays
+// unread must agree.
 #include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 #include "input/field_reader.h"
 #include "input/memory_source.h"
@@ -25,16 +27,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FieldReader whole, bytewise;
   whole.attach(std::make_unique<MemorySource>(bytes));
   bytewise.attach(std::make_unique<MemorySource>(bytes, 1));
-  SheetRow a, b;
-  for (;;) {
-    int x = whole.peekChar(), y = bytewise.peekChar();
-    if (x != y) __builtin_trap();
-    if (x == -1) break;
-    readSheetRow(whole, a);
-    readSheetRow(bytewise, b);
-    if (!same(a, b) || whole.atEnd() != bytewise.atEnd() || whole.hasFailed() != bytewise.hasFailed()) {
-      __builtin_trap();
+  // A few rows at a time from the whole input; each compared with the rows
+  // read one by one from the other.
+  std::vector<SheetRow> rows;
+  for (bool more = true; more;) {
+    rows.clear();
+    more = readSheetRows(whole, rows, 3);
+    for (const SheetRow& row : rows) {
+      if (bytewise.peekChar() == -1) __builtin_trap();
+      SheetRow other;
+      readSheetRow(bytewise, other);
+      if (!same(row, other)) __builtin_trap();
     }
   }
+  if (bytewise.peekChar() != -1) __builtin_trap();
+  if (whole.atEnd() != bytewise.atEnd() || whole.hasFailed() != bytewise.hasFailed()) __builtin_trap();
   return 0;
 }

@@ -155,3 +155,37 @@ TEST(PayrollSheet, ReadSheetRowSumsItsColumns) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(PayrollSheet, ReadSheetRowsMixesPlainAndOtherRows) {
+  // Plain rows are read many at a time; the others column by column, and
+  // reading goes on with plain rows after them.
+  const std::string sheet =
+      "1,10.5,,,x,1,,,,,,,,,,a\r\n"
+      "2,12,50,3,,x,13,,,,,,,,,\r\n"  // decimal comma: 12 + 50 + 3, nothing for B
+      "3,1,2,3,,4,,,,5,6,7,,,,\r\n"
+      "\r\n"
+      "  4,0.25,,,,,,,,,,,,,,\r\n"  // blanks and a blank line before the key
+      "5,7,,,,8,,,,,,,,,,";         // no line end
+  const SheetRow expected[] = {
+      {10.5f, 1.0f, 1, 0}, {65.0f, 0.0f, 2, 0}, {6.0f, 22.0f, 3, 0}, {0.25f, 0.0f, 4, 0}, {7.0f, 8.0f, 5, 0},
+  };
+  for (std::size_t chunk : {std::size_t{1} << 20, std::size_t{7}}) {
+    SCOPED_TRACE(chunk);
+    auto reader = readerOver(sheet, chunk);
+    std::vector<SheetRow> rows;
+    EXPECT_TRUE(readSheetRows(*reader, rows, 2));
+    EXPECT_EQ(rows.size(), 2u);
+    EXPECT_FALSE(readSheetRows(*reader, rows, 100));
+    ASSERT_EQ(rows.size(), std::size(expected));
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+      EXPECT_EQ(rows[i].personKey, expected[i].personKey) << i;
+      EXPECT_EQ(rows[i].amountA, expected[i].amountA) << i;
+      EXPECT_EQ(rows[i].amountB, expected[i].amountB) << i;
+    }
+    EXPECT_TRUE(reader->hasFailed());  // the last row's rest-of-line skip met the end
+  }
+}
+
+}  // namespace

@@ -1,9 +1,9 @@
 #include "input/payroll_sheet.h"
 
-#include <cstring>
+#include <cstdint>
 
 #include "input/char_class.h"
-#include "input/decimal_text.h"
+#include "input/delimiter_scan.h"
 
 namespace {
 
@@ -24,16 +24,68 @@ constexpr Column kColumns[] = {
 // only a field of at most 498 bytes is passed over with its delimiter.
 constexpr std::size_t kLongestSkipped = kSheetSkip - 2;
 
-// The end of a skipped column that starts at p: just past its comma, or
-// nullptr when the column is not within the line, or when it is too long to
-// be skipped in one go.
-const char* skipPlainColumn(const char* p, const char* end) {
-  const char* const limit = static_cast<std::size_t>(end - p) > kLongestSkipped ? p + kLongestSkipped + 1 : end;
-  for (; p < limit; ++p) {
-    if (*p == ',') return p + 1;
-    if (*p == '\n') return nullptr;
+// The value of a plain amount, digits with at most one point, written from
+// p up to end; false when the text is anything else, or when it is too long
+// for a one-step read (19 bytes or more, or more digits than a double holds
+// exactly). The value is the one the general rules give.
+bool plainAmount(const char* p, const char* end, float& value) {
+  constexpr double kExactPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8, 1e9,
+                                          1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18};
+  if (end - p > 18) return false;
+  std::uint64_t mantissa = 0;
+  const char* point = nullptr;
+  for (const char* c = p; c < end; ++c) {
+    unsigned digit = static_cast<unsigned char>(*c) - unsigned{'0'};
+    if (digit < 10) {
+      mantissa = mantissa * 10 + digit;
+    } else if (*c == '.' && point == nullptr) {
+      point = c;
+    } else {
+      return false;
+    }
   }
-  return nullptr;
+  if (mantissa > (std::uint64_t{1} << 53)) return false;
+  // An exact mantissa divided by an exact power of ten rounds once, as the
+  // general rule does; such a value needs no clamping to a float.
+  std::size_t fractionDigits = point == nullptr ? 0 : static_cast<std::size_t>(end - point - 1);
+  value = static_cast<float>(static_cast<double>(mantissa) / kExactPowersOfTen[fractionDigits]);
+  return true;
+}
+
+// One plain row from at, whose commas and line feeds delimiters gives in
+// turn; on success, next is just past its line feed.
+bool readPlainRow(const char* at, const char* end, Delimiters& delimiters, SheetRow& row, const char*& next) {
+  // A decimal key of one to nine digits, so neither octal nor out of range.
+  const char* close = delimiters.next();
+  if (close == end || *close != ',' || close == at || close - at > 9 || *at == '0') return false;
+  std::int32_t key = 0;
+  for (; at < close; ++at) {
+    unsigned digit = static_cast<unsigned char>(*at) - unsigned{'0'};
+    if (digit >= 10) return false;
+    key = key * 10 + static_cast<std::int32_t>(digit);
+  }
+  at = close + 1;
+  float amountA = 0, amountB = 0;
+  for (Column column : kColumns) {
+    // Every column ends at its comma on the same line, and is short enough
+    // to be skipped in one go.
+    close = delimiters.next();
+    if (close == end || *close != ',' || static_cast<std::size_t>(close - at) > kLongestSkipped) return false;
+    if (column != Column::kSkipped && close != at && isDigit(static_cast<unsigned char>(*at))) {
+      float value;
+      if (!plainAmount(at, close, value)) return false;
+      float& sum = column == Column::kAmountA ? amountA : amountB;
+      sum = sum + value;
+    }
+    at = close + 1;
+  }
+  // The rest of the line, short enough to be skipped in one go.
+  do close = delimiters.next();
+  while (close != end && *close != '\n');
+  if (close == end || static_cast<std::size_t>(close - at) > kLongestSkipped) return false;
+  row = {amountA, amountB, key, 0};
+  next = close + 1;
+  return true;
 }
 
 // The general read of a row, column by column. The key keeps its value when
@@ -61,47 +113,33 @@ void readRowByColumns(FieldReader& reader, SheetRow& row) {
 
 }  // namespace
 
-std::size_t readPlainSheetRow(std::string_view text, SheetRow& row) {
-  const char* p = text.data();
-  const char* const end = p + text.size();
-  // A decimal key of at most nine digits, so neither octal nor out of range.
-  if (p == end || *p < '1' || *p > '9') return 0;
-  std::int32_t key = 0;
-  for (const char* keyLimit = p + 9; p < end && p < keyLimit && isDigit(static_cast<unsigned char>(*p)); ++p) {
-    key = key * 10 + (*p - '0');
-  }
-  if (p == end || *p != ',') return 0;
-  ++p;
-  float amountA = 0, amountB = 0;
-  for (Column column : kColumns) {
-    if (p == end) return 0;
-    if (*p == ',') {
-      ++p;
-    } else if (column != Column::kSkipped && isDigit(static_cast<unsigned char>(*p))) {
-      float value;
-      p = readPlainDecimal(p, end, value);
-      if (p == nullptr || *p != ',') return 0;
-      ++p;
-      float& sum = column == Column::kAmountA ? amountA : amountB;
-      sum = sum + value;
-    } else if ((p = skipPlainColumn(p, end)) == nullptr) {
-      return 0;
-    }
-  }
-  // The rest of the line, short enough to be skipped in one go.
-  std::size_t rest = static_cast<std::size_t>(end - p);
-  const void* lineEnd = std::memchr(p, '\n', rest <= kLongestSkipped ? rest : kLongestSkipped + 1);
-  if (lineEnd == nullptr) return 0;
-  row = {amountA, amountB, key, 0};
-  return static_cast<std::size_t>(static_cast<const char*>(lineEnd) - text.data()) + 1;
+PlainRows readPlainSheetRows(std::string_view text, std::span<SheetRow> into) {
+  const char* const begin = text.data();
+  const char* const end = begin + text.size();
+  Delimiters delimiters(begin, end);
+  const char* at = begin;
+  std::size_t count = 0;
+  while (count < into.size() && readPlainRow(at, end, delimiters, into[count], at)) ++count;
+  return {count, static_cast<std::size_t>(at - begin)};
 }
 
 void readSheetRow(FieldReader& reader, SheetRow& row) {
-  if (std::size_t size = readPlainSheetRow(reader.buffered(), row)) {
-    reader.consume(size);
-    return;
+  PlainRows plain = readPlainSheetRows(reader.buffered(), std::span(&row, 1));
+  reader.consume(plain.bytes);
+  if (plain.rows == 0) readRowByColumns(reader, row);
+}
+
+bool readSheetRows(FieldReader& reader, std::vector<SheetRow>& rows, std::size_t most) {
+  while (rows.size() < most) {
+    if (reader.peekChar() == -1) return false;
+    std::size_t had = rows.size();
+    rows.resize(most);
+    PlainRows plain = readPlainSheetRows(reader.buffered(), std::span(rows).subspan(had));
+    reader.consume(plain.bytes);
+    rows.resize(had + plain.rows);
+    if (plain.rows == 0) readRowByColumns(reader, rows.emplace_back());
   }
-  readRowByColumns(reader, row);
+  return true;
 }
 
 

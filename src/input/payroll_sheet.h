@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstddef>
+#include <span>
 #include <string_view>
+#include <vector>
 
 #include "input/field_reader.h"
 #include "register/sheet_row.h"
@@ -20,13 +22,23 @@
 // its comma, across line ends if need be.
 void readSheetRow(FieldReader& reader, SheetRow& row);
 
-// readSheetRow on a plain row held whole in text: a decimal key of at most
-// nine digits, amounts written as digits with at most one point and closed by
-// their comma, columns that neither leave the line nor need more than one
-// skip, and a short rest of the line. Fills row as readSheetRow would and
-// returns the size of the row with its line feed, or returns 0, with row
-// unchanged, when the row is not plain and needs the column-by-column read.
-std::size_t readPlainSheetRow(std::string_view text, SheetRow& row);
+// Rows as the month pass reads them: while peekChar gives a byte, one row
+// after another, appended to rows up to most rows in all. False when the
+// sheet has ended (at its end or after a failed read).
+bool readSheetRows(FieldReader& reader, std::vector<SheetRow>& rows, std::size_t most);
+
+// readSheetRow on plain rows held whole in text, as many as into has room
+// for: a row is plain when its key is decimal, of one to nine digits, its
+// amounts are written as digits with at most one point and closed by their
+// comma, its columns neither leave the line nor need more than one skip, and
+// the rest of its line is short. Fills into from the start as readSheetRow
+// would, and stops at the first row that is not plain or not held whole,
+// which needs the column-by-column read.
+struct PlainRows {
+  std::size_t rows;   // filled
+  std::size_t bytes;  // they take, with their line feeds
+};
+PlainRows readPlainSheetRows(std::string_view text, std::span<SheetRow> into);
 
 // readDecimal (a FieldReader operation, after the opening step) gathers at
 // most 20 bytes: a sign first; digits; one point before the exponent; one

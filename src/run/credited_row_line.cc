@@ -18,9 +18,10 @@ std::string_view CreditedRowLines::personPart(std::size_t slot, const PersonReco
 }
 
 CreditedRowLines::Amounts::Amounts(float amountA, float amountB) {
-  size = formatAmount(amountA, text);
-  text[size++] = ' ';
-  size += formatAmount(amountB, text + size);
+  std::size_t length = formatAmount(amountA, text);
+  text[length++] = ' ';
+  length += formatAmount(amountB, text + length);
+  size = static_cast<std::uint8_t>(length);
 }
 
 void CreditedRowLines::write(TextWriter& console, std::size_t slot, const PersonRecord& person,

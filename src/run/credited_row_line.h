@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -24,7 +25,7 @@ class CreditedRowLines {
     Amounts() = default;
     Amounts(float amountA, float amountB);
     char text[2 * kAmountFormMaxSize + 1];
-    std::size_t size = 0;
+    std::uint8_t size = 0;
   };
 
   void write(TextWriter& console, std::size_t slot, const PersonRecord& person, const Amounts& amounts);

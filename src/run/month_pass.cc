@@ -31,7 +31,7 @@ struct SheetRows {
   int readError = 0;  // for kUnreadable, the errno value
 };
 
-constexpr std::size_t kRowsAtOnce = 16384;
+constexpr std::size_t kRowsAtOnce = 8192;
 
 // Hands over the rows of one month's sheet and then what follows them.
 SheetRows::Then passOnSheet(FieldReader& reader, int month, Handoff<SheetRows>& handoff) {
@@ -61,14 +61,6 @@ void readSheets(FieldReader& reader, Handoff<SheetRows>& handoff) {
 }
 
 }  // namespace
-
-bool readSheetRows(FieldReader& reader, std::vector<SheetRow>& rows, std::size_t most) {
-  while (rows.size() < most) {
-    if (reader.peekChar() == -1) return false;
-    readSheetRow(reader, rows.emplace_back());
-  }
-  return true;
-}
 
 void formatEchoAmounts(std::span<const SheetRow> rows, std::vector<CreditedRowLines::Amounts>& amounts) {
   amounts.resize(rows.size());
@@ -128,7 +120,7 @@ void creditSheet(FieldReader& reader, int month, Register& persons, TextWriter& 
 bool runMonthPass(FieldReader& reader, Register& persons, TextWriter& console, std::FILE* errors) {
   // The sheets are read on a thread of their own, a few thousand rows ahead
   // of the crediting, which takes the rows in the order they were read.
-  Handoff<SheetRows> handoff(4);
+  Handoff<SheetRows> handoff(16);
   std::jthread reading([&] { readSheets(reader, handoff); });
   CreditedRowLines echo(persons.personCount());
   int shownMonth = 0;

@@ -20,9 +20,6 @@
 bool runMonthPass(FieldReader& reader, Register& persons, TextWriter& console, std::FILE* errors);
 
 // The steps of the pass.
-// Appends the rows read while peekChar gives a byte, up to most rows in all;
-// false when the sheet has ended (at its end or after a failed read).
-bool readSheetRows(FieldReader& reader, std::vector<SheetRow>& rows, std::size_t most);
 // The amounts of each row as its credited-row line shows them; made for
 // the rows with a first amount that is not zero, which are the only ones
 // that can be credited.
