@@ -1,5 +1,7 @@
 #include "output/report_file.h"
 
+#include <thread>
+
 #include "output/cp866.h"
 #include "output/field_groups.h"
 #include "register/report_year.h"
@@ -17,18 +19,54 @@ constexpr Cp866Text kOrigin(",\"ИСХД\",");
 // Field 10 is the fixed number 2000, not the reporting year.
 constexpr Cp866Text kPersonTail(",0,2000,\"\",\"\",\"\",\"НР\",\"РУБ\"\n");
 
+void writePersonHead(TextWriter& writer, std::size_t slot, const PersonRecord& person) {
+  writer.writeText(kPersonTag).writeInteger(static_cast<std::int64_t>(slot + 1)).writeText(kOrigin);
+  writeInsuranceNumber(writer, person.insuranceNumber).writeText(",\"\",");
+  writePersonName(writer, person.name).writeText(kPersonTail);
+}
+
+void writePersonEnd(TextWriter& writer, const PersonRecord& person) {
+  if (!needsManualHandling(person)) writeInsuredPeriodLine(writer, person.insuredPeriod);
+}
+
+// The persons of slots first to end, whose entries accruals holds whole.
+void writePersons(TextWriter& writer, const Register& persons, const AccrualGroups& accruals, std::size_t first,
+                  std::size_t end) {
+  for (std::size_t slot = first; slot < end; ++slot) {
+    const PersonRecord& person = persons.persons()[slot];
+    writePersonHead(writer, slot, person);
+    writeAccrualLines(writer, accruals.loaded(slot));
+    writePersonEnd(writer, person);
+  }
+}
+
 }  // namespace
 
 int writeReport(TextWriter& writer, const Register& persons) {
   writer.writeText(kHeader).writeInteger(static_cast<std::int64_t>(persons.personCount())).writeText("\n");
+  // The persons go a range at a time: those whose entries the accrual log
+  // hands over together. The second half of a range is made on a thread of
+  // its own while the first is written here, and then follows it.
   AccrualGroups accruals = persons.accrualGroups();
-  for (std::size_t slot = 0; slot < persons.personCount(); ++slot) {
-    const PersonRecord& person = persons.persons()[slot];
-    writer.writeText(kPersonTag).writeInteger(static_cast<std::int64_t>(slot + 1)).writeText(kOrigin);
-    writeInsuranceNumber(writer, person.insuranceNumber).writeText(",\"\",");
-    writePersonName(writer, person.name).writeText(kPersonTail);
-    accruals.forEach(slot, [&](std::span<const AccrualEntry> entries) { writeAccrualLines(writer, entries); });
-    if (!needsManualHandling(person)) writeInsuredPeriodLine(writer, person.insuredPeriod);
+  for (std::size_t slot = 0, end; slot < persons.personCount(); slot = end) {
+    end = accruals.loadFrom(slot);
+    if (!accruals.whole()) {  // one person with more entries than are held at once
+      const PersonRecord& person = persons.persons()[slot];
+      writePersonHead(writer, slot, person);
+      accruals.forEach(slot, [&](std::span<const AccrualEntry> entries) { writeAccrualLines(writer, entries); });
+      writePersonEnd(writer, person);
+      continue;
+    }
+    std::size_t middle = slot + (end - slot) / 2;
+    StringSink secondHalf;
+    std::thread other([&] {
+      TextWriter half(secondHalf);
+      writePersons(half, persons, accruals, middle, end);
+      half.close();
+    });
+    writePersons(writer, persons, accruals, slot, middle);
+    other.join();
+    writer.writeRaw(secondHalf.bytes);
   }
   return accruals.error();
 }

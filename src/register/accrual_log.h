@@ -108,6 +108,20 @@ class AccrualGroups {
     if (!batch.empty()) visit(std::span<const AccrualEntry>(batch));
   }
 
+  // For a reader that takes the slots a range at a time, also from several
+  // threads: loads the range from firstSlot on that forEach would load and
+  // returns its end. While whole() is true, loaded() gives the entries of
+  // any slot of the range; otherwise the range is a single slot with more
+  // entries than are held at once, which forEach hands over in parts.
+  std::size_t loadFrom(std::size_t firstSlot) {
+    load(firstSlot);
+    return rangeEnd_;
+  }
+  bool whole() const { return !oversized_; }
+  std::span<const AccrualEntry> loaded(std::size_t slot) const {
+    return {grouped_.data() + starts_[slot - rangeBegin_], entryCounts_[slot]};
+  }
+
   // The errno value of a failed read of the temporary file, else 0: then some
   // entries were not handed over.
   int error() const { return error_; }

@@ -68,6 +68,17 @@ bool TextWriter::close() {
   return !failed_;
 }
 
+TextWriter& TextWriter::writeRaw(std::string_view bytes) {
+  if (bytes.size() <= static_cast<std::size_t>(limit_ - cursor_)) {
+    std::memcpy(cursor_, bytes.data(), bytes.size());
+    cursor_ += bytes.size();
+    return *this;
+  }
+  flush();
+  if (!failed_ && !closed_ && !sink_.write(bytes.data(), bytes.size())) failed_ = true;
+  return *this;
+}
+
 TextWriter& TextWriter::writeLongText(std::string_view text) {
   // Every line feed goes out as CR LF.
   while (!text.empty()) {

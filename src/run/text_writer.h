@@ -89,6 +89,9 @@ class TextWriter {
   }
   TextWriter& writeChar(char c) { return writeText(std::string_view(&c, 1)); }
   TextWriter& writeInteger(std::int64_t value);
+  // Bytes already in their final form, such as another writer's output, go
+  // out as they are, without the line end translation.
+  TextWriter& writeRaw(std::string_view bytes);
 
   // For many short pieces: room for size bytes (at most kRoomMax) at the
   // returned place. The bytes written there go out exactly as they are,
