@@ -40,13 +40,21 @@ void writePersons(TextWriter& writer, const Register& persons, const AccrualGrou
   }
 }
 
+// The end of a run of persons from first on, within a range that ends at
+// end: about half a megabyte of report, counting an accrual line as one
+// unit and a person's own lines as eight.
+std::size_t runEnd(const AccrualGroups& accruals, std::size_t first, std::size_t end) {
+  constexpr std::size_t kRunUnits = 16384;
+  for (std::size_t units = 0; first < end && units < kRunUnits; ++first) units += 8 + accruals.loaded(first).size();
+  return first;
+}
+
 }  // namespace
 
 int writeReport(TextWriter& writer, const Register& persons) {
   writer.writeText(kHeader).writeInteger(static_cast<std::int64_t>(persons.personCount())).writeText("\n");
   // The persons go a range at a time: those whose entries the accrual log
-  // hands over together. The second half of a range is made on a thread of
-  // its own while the first is written here, and then follows it.
+  // hands over together.
   AccrualGroups accruals = persons.accrualGroups();
   for (std::size_t slot = 0, end; slot < persons.personCount(); slot = end) {
     end = accruals.loadFrom(slot);
@@ -57,16 +65,21 @@ int writeReport(TextWriter& writer, const Register& persons) {
       writePersonEnd(writer, person);
       continue;
     }
-    std::size_t middle = slot + (end - slot) / 2;
-    StringSink secondHalf;
-    std::thread other([&] {
-      TextWriter half(secondHalf);
-      writePersons(half, persons, accruals, middle, end);
-      half.close();
-    });
-    writePersons(writer, persons, accruals, slot, middle);
-    other.join();
-    writer.writeRaw(secondHalf.bytes);
+    // Within the range, runs of persons go in pairs: the first run written
+    // here, the second made meanwhile on a thread of its own.
+    for (std::size_t first = slot, last; first < end; first = last) {
+      std::size_t middle = runEnd(accruals, first, end);
+      last = runEnd(accruals, middle, end);
+      StringSink made;
+      std::thread other([&] {
+        TextWriter run(made);
+        writePersons(run, persons, accruals, middle, last);
+        run.close();
+      });
+      writePersons(writer, persons, accruals, first, middle);
+      other.join();
+      writer.writeRaw(made.bytes);
+    }
   }
   return accruals.error();
 }
