@@ -12,6 +12,7 @@ template <typename Item>
 class Handoff {
  public:
   explicit Handoff(std::size_t places) : items_(places) {}
+  std::size_t places() const { return items_.size(); }
 
   // Producer: a free place to fill, then publish to pass it on.
   Item& acquire() {
@@ -25,6 +26,13 @@ class Handoff {
       ++published_;
     }
     changed_.notify_all();
+  }
+
+  // How many items are published and not yet released: how far the
+  // consumer is behind.
+  std::size_t waiting() {
+    std::lock_guard lock(mutex_);
+    return published_ - released_;
   }
 
   // Consumer: the next published item, then release to free its place.

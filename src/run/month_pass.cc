@@ -26,7 +26,7 @@ struct SheetRows {
   };
   int month = 0;
   std::vector<SheetRow> rows;
-  std::vector<CreditedRowLines::Amounts> amounts;  // of each row
+  std::vector<CreditedRowLines::Amounts> amounts;  // of each row, or none: the crediting makes them
   Then then = Then::kMoreRows;
   int readError = 0;  // for kUnreadable, the errno value
 };
@@ -43,7 +43,10 @@ SheetRows::Then passOnSheet(FieldReader& reader, int month, Handoff<SheetRows>& 
     batch.month = month;
     batch.rows.clear();
     more = more && readSheetRows(reader, batch.rows, kRowsAtOnce);
-    formatEchoAmounts(batch.rows, batch.amounts);
+    // The echo's amounts are made here while the crediting is behind, and
+    // left to it while it keeps up, so that neither thread waits long.
+    batch.amounts.clear();
+    if (handoff.waiting() >= handoff.places() / 2) formatEchoAmounts(batch.rows, batch.amounts);
     batch.readError = opened ? reader.sourceError() : 0;
     batch.then = more ? Then::kMoreRows : !opened ? Then::kNotOpened : batch.readError != 0 ? Then::kUnreadable : Then::kSheetEnd;
     const Then then = batch.then;
@@ -99,7 +102,12 @@ void creditRows(std::span<const SheetRow> rows, std::span<const CreditedRowLines
     }
     for (std::size_t i = start; i < stop; ++i) {
       if (auto credit = persons.creditRow(month, rows[i])) {
-        echo.write(console, credit->slot, persons.persons()[credit->slot], amounts[i]);
+        const PersonRecord& person = persons.persons()[credit->slot];
+        if (amounts.empty()) {
+          echo.write(console, credit->slot, person, CreditedRowLines::Amounts(credit->entry.amountA, credit->entry.amountB));
+        } else {
+          echo.write(console, credit->slot, person, amounts[i]);
+        }
       }
     }
   }
@@ -108,12 +116,10 @@ void creditRows(std::span<const SheetRow> rows, std::span<const CreditedRowLines
 void creditSheet(FieldReader& reader, int month, Register& persons, TextWriter& console) {
   CreditedRowLines echo(persons.personCount());
   std::vector<SheetRow> rows;
-  std::vector<CreditedRowLines::Amounts> amounts;
   for (bool more = true; more;) {
     rows.clear();
     more = readSheetRows(reader, rows, kRowsAtOnce);
-    formatEchoAmounts(rows, amounts);
-    creditRows(rows, amounts, month, persons, echo, console);
+    creditRows(rows, {}, month, persons, echo, console);
   }
 }
 

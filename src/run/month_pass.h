@@ -24,8 +24,9 @@ bool runMonthPass(FieldReader& reader, Register& persons, TextWriter& console, s
 // the rows with a first amount that is not zero, which are the only ones
 // that can be credited.
 void formatEchoAmounts(std::span<const SheetRow> rows, std::vector<CreditedRowLines::Amounts>& amounts);
-// Credits rows of a month in order, and echoes each row that was credited
-// with its amounts.
+// Credits rows of a month in order, and echoes each row that was credited,
+// with its amounts as made by formatEchoAmounts, or made here when amounts
+// is empty.
 void creditRows(std::span<const SheetRow> rows, std::span<const CreditedRowLines::Amounts> amounts, int month,
                 Register& persons, CreditedRowLines& echo, TextWriter& console);
 // One month's sheet, on a reader open on it, read and credited in turn.
