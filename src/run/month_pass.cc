@@ -75,11 +75,19 @@ void formatEchoAmounts(std::span<const SheetRow> rows, std::vector<CreditedRowLi
 void creditRows(std::span<const SheetRow> rows, std::span<const CreditedRowLines::Amounts> amounts, int month,
                 Register& persons, CreditedRowLines& echo, TextWriter& console) {
   // Rows go through in runs of kRun, and what a row needs is brought towards
-  // the cache in steps, a run apart: the key's index place, then the record
-  // and where its echo part is kept, then that part; by the time the row is
-  // credited it is all at hand.
+  // the cache in steps, a run apart: the key's index place and the row's
+  // echo amounts (made on the other thread), then the record and where its
+  // echo part is kept, then that part; by the time the row is credited it is
+  // all at hand.
   constexpr std::size_t kRun = 32;
   std::size_t slots[2][kRun];  // of the current run and of the next one
+  auto fetchFirst = [&](std::size_t i) {
+    persons.prefetchKey(rows[i].personKey);
+    if (amounts.empty()) return;
+    const char* made = reinterpret_cast<const char*>(&amounts[i]);
+    __builtin_prefetch(made);
+    __builtin_prefetch(made + sizeof amounts[i] - 1);
+  };
   auto locate = [&](std::size_t start, std::size_t* into) {
     for (std::size_t i = start; i < rows.size() && i < start + kRun; ++i) {
       std::size_t slot = persons.slotOf(rows[i].personKey);
@@ -89,13 +97,11 @@ void creditRows(std::span<const SheetRow> rows, std::span<const CreditedRowLines
       echo.prefetchPlace(slot);
     }
   };
-  for (std::size_t i = 0; i < rows.size() && i < 2 * kRun; ++i) persons.prefetchKey(rows[i].personKey);
+  for (std::size_t i = 0; i < rows.size() && i < 2 * kRun; ++i) fetchFirst(i);
   locate(0, slots[0]);
   for (std::size_t start = 0, run = 0; start < rows.size(); start += kRun, run ^= 1) {
     std::size_t stop = std::min(rows.size(), start + kRun);
-    for (std::size_t i = start + 2 * kRun; i < rows.size() && i < stop + 2 * kRun; ++i) {
-      persons.prefetchKey(rows[i].personKey);
-    }
+    for (std::size_t i = start + 2 * kRun; i < rows.size() && i < stop + 2 * kRun; ++i) fetchFirst(i);
     locate(stop, slots[run ^ 1]);
     for (std::size_t i = start; i < stop; ++i) {
       if (slots[run][i - start] != Register::kNoSlot) echo.prefetchPart(slots[run][i - start]);
