@@ -8,19 +8,20 @@
 namespace {
 
 TEST(BackgroundSink, PassesEveryByteOnInOrder) {
-  StringSink target;
-  std::string expected;
-  {
-    BackgroundSink sink(target);
-    TextWriter writer(sink);
-    for (int i = 0; i < 300000; ++i) {
-      std::string line = std::to_string(i) + "\n";
-      writer.writeText(line);
-      expected += std::to_string(i) + "\r\n";
+  for (Threads threads : {Threads::kSeveral, Threads::kOne}) {
+    StringSink target;
+    std::string expected;
+    {
+      BackgroundSink sink(target, threads);
+      TextWriter writer(sink);
+      for (int i = 0; i < 300000; ++i) {
+        writer.writeText(std::to_string(i) + "\n");
+        expected += std::to_string(i) + "\r\n";
+      }
+      EXPECT_TRUE(writer.close());
     }
-    EXPECT_TRUE(writer.close());
+    EXPECT_EQ(target.bytes, expected);
   }
-  EXPECT_EQ(target.bytes, expected);
 }
 
 // Takes the first write and refuses the later ones, as a full disk does.
@@ -39,15 +40,17 @@ class FullAfterFirstWrite : public ByteSink {
 };
 
 TEST(BackgroundSink, ARefusedWriteIsKnownAtClose) {
-  FullAfterFirstWrite target;
-  BackgroundSink sink(target);
-  TextWriter writer(sink);
-  const std::string block(100000, 'x');
-  for (int i = 0; i < 50; ++i) writer.writeText(block);
-  EXPECT_FALSE(writer.close());
-  EXPECT_EQ(writer.error(), ENOSPC);
-  EXPECT_GE(target.bytes.size(), block.size());  // the first block went through whole
-  EXPECT_EQ(target.bytes.find_first_not_of('x'), std::string::npos);
+  for (Threads threads : {Threads::kSeveral, Threads::kOne}) {
+    FullAfterFirstWrite target;
+    BackgroundSink sink(target, threads);
+    TextWriter writer(sink);
+    const std::string block(100000, 'x');
+    for (int i = 0; i < 50; ++i) writer.writeText(block);
+    EXPECT_FALSE(writer.close());
+    EXPECT_EQ(writer.error(), ENOSPC);
+    EXPECT_FALSE(target.bytes.empty());  // the first write went through whole
+    EXPECT_EQ(target.bytes.find_first_not_of('x'), std::string::npos);
+  }
 }
 
 TEST(BackgroundSink, NothingWrittenStillCloses) {

@@ -7,11 +7,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
+
+#include "run/conversion_run.h"
 
 RunFixture::RunFixture() {
   std::string pattern = (std::filesystem::temp_directory_path() / "pfreport-test-XXXXXX").string();
@@ -44,6 +48,25 @@ std::string RunFixture::readFile(const std::string& relative) const {
 }
 
 RunFixture::Result RunFixture::run(std::size_t closeOutputAfter) const {
+  return runChild(closeOutputAfter, [] {
+    execl(PFREPORT_BINARY, "pfreport", static_cast<char*>(nullptr));
+    _exit(127);
+  });
+}
+
+RunFixture::Result RunFixture::runOnOneThread() const {
+  return runChild(0, [] {
+    std::signal(SIGPIPE, SIG_IGN);
+    FileSink standardOutput = FileSink::standardOutput();
+    TextWriter console(standardOutput);
+    int status = runConversion(console, stderr, Threads::kOne);
+    console.close();
+    std::fflush(stderr);
+    _exit(status);
+  });
+}
+
+RunFixture::Result RunFixture::runChild(std::size_t closeOutputAfter, const std::function<void()>& inChild) const {
   int out[2], err[2];
   if (pipe(out) != 0 || pipe(err) != 0) throw std::runtime_error("pipe failed");
   pid_t child = fork();
@@ -52,7 +75,7 @@ RunFixture::Result RunFixture::run(std::size_t closeOutputAfter) const {
     dup2(err[1], STDERR_FILENO);
     close(out[0]), close(out[1]), close(err[0]), close(err[1]);
     if (chdir(dir_.c_str()) != 0) _exit(126);
-    execl(PFREPORT_BINARY, "pfreport", static_cast<char*>(nullptr));
+    inChild();
     _exit(127);
   }
   close(out[1]);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 // A scratch working directory for whole runs of the pfreport binary.
@@ -27,7 +28,12 @@ class RunFixture {
   // Runs pfreport in the directory. closeOutputAfter > 0 closes the reading
   // end of its standard output after that many bytes.
   Result run(std::size_t closeOutputAfter = 0) const;
+  // The same run, made in a child of this process with every phase kept to
+  // one thread (no peak memory is measured).
+  Result runOnOneThread() const;
 
  private:
+  Result runChild(std::size_t closeOutputAfter, const std::function<void()>& inChild) const;
+
   std::string dir_;
 };

@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdio>
+#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -289,6 +292,50 @@ TEST(WholeRun, KeepsEveryPersonAndEveryEntry) {
             std::string::npos);
   EXPECT_EQ(count(result.out, cp866(" 250 1.5 0\r\n")), 30u);
   EXPECT_EQ(count(result.out, " 0\r\n"), 250u * 12 + 30);  // every credited row echoed
+}
+
+TEST(WholeRun, OnOneThreadTheRunIsTheSame) {
+  // What a run does when it cannot start threads: every phase on one thread.
+  struct Case {
+    const char* what;
+    int status;
+    std::function<void(const RunFixture&)> write;
+  };
+  const Case cases[] = {
+      {"small year", 0, writeSmallYear},
+      {"large year", 0, writeLargeYear},
+      {"sheet folder missing", 1,
+       [](const RunFixture& tree) { tree.writeFile(kListPath, listLine("1", "A", "B", "C", "112-233-445 95")); }},
+      {"sheet unreadable", 1,
+       [](const RunFixture& tree) {
+         writeSmallYear(tree);
+         std::remove(tree.path("zarplata/vedzar.3").c_str());
+         if (symlink("/proc/self/mem", tree.path("zarplata/vedzar.3").c_str()) != 0) FAIL();
+       }},
+      {"out.txt a folder", 2,
+       [](const RunFixture& tree) {
+         writeSmallYear(tree);
+         tree.makeDir("out.txt/inside");
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    RunFixture threaded, single;
+    c.write(threaded);
+    c.write(single);
+    auto expected = threaded.run();
+    auto result = single.runOnOneThread();
+    EXPECT_EQ(expected.status, c.status);
+    EXPECT_EQ(result.status, expected.status);
+    EXPECT_EQ(result.out, expected.out);
+    EXPECT_EQ(result.err, expected.err);
+    for (const char* file : {"out.txt", "hand.txt"}) {
+      EXPECT_EQ(single.exists(file), threaded.exists(file)) << file;
+      if (threaded.exists(file) && !std::filesystem::is_directory(threaded.path(file))) {
+        EXPECT_EQ(single.readFile(file), threaded.readFile(file)) << file;
+      }
+    }
+  }
 }
 
 TEST(WholeRun, AConsoleClosedEarlyDoesNotStopTheRun) {

@@ -1,5 +1,6 @@
 #include "output/report_file.h"
 
+#include <system_error>
 #include <thread>
 
 #include "output/cp866.h"
@@ -51,7 +52,7 @@ std::size_t runEnd(const AccrualGroups& accruals, std::size_t first, std::size_t
 
 }  // namespace
 
-int writeReport(TextWriter& writer, const Register& persons) {
+int writeReport(TextWriter& writer, const Register& persons, Threads threads) {
   writer.writeText(kHeader).writeInteger(static_cast<std::int64_t>(persons.personCount())).writeText("\n");
   // The persons go a range at a time: those whose entries the accrual log
   // hands over together.
@@ -66,19 +67,30 @@ int writeReport(TextWriter& writer, const Register& persons) {
       continue;
     }
     // Within the range, runs of persons go in pairs: the first run written
-    // here, the second made meanwhile on a thread of its own.
+    // here, the second made meanwhile on a thread of its own (or, when none
+    // can be started, written here after the first).
     for (std::size_t first = slot, last; first < end; first = last) {
       std::size_t middle = runEnd(accruals, first, end);
       last = runEnd(accruals, middle, end);
       StringSink made;
-      std::thread other([&] {
-        TextWriter run(made);
-        writePersons(run, persons, accruals, middle, last);
-        run.close();
-      });
+      std::jthread other;
+      if (threads == Threads::kSeveral) {
+        try {
+          other = std::jthread([&] {
+            TextWriter run(made);
+            writePersons(run, persons, accruals, middle, last);
+            run.close();
+          });
+        } catch (const std::system_error&) {
+        }
+      }
       writePersons(writer, persons, accruals, first, middle);
-      other.join();
-      writer.writeRaw(made.bytes);
+      if (other.joinable()) {
+        other.join();
+        writer.writeRaw(made.bytes);
+      } else {
+        writePersons(writer, persons, accruals, middle, last);
+      }
     }
   }
   return accruals.error();

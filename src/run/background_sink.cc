@@ -1,7 +1,10 @@
 #include "run/background_sink.h"
 
-BackgroundSink::BackgroundSink(ByteSink& target) : target_(target) {
-  thread_ = std::jthread([this] {
+#include <system_error>
+
+BackgroundSink::BackgroundSink(ByteSink& target, Threads threads) : target_(target) {
+  if (threads == Threads::kOne) return;
+  auto passOn = [this] {
     for (;;) {
       Block& block = handoff_.next();
       bool last = block.last;
@@ -12,13 +15,21 @@ BackgroundSink::BackgroundSink(ByteSink& target) : target_(target) {
       handoff_.release();
       if (last) return;
     }
-  });
+  };
+  try {
+    thread_ = std::jthread(passOn);
+  } catch (const std::system_error&) {
+  }
 }
 
 BackgroundSink::~BackgroundSink() { finish(); }
 
 bool BackgroundSink::write(const char* data, std::size_t size) {
   if (finished_ || refused_.load(std::memory_order_relaxed)) return false;
+  if (!thread_.joinable()) {
+    if (!target_.write(data, size)) refused_.store(true, std::memory_order_relaxed);
+    return !refused_.load(std::memory_order_relaxed);
+  }
   // Writes are gathered into large blocks, so that the thread wakes rarely.
   if (filling_ == nullptr) {
     filling_ = &handoff_.acquire();
@@ -36,6 +47,7 @@ bool BackgroundSink::write(const char* data, std::size_t size) {
 void BackgroundSink::finish() {
   if (finished_) return;
   finished_ = true;
+  if (!thread_.joinable()) return;
   if (filling_ == nullptr) {
     filling_ = &handoff_.acquire();
     filling_->bytes.clear();

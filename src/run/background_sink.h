@@ -7,15 +7,17 @@
 
 #include "run/handoff.h"
 #include "run/text_writer.h"
+#include "run/threads.h"
 
 // Passes the bytes written to it on to another sink from a thread of its
 // own, in the same order, so that the system's copying of one block overlaps
 // with making the next. Once the other sink refuses a write, the later bytes
 // are dropped and every later write returns false. The other sink is closed,
-// and its error() may be asked, only after close() or destruction.
+// and its error() may be asked, only after close() or destruction. With one
+// thread, or when no thread can be started, the bytes are passed on at once.
 class BackgroundSink : public ByteSink {
  public:
-  explicit BackgroundSink(ByteSink& target);
+  explicit BackgroundSink(ByteSink& target, Threads threads = Threads::kSeveral);
   ~BackgroundSink() override;
   BackgroundSink(const BackgroundSink&) = delete;
   BackgroundSink& operator=(const BackgroundSink&) = delete;

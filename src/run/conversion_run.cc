@@ -24,10 +24,10 @@ constexpr const char* kListPath = "\\gotprog\\ok\\cpisok";
 // errors naming the file and the reason, when the file could not be created
 // or written completely.
 template <typename Write>
-bool writeOutputFile(const char* dosName, std::FILE* errors, Write write) {
+bool writeOutputFile(const char* dosName, std::FILE* errors, Threads threads, Write write) {
   std::string path = resolveDrivePath(dosName);
   FileSink file(path);
-  BackgroundSink sink(file);
+  BackgroundSink sink(file, threads);
   TextWriter writer(sink);
   int writeError = write(writer);
   bool closed = writer.close();
@@ -39,7 +39,7 @@ bool writeOutputFile(const char* dosName, std::FILE* errors, Write write) {
 
 }  // namespace
 
-int runConversion(TextWriter& console, std::FILE* errors) {
+int runConversion(TextWriter& console, std::FILE* errors, Threads threads) {
   PersonRecord workingRecord;
   Register persons;
   FieldReader reader;
@@ -50,13 +50,14 @@ int runConversion(TextWriter& console, std::FILE* errors) {
   if (!acceptInput(reader, kListPath, errors)) return 1;
   closeInput(reader);
 
-  if (!runMonthPass(reader, persons, console, errors)) return 1;
+  if (!runMonthPass(reader, persons, console, errors, threads)) return 1;
 
   for (PersonRecord& person : persons.persons()) setInsuredPeriod(person);
   console.writeText("\nAll people: ").writeInteger(static_cast<std::int64_t>(persons.personCount())).writeText("\n\n");
 
-  bool reportWritten = writeOutputFile("out.txt", errors, [&](TextWriter& out) { return writeReport(out, persons); });
-  bool listWritten = writeOutputFile("hand.txt", errors, [&](TextWriter& out) {
+  bool reportWritten =
+      writeOutputFile("out.txt", errors, threads, [&](TextWriter& out) { return writeReport(out, persons, threads); });
+  bool listWritten = writeOutputFile("hand.txt", errors, threads, [&](TextWriter& out) {
     writeManualHandlingList(out, persons);
     return 0;
   });

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "run/text_writer.h"
+#include "run/threads.h"
 
 // The whole conversion, in the working directory: the list phase, the month
 // pass, the period phase and the summary line, the report out.txt and the
@@ -12,4 +13,7 @@
 // when the personnel list or a sheet can be neither opened nor created (or
 // cannot be read); 2 when out.txt or hand.txt could not be written completely
 // (the run still finishes, and one line per file names the reason on errors).
-int runConversion(TextWriter& console, std::FILE* errors);
+//
+// With several threads, the sheets are read, and the report is made and
+// written, on threads of their own beside this one; the result is the same.
+int runConversion(TextWriter& console, std::FILE* errors, Threads threads = Threads::kSeveral);

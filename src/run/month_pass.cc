@@ -1,6 +1,7 @@
 #include "run/month_pass.h"
 
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -33,8 +34,10 @@ struct SheetRows {
 
 constexpr std::size_t kRowsAtOnce = 8192;
 
-// Hands over the rows of one month's sheet and then what follows them.
-SheetRows::Then passOnSheet(FieldReader& reader, int month, Handoff<SheetRows>& handoff) {
+// Hands over the rows of one month's sheet and then what follows them,
+// through a handoff: a Handoff to another thread, or a DirectHandoff.
+template <typename Passing>
+SheetRows::Then passOnSheet(FieldReader& reader, int month, Passing& handoff) {
   using Then = SheetRows::Then;
   openInput(reader, sheetPath(month));
   const bool opened = !reader.hasFailed();
@@ -57,11 +60,64 @@ SheetRows::Then passOnSheet(FieldReader& reader, int month, Handoff<SheetRows>& 
 }
 
 // Reads the twelve sheets in month order, as far as the pass goes.
-void readSheets(FieldReader& reader, Handoff<SheetRows>& handoff) {
+template <typename Passing>
+void readSheets(FieldReader& reader, Passing& handoff) {
   for (int month = 1; month <= 12; ++month) {
     if (passOnSheet(reader, month, handoff) != SheetRows::Then::kSheetEnd) return;
   }
 }
+
+// The crediting side: takes the batches in the order they were read.
+class Crediting {
+ public:
+  Crediting(Register& persons, TextWriter& console, std::FILE* errors)
+      : persons_(persons), console_(console), errors_(errors), echo_(persons.personCount()) {}
+
+  // Credits and echoes a batch; false once the pass is over.
+  bool take(const SheetRows& batch) {
+    for (; shownMonth_ < batch.month; ++shownMonth_) {
+      console_.writeText("\n\n").writeInteger(shownMonth_ + 1).writeText("\n");
+    }
+    creditRows(batch.rows, batch.amounts, batch.month, persons_, echo_, console_);
+    switch (batch.then) {
+      case SheetRows::Then::kMoreRows:
+        return true;
+      case SheetRows::Then::kSheetEnd:
+        completed_ = batch.month == 12;
+        return !completed_;
+      case SheetRows::Then::kNotOpened:
+        return false;
+      case SheetRows::Then::kUnreadable:
+        reportUnreadable(sheetPath(batch.month), batch.readError, errors_);
+        return false;
+    }
+    return false;
+  }
+  // Whether all twelve sheets were credited.
+  bool completed() const { return completed_; }
+
+ private:
+  Register& persons_;
+  TextWriter& console_;
+  std::FILE* errors_;
+  CreditedRowLines echo_;
+  int shownMonth_ = 0;
+  bool completed_ = false;
+};
+
+// Passes each batch straight to the crediting, on the same thread.
+class DirectHandoff {
+ public:
+  explicit DirectHandoff(Crediting& crediting) : crediting_(crediting) {}
+  SheetRows& acquire() { return batch_; }
+  void publish() { crediting_.take(batch_); }
+  std::size_t waiting() const { return 0; }
+  std::size_t places() const { return 1; }
+
+ private:
+  Crediting& crediting_;
+  SheetRows batch_;
+};
 
 }  // namespace
 
@@ -129,31 +185,27 @@ void creditSheet(FieldReader& reader, int month, Register& persons, TextWriter& 
   }
 }
 
-bool runMonthPass(FieldReader& reader, Register& persons, TextWriter& console, std::FILE* errors) {
+bool runMonthPass(FieldReader& reader, Register& persons, TextWriter& console, std::FILE* errors, Threads threads) {
+  Crediting crediting(persons, console, errors);
   // The sheets are read on a thread of their own, a few thousand rows ahead
-  // of the crediting, which takes the rows in the order they were read.
-  Handoff<SheetRows> handoff(16);
-  std::jthread reading([&] { readSheets(reader, handoff); });
-  CreditedRowLines echo(persons.personCount());
-  int shownMonth = 0;
-  for (;;) {
-    SheetRows& batch = handoff.next();
-    for (; shownMonth < batch.month; ++shownMonth) console.writeText("\n\n").writeInteger(shownMonth + 1).writeText("\n");
-    creditRows(batch.rows, batch.amounts, batch.month, persons, echo, console);
-    SheetRows::Then then = batch.then;
-    int month = batch.month, readError = batch.readError;
-    handoff.release();
-    switch (then) {
-      case SheetRows::Then::kMoreRows:
-        break;
-      case SheetRows::Then::kSheetEnd:
-        if (month == 12) return true;
-        break;
-      case SheetRows::Then::kNotOpened:
-        return false;
-      case SheetRows::Then::kUnreadable:
-        reportUnreadable(sheetPath(month), readError, errors);
-        return false;
+  // of the crediting, which takes the rows in the order they were read. When
+  // no thread can be started, the same steps take turns on this one.
+  if (threads == Threads::kSeveral) {
+    Handoff<SheetRows> handoff(16);
+    std::jthread reading;
+    try {
+      reading = std::jthread([&] { readSheets(reader, handoff); });
+    } catch (const std::system_error&) {
+    }
+    if (reading.joinable()) {
+      for (bool more = true; more;) {
+        more = crediting.take(handoff.next());
+        handoff.release();
+      }
+      return crediting.completed();
     }
   }
+  DirectHandoff direct(crediting);
+  readSheets(reader, direct);
+  return crediting.completed();
 }

@@ -9,6 +9,7 @@
 #include "register/register.h"
 #include "register/sheet_row.h"
 #include "run/credited_row_line.h"
+#include "run/threads.h"
 #include "run/text_writer.h"
 
 // Phase 2: the twelve payroll sheets "\zarplata\vedzar.1" to ".12" in month
@@ -17,7 +18,8 @@
 // read ends its sheet after the row it happened in. Returns false, after that
 // month's header, when a sheet can be neither opened nor created, or cannot
 // be read (then one line on errors names it).
-bool runMonthPass(FieldReader& reader, Register& persons, TextWriter& console, std::FILE* errors);
+bool runMonthPass(FieldReader& reader, Register& persons, TextWriter& console, std::FILE* errors,
+                  Threads threads = Threads::kSeveral);
 
 // The steps of the pass.
 // The amounts of each row as its credited-row line shows them; made for
