@@ -51,7 +51,10 @@ SheetRows::Then passOnSheet(FieldReader& reader, int month, Passing& handoff) {
     batch.amounts.clear();
     if (handoff.waiting() >= handoff.places() / 2) formatEchoAmounts(batch.rows, batch.amounts);
     batch.readError = opened ? reader.sourceError() : 0;
-    batch.then = more ? Then::kMoreRows : !opened ? Then::kNotOpened : batch.readError != 0 ? Then::kUnreadable : Then::kSheetEnd;
+    batch.then = more ? Then::kMoreRows
+                 : !opened ? Then::kNotOpened
+                 : batch.readError != 0 ? Then::kUnreadable
+                 : Then::kSheetEnd;
     const Then then = batch.then;
     if (then == Then::kSheetEnd) closeInput(reader);
     handoff.publish();
@@ -165,8 +168,9 @@ void creditRows(std::span<const SheetRow> rows, std::span<const CreditedRowLines
     for (std::size_t i = start; i < stop; ++i) {
       if (auto credit = persons.creditRow(month, rows[i])) {
         const PersonRecord& person = persons.persons()[credit->slot];
+        const AccrualEntry& entry = credit->entry;
         if (amounts.empty()) {
-          echo.write(console, credit->slot, person, CreditedRowLines::Amounts(credit->entry.amountA, credit->entry.amountB));
+          echo.write(console, credit->slot, person, CreditedRowLines::Amounts(entry.amountA, entry.amountB));
         } else {
           echo.write(console, credit->slot, person, amounts[i]);
         }
