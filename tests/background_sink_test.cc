@@ -5,6 +5,8 @@
 #include <cerrno>
 #include <string>
 
+#include "test_support.h"
+
 namespace {
 
 TEST(BackgroundSink, PassesEveryByteOnInOrder) {
@@ -23,21 +25,6 @@ TEST(BackgroundSink, PassesEveryByteOnInOrder) {
     EXPECT_EQ(target.bytes, expected);
   }
 }
-
-// Takes the first write and refuses the later ones, as a full disk does.
-class FullAfterFirstWrite : public ByteSink {
- public:
-  bool write(const char* data, std::size_t size) override {
-    if (writes_++ > 0) return false;
-    bytes.append(data, size);
-    return true;
-  }
-  int error() const override { return writes_ > 1 ? ENOSPC : 0; }
-  std::string bytes;
-
- private:
-  int writes_ = 0;
-};
 
 TEST(BackgroundSink, ARefusedWriteIsKnownAtClose) {
   for (Threads threads : {Threads::kSeveral, Threads::kOne}) {

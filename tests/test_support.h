@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cerrno>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -7,6 +8,7 @@
 #include "input/field_reader.h"
 #include "input/memory_source.h"
 #include "output/cp866.h"
+#include "run/text_writer.h"
 
 // A reader over bytes in memory, handed out chunkSize bytes at a time.
 inline std::unique_ptr<FieldReader> readerOver(std::string_view bytes, std::size_t chunkSize = 1 << 20) {
@@ -38,3 +40,18 @@ inline std::string dosText(std::string_view utf8) {
   }
   return bytes;
 }
+
+// Accepts the first write and refuses every later one, as a full disk does.
+class FullAfterFirstWrite : public ByteSink {
+ public:
+  bool write(const char* data, std::size_t size) override {
+    if (writes_++ > 0) return false;
+    bytes.append(data, size);
+    return true;
+  }
+  int error() const override { return writes_ > 1 ? ENOSPC : 0; }
+  std::string bytes;
+
+ private:
+  int writes_ = 0;
+};

@@ -5,6 +5,8 @@
 #include <cerrno>
 #include <climits>
 
+#include "test_support.h"
+
 namespace {
 
 TEST(TextWriter, EveryLineFeedGoesOutAsCrLf) {
@@ -33,21 +35,6 @@ TEST(TextWriter, LongOutputPassesThroughTheBuffer) {
   ASSERT_EQ(sink.bytes.size(), 400000u);
   EXPECT_EQ(sink.bytes.substr(399996), "ab\r\n");
 }
-
-// Accepts the first write and refuses every later one, as a full disk does.
-class FullAfterFirstWrite : public ByteSink {
- public:
-  bool write(const char* data, std::size_t size) override {
-    if (writes_++ > 0) return false;
-    bytes.append(data, size);
-    return true;
-  }
-  int error() const override { return writes_ > 1 ? ENOSPC : 0; }
-  std::string bytes;
-
- private:
-  int writes_ = 0;
-};
 
 TEST(TextWriter, AFailedWriteIsStickyAndKnownAtClose) {
   FullAfterFirstWrite sink;
