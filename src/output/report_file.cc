@@ -1,6 +1,5 @@
 #include "output/report_file.h"
 
-#include <system_error>
 #include <thread>
 
 #include "output/cp866.h"
@@ -50,6 +49,30 @@ std::size_t runEnd(const AccrualGroups& accruals, std::size_t first, std::size_t
   return first;
 }
 
+// The persons of slots first to end, a range of accruals.
+void writeRange(TextWriter& writer, const Register& persons, const AccrualGroups& accruals, std::size_t first,
+                std::size_t end, Threads threads) {
+  // Runs of persons go in pairs: the first run written here, the second made
+  // meanwhile on a thread of its own (or, without one, written here after).
+  for (std::size_t last; first < end; first = last) {
+    std::size_t middle = runEnd(accruals, first, end);
+    last = runEnd(accruals, middle, end);
+    StringSink made;
+    std::jthread other = startThread(threads, [&] {
+      TextWriter run(made);
+      writePersons(run, persons, accruals, middle, last);
+      run.close();
+    });
+    writePersons(writer, persons, accruals, first, middle);
+    if (other.joinable()) {
+      other.join();
+      writer.writeRaw(made.bytes);
+    } else {
+      writePersons(writer, persons, accruals, middle, last);
+    }
+  }
+}
+
 }  // namespace
 
 int writeReport(TextWriter& writer, const Register& persons, Threads threads) {
@@ -59,39 +82,15 @@ int writeReport(TextWriter& writer, const Register& persons, Threads threads) {
   AccrualGroups accruals = persons.accrualGroups();
   for (std::size_t slot = 0, end; slot < persons.personCount(); slot = end) {
     end = accruals.loadFrom(slot);
-    if (!accruals.whole()) {  // one person with more entries than are held at once
-      const PersonRecord& person = persons.persons()[slot];
-      writePersonHead(writer, slot, person);
-      accruals.forEach(slot, [&](std::span<const AccrualEntry> entries) { writeAccrualLines(writer, entries); });
-      writePersonEnd(writer, person);
+    if (accruals.whole()) {
+      writeRange(writer, persons, accruals, slot, end, threads);
       continue;
     }
-    // Within the range, runs of persons go in pairs: the first run written
-    // here, the second made meanwhile on a thread of its own (or, when none
-    // can be started, written here after the first).
-    for (std::size_t first = slot, last; first < end; first = last) {
-      std::size_t middle = runEnd(accruals, first, end);
-      last = runEnd(accruals, middle, end);
-      StringSink made;
-      std::jthread other;
-      if (threads == Threads::kSeveral) {
-        try {
-          other = std::jthread([&] {
-            TextWriter run(made);
-            writePersons(run, persons, accruals, middle, last);
-            run.close();
-          });
-        } catch (const std::system_error&) {
-        }
-      }
-      writePersons(writer, persons, accruals, first, middle);
-      if (other.joinable()) {
-        other.join();
-        writer.writeRaw(made.bytes);
-      } else {
-        writePersons(writer, persons, accruals, middle, last);
-      }
-    }
+    // One person with more entries than are held at once.
+    const PersonRecord& person = persons.persons()[slot];
+    writePersonHead(writer, slot, person);
+    accruals.forEach(slot, [&](std::span<const AccrualEntry> entries) { writeAccrualLines(writer, entries); });
+    writePersonEnd(writer, person);
   }
   return accruals.error();
 }

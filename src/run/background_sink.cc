@@ -1,10 +1,7 @@
 #include "run/background_sink.h"
 
-#include <system_error>
-
 BackgroundSink::BackgroundSink(ByteSink& target, Threads threads) : target_(target) {
-  if (threads == Threads::kOne) return;
-  auto passOn = [this] {
+  thread_ = startThread(threads, [this] {
     for (;;) {
       Block& block = handoff_.next();
       bool last = block.last;
@@ -15,11 +12,7 @@ BackgroundSink::BackgroundSink(ByteSink& target, Threads threads) : target_(targ
       handoff_.release();
       if (last) return;
     }
-  };
-  try {
-    thread_ = std::jthread(passOn);
-  } catch (const std::system_error&) {
-  }
+  });
 }
 
 BackgroundSink::~BackgroundSink() { finish(); }

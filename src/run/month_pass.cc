@@ -1,7 +1,6 @@
 #include "run/month_pass.h"
 
 #include <string>
-#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -194,20 +193,13 @@ bool runMonthPass(FieldReader& reader, Register& persons, TextWriter& console, s
   // The sheets are read on a thread of their own, a few thousand rows ahead
   // of the crediting, which takes the rows in the order they were read. When
   // no thread can be started, the same steps take turns on this one.
-  if (threads == Threads::kSeveral) {
-    Handoff<SheetRows> handoff(16);
-    std::jthread reading;
-    try {
-      reading = std::jthread([&] { readSheets(reader, handoff); });
-    } catch (const std::system_error&) {
+  Handoff<SheetRows> handoff(16);
+  if (std::jthread reading = startThread(threads, [&] { readSheets(reader, handoff); }); reading.joinable()) {
+    for (bool more = true; more;) {
+      more = crediting.take(handoff.next());
+      handoff.release();
     }
-    if (reading.joinable()) {
-      for (bool more = true; more;) {
-        more = crediting.take(handoff.next());
-        handoff.release();
-      }
-      return crediting.completed();
-    }
+    return crediting.completed();
   }
   DirectHandoff direct(crediting);
   readSheets(reader, direct);
