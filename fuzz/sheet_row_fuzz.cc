@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
-#include <vector>
+#include <span>
 
 #include "input/field_reader.h"
 #include "input/memory_source.h"
@@ -29,11 +29,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   bytewise.attach(std::make_unique<MemorySource>(bytes, 1));
   // A few rows at a time from the whole input; each compared with the rows
   // read one by one from the other.
-  std::vector<SheetRow> rows;
-  for (bool more = true; more;) {
-    rows.clear();
-    more = readSheetRows(whole, rows, 3);
-    for (const SheetRow& row : rows) {
+  SheetRow rows[3];
+  for (SheetRowsRead read{0, false}; !read.ended;) {
+    read = readSheetRows(whole, rows);
+    for (const SheetRow& row : std::span(rows).first(read.rows)) {
       if (bytewise.peekChar() == -1) __builtin_trap();
       SheetRow other;
       readSheetRow(bytewise, other);

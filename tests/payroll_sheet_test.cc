@@ -174,10 +174,13 @@ TEST(PayrollSheet, ReadSheetRowsMixesPlainAndOtherRows) {
   for (std::size_t chunk : {std::size_t{1} << 20, std::size_t{7}}) {
     SCOPED_TRACE(chunk);
     auto reader = readerOver(sheet, chunk);
-    std::vector<SheetRow> rows;
-    EXPECT_TRUE(readSheetRows(*reader, rows, 2));
-    EXPECT_EQ(rows.size(), 2u);
-    EXPECT_FALSE(readSheetRows(*reader, rows, 100));
+    std::vector<SheetRow> rows(100);
+    SheetRowsRead read = readSheetRows(*reader, std::span(rows).first(2));
+    EXPECT_EQ(read.rows, 2u);
+    EXPECT_FALSE(read.ended);
+    read = readSheetRows(*reader, std::span(rows).subspan(2));
+    EXPECT_TRUE(read.ended);
+    rows.resize(2 + read.rows);
     ASSERT_EQ(rows.size(), std::size(expected));
     for (std::size_t i = 0; i < rows.size(); ++i) {
       EXPECT_EQ(rows[i].personKey, expected[i].personKey) << i;

@@ -129,17 +129,19 @@ void readSheetRow(FieldReader& reader, SheetRow& row) {
   if (plain.rows == 0) readRowByColumns(reader, row);
 }
 
-bool readSheetRows(FieldReader& reader, std::vector<SheetRow>& rows, std::size_t most) {
-  while (rows.size() < most) {
-    if (reader.peekChar() == -1) return false;
-    std::size_t had = rows.size();
-    rows.resize(most);
-    PlainRows plain = readPlainSheetRows(reader.buffered(), std::span(rows).subspan(had));
+SheetRowsRead readSheetRows(FieldReader& reader, std::span<SheetRow> into) {
+  std::size_t count = 0;
+  while (count < into.size()) {
+    if (reader.peekChar() == -1) return {count, true};
+    PlainRows plain = readPlainSheetRows(reader.buffered(), into.subspan(count));
     reader.consume(plain.bytes);
-    rows.resize(had + plain.rows);
-    if (plain.rows == 0) readRowByColumns(reader, rows.emplace_back());
+    count += plain.rows;
+    if (plain.rows == 0) {
+      // A row whose key read cannot start (only whitespace is left) keeps
+      // the key 0 of a new row; it can credit nothing.
+      into[count] = SheetRow{};
+      readRowByColumns(reader, into[count++]);
+    }
   }
-  return true;
+  return {count, false};
 }
-
-

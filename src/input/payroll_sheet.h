@@ -3,7 +3,6 @@
 #include <cstddef>
 #include <span>
 #include <string_view>
-#include <vector>
 
 #include "input/field_reader.h"
 #include "register/sheet_row.h"
@@ -23,9 +22,13 @@
 void readSheetRow(FieldReader& reader, SheetRow& row);
 
 // Rows as the month pass reads them: while peekChar gives a byte, one row
-// after another, appended to rows up to most rows in all. False when the
-// sheet has ended (at its end or after a failed read).
-bool readSheetRows(FieldReader& reader, std::vector<SheetRow>& rows, std::size_t most);
+// after another into into, until it is full or the sheet has ended (at its
+// end or after a failed read).
+struct SheetRowsRead {
+  std::size_t rows;  // filled from the start of into
+  bool ended;        // the sheet has ended
+};
+SheetRowsRead readSheetRows(FieldReader& reader, std::span<SheetRow> into);
 
 // readSheetRow on plain rows held whole in text, as many as into has room
 // for: a row is plain when its key is decimal, of one to nine digits, its

@@ -15,6 +15,8 @@ namespace {
 // "\zarplata\vedzar." and the month number without a leading zero.
 std::string sheetPath(int month) { return "\\zarplata\\vedzar." + std::to_string(month); }
 
+constexpr std::size_t kRowsAtOnce = 8192;
+
 // Rows read from one sheet, handed from the reading thread to the crediting
 // one, and what follows them.
 struct SheetRows {
@@ -25,13 +27,14 @@ struct SheetRows {
     kUnreadable,  // the sheet could not be read to its end: the pass ends
   };
   int month = 0;
-  std::vector<SheetRow> rows;
+  std::vector<SheetRow> rows;  // kRowsAtOnce of them once first used
+  std::size_t count = 0;  // of rows read into rows
   std::vector<CreditedRowLines::Amounts> amounts;  // of each row, or none: the crediting makes them
   Then then = Then::kMoreRows;
   int readError = 0;  // for kUnreadable, the errno value
-};
 
-constexpr std::size_t kRowsAtOnce = 8192;
+  std::span<const SheetRow> read() const { return std::span(rows).first(count); }
+};
 
 // Hands over the rows of one month's sheet and then what follows them,
 // through a handoff: a Handoff to another thread, or a DirectHandoff.
@@ -43,12 +46,17 @@ SheetRows::Then passOnSheet(FieldReader& reader, int month, Passing& handoff) {
   for (bool more = opened;;) {
     SheetRows& batch = handoff.acquire();
     batch.month = month;
-    batch.rows.clear();
-    more = more && readSheetRows(reader, batch.rows, kRowsAtOnce);
+    batch.count = 0;
+    batch.rows.resize(kRowsAtOnce);
+    if (more) {
+      SheetRowsRead read = readSheetRows(reader, batch.rows);
+      batch.count = read.rows;
+      more = !read.ended;
+    }
     // The echo's amounts are made here while the crediting is behind, and
     // left to it while it keeps up, so that neither thread waits long.
     batch.amounts.clear();
-    if (handoff.waiting() >= handoff.places() / 2) formatEchoAmounts(batch.rows, batch.amounts);
+    if (handoff.waiting() >= handoff.places() / 2) formatEchoAmounts(batch.read(), batch.amounts);
     batch.readError = opened ? reader.sourceError() : 0;
     batch.then = more ? Then::kMoreRows
                  : !opened ? Then::kNotOpened
@@ -80,7 +88,7 @@ class Crediting {
     for (; shownMonth_ < batch.month; ++shownMonth_) {
       console_.writeText("\n\n").writeInteger(shownMonth_ + 1).writeText("\n");
     }
-    creditRows(batch.rows, batch.amounts, batch.month, persons_, echo_, console_);
+    creditRows(batch.read(), batch.amounts, batch.month, persons_, echo_, console_);
     switch (batch.then) {
       case SheetRows::Then::kMoreRows:
         return true;
@@ -180,11 +188,10 @@ void creditRows(std::span<const SheetRow> rows, std::span<const CreditedRowLines
 
 void creditSheet(FieldReader& reader, int month, Register& persons, TextWriter& console) {
   CreditedRowLines echo(persons.personCount());
-  std::vector<SheetRow> rows;
-  for (bool more = true; more;) {
-    rows.clear();
-    more = readSheetRows(reader, rows, kRowsAtOnce);
-    creditRows(rows, {}, month, persons, echo, console);
+  std::vector<SheetRow> rows(kRowsAtOnce);
+  for (SheetRowsRead read{0, false}; !read.ended;) {
+    read = readSheetRows(reader, rows);
+    creditRows(std::span(rows).first(read.rows), {}, month, persons, echo, console);
   }
 }
 
