@@ -143,10 +143,10 @@ std::uint64_t digitPair(std::uint32_t i) {
   return pair;
 }
 
-// Writes whole (below 10^6), then a point and the hundredths without
-// trailing zeros unless they are 0. Without branches on the digits: the
-// digits are laid out in one word, little-endian, so that dropping leading
-// zeros is a shift.
+// Writes whole (below 10^6) and, unless hundredths is 0, a point and the
+// hundredths without a trailing zero; returns the length. Up to 12 bytes
+// are stored. Without branches on the digits: the digits are laid out in one
+// word, little-endian, so that dropping leading zeros is a shift.
 std::size_t writeWholeAndHundredths(std::uint32_t whole, std::uint32_t hundredths, char* out) {
   std::size_t size = 1 + (whole >= 10) + (whole >= 100) + (whole >= 1000) + (whole >= 10000) + (whole >= 100000);
   if constexpr (std::endian::native == std::endian::little) {
