@@ -16,7 +16,7 @@
 // stay in memory: nothing is ever dropped.
 class AccrualLog {
  public:
-  static constexpr std::size_t kRecordsInMemory = 1 << 19;
+  static constexpr std::size_t kRecordsInMemory = 1 << 18;
 
   explicit AccrualLog(std::size_t recordsInMemory = kRecordsInMemory);
   ~AccrualLog();
