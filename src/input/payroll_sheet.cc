@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "input/char_class.h"
+#include "input/decimal_text.h"
 #include "input/delimiter_scan.h"
 
 namespace {
@@ -23,34 +24,6 @@ constexpr Column kColumns[] = {
 // A skip moves at most 499 bytes and then stops without looking further, so
 // only a field of at most 498 bytes is passed over with its delimiter.
 constexpr std::size_t kLongestSkipped = kSheetSkip - 2;
-
-// The value of a plain amount, digits with at most one point, written from
-// p up to end; false when the text is anything else, or when it is too long
-// for a one-step read (19 bytes or more, or more digits than a double holds
-// exactly). The value is the one the general rules give.
-bool plainAmount(const char* p, const char* end, float& value) {
-  constexpr double kExactPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8, 1e9,
-                                          1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18};
-  if (end - p > 18) return false;
-  std::uint64_t mantissa = 0;
-  const char* point = nullptr;
-  for (const char* c = p; c < end; ++c) {
-    unsigned digit = static_cast<unsigned char>(*c) - unsigned{'0'};
-    if (digit < 10) {
-      mantissa = mantissa * 10 + digit;
-    } else if (*c == '.' && point == nullptr) {
-      point = c;
-    } else {
-      return false;
-    }
-  }
-  if (mantissa > (std::uint64_t{1} << 53)) return false;
-  // An exact mantissa divided by an exact power of ten rounds once, as the
-  // general rule does; such a value needs no clamping to a float.
-  std::size_t fractionDigits = point == nullptr ? 0 : static_cast<std::size_t>(end - point - 1);
-  value = static_cast<float>(static_cast<double>(mantissa) / kExactPowersOfTen[fractionDigits]);
-  return true;
-}
 
 // One plain row from at, whose commas and line feeds delimiters gives in
 // turn; on success, next is just past its line feed.
@@ -73,7 +46,7 @@ bool readPlainRow(const char* at, const char* end, Delimiters& delimiters, Sheet
     if (close == end || *close != ',' || static_cast<std::size_t>(close - at) > kLongestSkipped) return false;
     if (column != Column::kSkipped && close != at && isDigit(static_cast<unsigned char>(*at))) {
       float value;
-      if (!plainAmount(at, close, value)) return false;
+      if (!plainDecimalValue(at, close, value)) return false;
       float& sum = column == Column::kAmountA ? amountA : amountB;
       sum = sum + value;
     }

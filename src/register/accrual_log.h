@@ -89,7 +89,7 @@ class AccrualGroups {
     if (entryCounts_[slot] == 0) return;
     if (slot >= rangeEnd_) load(slot);
     if (!oversized_) {
-      visit(std::span<const AccrualEntry>(grouped_.data() + starts_[slot - rangeBegin_], entryCounts_[slot]));
+      visit(loaded(slot));
       return;
     }
     // One person with more entries than fit: pass them on as they are read.
