@@ -161,6 +161,35 @@ TEST(Register, EntriesPastTheMemoryLimitComeBackPersonByPersonInOrder) {
   EXPECT_EQ(groups.error(), 0);
 }
 
+TEST(Register, EntriesComeBackWholeWhereverTheReadRangesEnd) {
+  // 300 persons share the temporary file's buckets several slots at a time;
+  // the ranges read back end where memory and buckets allow, and each
+  // person's entries still come back whole and in order.
+  for (std::size_t inMemory : {3, 7, 50, 1000}) {
+    Register persons(inMemory);
+    for (int key = 0; key < 300; ++key) persons.addPerson(insured(key));
+    std::vector<std::vector<float>> expected(300);
+    float amount = 1;
+    for (int month = 1; month <= 12; ++month) {
+      for (int row = 0; row < 300; ++row) {
+        int key = (row * 7 + month * 13) % 300;
+        if (key % 5 == month % 5) continue;  // some persons miss some months
+        persons.creditRow(month, SheetRow{amount, 0.0f, key, 0});
+        expected[key].push_back(amount++);
+      }
+    }
+    AccrualGroups groups = persons.accrualGroups();
+    for (std::size_t slot = 0; slot < 300; ++slot) {
+      std::vector<float> seen;
+      groups.forEach(slot, [&](std::span<const AccrualEntry> entries) {
+        for (const AccrualEntry& entry : entries) seen.push_back(entry.amountA);
+      });
+      ASSERT_EQ(seen, expected[slot]) << "slot " << slot << ", " << inMemory << " in memory";
+    }
+    EXPECT_EQ(groups.error(), 0);
+  }
+}
+
 TEST(Register, ManualHandlingStatuses) {
   for (std::int32_t status = -1; status <= 9; ++status) {
     for (int month = 0; month < 12; month += 11) {

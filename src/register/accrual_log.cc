@@ -26,7 +26,7 @@ void AccrualLog::spill() {
     // The slots of the first batch stand for those of the run.
     std::size_t slots = 0;
     for (const Record& record : memory_) slots = std::max<std::size_t>(slots, record.slot + 1);
-    bucketWidth_ = (slots + kBuckets - 1) / kBuckets;
+    while ((kBuckets << bucketShift_) < slots) ++bucketShift_;
   }
   // Group the batch by bucket, keeping the order within each bucket.
   std::size_t starts[kBuckets + 1] = {};
@@ -85,6 +85,9 @@ void AccrualGroups::load(std::size_t firstSlot) {
   std::size_t end = firstSlot, total = 0;
   while (end < entryCounts_.size() && (end == firstSlot || total + entryCounts_[end] <= log_.recordsInMemory())) {
     total += entryCounts_[end++];
+  }
+  if (end < entryCounts_.size()) {
+    for (std::size_t aligned = log_.rangeEnd(firstSlot, end); end > aligned;) total -= entryCounts_[--end];
   }
   rangeBegin_ = firstSlot;
   rangeEnd_ = end;

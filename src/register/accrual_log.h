@@ -26,6 +26,15 @@ class AccrualLog {
   void append(std::size_t slot, const AccrualEntry& entry);
   std::size_t recordsInMemory() const { return capacity_; }
 
+  // Where a range of slots from firstSlot, which could go up to end, had
+  // best stop so that reading ranges back one after another reads each
+  // record in the file once: at the last bucket boundary after firstSlot,
+  // else at end.
+  std::size_t rangeEnd(std::size_t firstSlot, std::size_t end) const {
+    const std::size_t boundary = std::min(end >> bucketShift_, kBuckets - 1) << bucketShift_;
+    return spilled_ != 0 && boundary > firstSlot ? boundary : end;
+  }
+
   struct Record {
     std::uint32_t slot;
     AccrualEntry entry;
@@ -59,7 +68,7 @@ class AccrualLog {
     std::size_t first;  // record index in the file
     std::size_t count;
   };
-  std::size_t bucketOf(std::size_t slot) const { return std::min(slot / bucketWidth_, kBuckets - 1); }
+  std::size_t bucketOf(std::size_t slot) const { return std::min(slot >> bucketShift_, kBuckets - 1); }
   bool bucketMayHold(std::size_t bucket, std::size_t firstSlot, std::size_t lastSlot) const {
     return bucketOf(firstSlot) <= bucket && bucket <= bucketOf(lastSlot);
   }
@@ -70,7 +79,7 @@ class AccrualLog {
   std::vector<Record> memory_;
   std::FILE* spillFile_ = nullptr;
   std::size_t spilled_ = 0;  // records in the file, all completely written
-  std::size_t bucketWidth_ = 1;
+  unsigned bucketShift_ = 0;  // a bucket is 2^bucketShift_ slots wide
   std::vector<Segment> segments_;
   bool spillBroken_ = false;
 };
