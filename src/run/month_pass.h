@@ -21,7 +21,8 @@
 bool runMonthPass(FieldReader& reader, Register& persons, TextWriter& console, std::FILE* errors,
                   Threads threads = Threads::kSeveral);
 
-// The steps of the pass.
+// The steps of the pass, on their own for the tests and fuzz targets.
+
 // The amounts of each row as its credited-row line shows them; made for
 // the rows with a first amount that is not zero, which are the only ones
 // that can be credited.
