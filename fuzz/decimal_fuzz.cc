@@ -12,9 +12,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::string_view bytes(reinterpret_cast<const char*>(data), size);
-  FieldReader whole, bytewise;
-  whole.attach(std::make_unique<MemorySource>(bytes));
-  bytewise.attach(std::make_unique<MemorySource>(bytes, 1));
+  FieldReader whole(std::make_unique<MemorySource>(bytes));
+  FieldReader bytewise(std::make_unique<MemorySource>(bytes, 1));
   for (int read = 0; read < 64; ++read) {
     float a = -1.0f, b = -1.0f;
     whole.readDecimal(a);

@@ -24,9 +24,8 @@ bool same(const SheetRow& a, const SheetRow& b) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::string_view bytes(reinterpret_cast<const char*>(data), size);
-  FieldReader whole, bytewise;
-  whole.attach(std::make_unique<MemorySource>(bytes));
-  bytewise.attach(std::make_unique<MemorySource>(bytes, 1));
+  FieldReader whole(std::make_unique<MemorySource>(bytes));
+  FieldReader bytewise(std::make_unique<MemorySource>(bytes, 1));
   // A few rows at a time from the whole input; each compared with the rows
   // read one by one from the other.
   SheetRow rows[3];

@@ -1,4 +1,4 @@
-#include "run/credited_row_line.h"
+#include "output/credited_row_line.h"
 
 #include <gtest/gtest.h>
 

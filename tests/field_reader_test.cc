@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cfloat>
 #include <climits>
 
 #include "test_support.h"
@@ -206,8 +207,7 @@ TEST(FieldReader, FieldsCrossBlockBoundaries) {
 }
 
 TEST(FieldReader, AReadErrorEndsTheInputAndIsKept) {
-  FieldReader reader;
-  reader.attach(std::make_unique<MemorySource>("12,34", 2, EIO));
+  FieldReader reader(std::make_unique<MemorySource>("12,34", 2, EIO));
   std::int32_t number = 0;
   reader.readInteger(number);
   reader.skipField(500, ',');
@@ -217,16 +217,85 @@ TEST(FieldReader, AReadErrorEndsTheInputAndIsKept) {
   EXPECT_EQ(reader.sourceError(), EIO);
 }
 
-TEST(FieldReader, DetachClearsTheFlags) {
-  auto reader = readerOver("");
-  std::int32_t number = 0;
-  reader->readInteger(number);
-  ASSERT_TRUE(reader->atEnd() && reader->hasFailed());
-  EXPECT_TRUE(reader->detach());
-  EXPECT_FALSE(reader->atEnd());
-  EXPECT_FALSE(reader->hasFailed());
-  EXPECT_FALSE(reader->detach());  // no source any more
-  EXPECT_TRUE(reader->hasFailed());
+TEST(FieldReader, OffsetCountsTranslatedBytesAcrossBlocks) {
+  // CR LF reads as one byte; the offset is where the next read starts.
+  for (std::size_t chunk : {1, 2, 3, 1000}) {
+    auto reader = readerOver("12\r\n345,6", chunk);
+    std::int32_t number = 0;
+    EXPECT_EQ(reader->offset(), 0u);
+    reader->readInteger(number);
+    EXPECT_EQ(reader->offset(), 2u);
+    reader->readInteger(number);
+    EXPECT_EQ(number, 345);
+    EXPECT_EQ(reader->offset(), 6u) << chunk;
+    reader->skipField(500, ',');
+    EXPECT_EQ(reader->offset(), 7u) << chunk;
+  }
+}
+
+struct DecimalCase {
+  const char* text;
+  float value;  // starts as -7, so "unchanged" shows
+  const char* unread;
+  bool failed;
+};
+
+TEST(FieldReader, ReadDecimalGathersAndRounds) {
+  const DecimalCase cases[] = {
+      {"100.50,", 100.5f, ",", false},
+      {"  0.5,", 0.5f, ",", false},
+      {"1.5E3,", 1500.0f, ",", false},
+      {"2e-2,", 0.02f, ",", false},
+      {"12E,", 12.0f, "E,", false},    // the letter goes back
+      {"12E+,", 12.0f, "+,", false},   // only the last byte goes back
+      {"12e+-5,", 12.0f, ",", false},  // signs after the letter are gathered; no exponent counts
+      {"1.2.3,", 1.2f, ".3,", false},
+      {"1 234,", 1.0f, " 234,", false},
+      {"+5,", 5.0f, ",", false},
+      {"-,", 0.0f, "", true},  // no mantissa digit: failed, and the text gives 0
+      {"x", -7.0f, "", true},  // nothing gathered: unchanged
+      {"16777217,", 16777216.0f, ",", false},
+      {"1E39,", FLT_MAX, ",", false},
+      {"1E-39,", FLT_MIN, ",", false},
+      {"1e400,", FLT_MAX, ",", false},  // beyond double: infinite, then the largest float
+      {"1e-400,", 0.0f, ",", false},    // below the smallest normal double: 0
+      {"0.000,", 0.0f, ",", false},
+      // 1 + 2^-24 + 4.6e-18: the nearest double is the tie 1 + 2^-24, which goes
+      // to the even float 1; straight to float it would be 1 + 2^-23
+      {"1.00000005960464478,", 1.0f, ",", false},
+      {"1234567890123456789,", 1234567890123456789.0f, ",", false},  // 19 bytes
+      {"12345678901234567890,", 12345678901234567890.0f, "", true},  // 20 bytes: failed
+      {"1234567890123456789E,", 1234567890123456789.0f, "E,", false},  // 20, less the E
+      {"1234567890", 1234567890.0f, "", false},
+  };
+  // Padded, the text lies whole in one block (the plain amount is read
+  // straight from it); in 1-byte blocks every byte comes on its own.
+  for (std::size_t chunk : {std::size_t{1}, std::size_t{1} << 20}) {
+    for (const DecimalCase& c : cases) {
+      SCOPED_TRACE(std::string(c.text) + " in blocks of " + std::to_string(chunk));
+      const std::string padding(30, '!');
+      auto reader = readerOver(c.text + (*c.unread ? padding : ""), chunk);
+      float value = -7.0f;
+      reader->readDecimal(value);
+      EXPECT_EQ(value, c.value);
+      EXPECT_EQ(reader->hasFailed(), c.failed);
+      EXPECT_EQ(restOf(*reader), *c.unread ? c.unread + padding : "");
+    }
+  }
+}
+
+TEST(FieldReader, ReadDecimalAtTheEndOfTheInput) {
+  auto reader = readerOver("12E");
+  float value = 0;
+  reader->readDecimal(value);
+  EXPECT_EQ(value, 12.0f);
+  EXPECT_FALSE(reader->atEnd());  // giving the E back clears the end
+  EXPECT_EQ(reader->peekChar(), 'E');
+
+  reader = readerOver("12.5");
+  reader->readDecimal(value);
+  EXPECT_EQ(value, 12.5f);
+  EXPECT_TRUE(reader->atEnd());
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "run/handoff.h"
+#include "system/handoff.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 
 #include <cstdio>
 
-#include "output/report_file.h"
+#include "run/report_phase.h"
 #include "test_support.h"
 
 namespace {
@@ -41,9 +41,7 @@ TEST(ManualHandlingList, ListsEachPersonWithAManualStatusOnce) {
 
   // exactly those whose report block lacks the СТАЖ line
   StringSink report;
-  TextWriter writer(report);
-  writeReport(writer, persons);
-  writer.close();
+  runReportPhase(persons, report, Threads::kOne);
   const std::string personTag = "\"\x88\x8D\x84\x91\",";  // "ИНДС",
   const std::string periodTag = "\"\x91\x92\x80\x86\",";  // "СТАЖ",
   std::string withoutPeriod;

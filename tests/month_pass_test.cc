@@ -2,43 +2,158 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
+#include <cerrno>
+#include <map>
 #include <string>
-#include <vector>
+
+#include "input/memory_source.h"
+#include "test_support.h"
 
 namespace {
 
-TEST(MonthPass, CreditedRowsEchoTheSameWhereverTheirAmountsAreMade) {
-  // The echo's amounts are made on the reading thread or by the crediting
-  // itself: the lines are the same either way.
-  const SheetRow rows[] = {
-      {1234.5f, 13.0f, 17, 0},   // credited
-      {0.0f, 99.0f, 17, 0},      // no first amount: not credited, not echoed
-      {5.0f, 0.25f, 4, 0},       // nobody has key 4
-      {0.05f, 100000.0f, 8, 0},  // credited
-  };
-  const std::string expected =
-      "\"A\",\"B\",\"C\" 17 1234.5 13\r\n"
-      "\"D\",\"E\",\"F\" 8 0.05 100000\r\n";
-  for (bool madeOnReading : {true, false}) {
-    SCOPED_TRACE(madeOnReading);
+// Sheets in memory by month; a month without one cannot be opened, and a
+// month in unreadable fails to read after its bytes.
+struct Sheets {
+  std::map<int, std::string> bytes;
+  int unreadable = 0;
+
+  OpenSheet opener() const {
+    return [this](int month, std::unique_ptr<ByteSource>& source, std::string& path) {
+      path = "sheet." + std::to_string(month);
+      auto found = bytes.find(month);
+      if (found == bytes.end()) return Failure{Failure::Kind::kInputNotOpened, path, ENOENT};
+      source = std::make_unique<MemorySource>(found->second, 7, month == unreadable ? EIO : 0);
+      return Failure{};
+    };
+  }
+};
+
+void addTwoPersons(Register& persons) {
+  for (auto [key, names] : {std::pair{17, "ABC"}, std::pair{8, "DEF"}}) {
+    PersonRecord person;
+    person.personKey = key;
+    person.name.surname[0] = names[0];
+    person.name.firstName[0] = names[1];
+    person.name.patronymic[0] = names[2];
+    persons.addPerson(person);
+  }
+}
+
+std::string headers(int from, int to) {
+  std::string text;
+  for (int month = from; month <= to; ++month) text += "\r\n\r\n" + std::to_string(month) + "\r\n";
+  return text;
+}
+
+// Writes every event it is told as one line.
+struct EventLines {
+  std::string lines;
+  void on(const SheetBegun& e) { lines += "sheet " + std::to_string(e.month) + "\n"; }
+  void on(const ColumnEndNotComma& e) {
+    lines += "column " + std::to_string(e.column) + " ends at " + std::to_string(e.offset) + " on '" + e.byte + "'\n";
+  }
+  void on(const SheetRowRead& e) {
+    lines += "row at " + std::to_string(e.offset) + ": key " + std::to_string(e.row.personKey) + "\n";
+  }
+  void on(const RowCredited& e) { lines += "credited to " + std::to_string(e.credit.slot) + "\n"; }
+  void on(const RowLeftOut& e) {
+    lines += e.reason == RowLeftOut::Reason::kNoPerson ? "nobody\n" : "no first amount\n";
+  }
+};
+
+// One row of 15 columns: key, amountA, and amountB in column 6.
+std::string row(const std::string& key, const std::string& amountA, const std::string& amountB) {
+  return key + "," + amountA + ",,,," + amountB + ",,,,,,,,,,\n";
+}
+
+TEST(MonthPass, CreditsAndEchoesTheSameOnEveryThreadAndObserved) {
+  Sheets sheets;
+  for (int month = 1; month <= 12; ++month) sheets.bytes[month] = "";
+  sheets.bytes[1] = row("17", "1234.5", "13") + row("17", "0", "99") + row("4", "5", "0.25");
+  sheets.bytes[3] = row("8", "0.05", "100000") + row("17", "12.50x", "7");  // a letter shifts the row
+  const std::string expected = headers(1, 1) +
+                               "\"A\",\"B\",\"C\" 17 1234.5 13\r\n" +
+                               headers(2, 3) +
+                               "\"D\",\"E\",\"F\" 8 0.05 100000\r\n"
+                               "\"A\",\"B\",\"C\" 17 12.5 0\r\n" +
+                               headers(4, 12);
+  for (Threads threads : {Threads::kSeveral, Threads::kOne}) {
     Register persons;
-    for (auto [key, names] : {std::pair{17, "ABC"}, std::pair{8, "DEF"}}) {
-      PersonRecord person;
-      person.personKey = key;
-      person.name.surname[0] = names[0];
-      person.name.firstName[0] = names[1];
-      person.name.patronymic[0] = names[2];
-      persons.addPerson(person);
-    }
-    std::vector<CreditedRowLines::Amounts> amounts;
-    if (madeOnReading) formatEchoAmounts(rows, amounts);
+    addTwoPersons(persons);
     StringSink sink;
     TextWriter console(sink);
-    CreditedRowLines echo(persons.personCount());
-    creditRows(rows, amounts, 3, persons, echo, console);
+    Unobserved unobserved;
+    EXPECT_FALSE(runMonthPass(sheets.opener(), persons, console, threads, unobserved));
     console.close();
     EXPECT_EQ(sink.bytes, expected);
+  }
+
+  Register persons;
+    addTwoPersons(persons);
+  StringSink sink;
+  TextWriter console(sink);
+  EventLines events;
+  EXPECT_FALSE(runMonthPass(sheets.opener(), persons, console, Threads::kSeveral, events));
+  console.close();
+  EXPECT_EQ(sink.bytes, expected);
+  // Rows of 26, 21 and 27 bytes. In month 3, the x after 12.50 is taken as
+  // the end of column 2; the rest of that column is read as column 3, and
+  // every later column moves one place, so the 7 of column 6 is not read.
+  std::string expectedEvents = "sheet 1\n"
+                               "row at 0: key 17\n"
+                               "row at 26: key 17\n"
+                               "row at 47: key 4\n"
+                               "credited to 0\n"
+                               "no first amount\n"
+                               "nobody\n"
+                               "sheet 2\n"
+                               "sheet 3\n"
+                               "row at 0: key 8\n"
+                               "column 2 ends at 35 on 'x'\n"
+                               "row at 27: key 17\n"
+                               "credited to 1\n"
+                               "credited to 0\n";
+  for (int month = 4; month <= 12; ++month) expectedEvents += "sheet " + std::to_string(month) + "\n";
+  EXPECT_EQ(events.lines, expectedEvents);
+}
+
+TEST(MonthPass, ASheetThatCannotBeOpenedOrReadEndsThePass) {
+  struct Case {
+    const char* what;
+    int missing;     // no sheet from this month on
+    int unreadable;  // this month's sheet fails after its bytes
+    Failure::Kind kind;
+    const char* path;
+    int error;
+    std::string console;
+  };
+  const Case cases[] = {
+      {"month 3 missing", 3, 0, Failure::Kind::kInputNotOpened, "sheet.3", ENOENT,
+       headers(1, 1) + "\"A\",\"B\",\"C\" 17 10 0\r\n" + headers(2, 2) + "\"D\",\"E\",\"F\" 8 20 0\r\n" +
+           headers(3, 3)},
+      {"month 2 unreadable", 13, 2, Failure::Kind::kInputUnreadable, "sheet.2", EIO,
+       headers(1, 1) + "\"A\",\"B\",\"C\" 17 10 0\r\n" + headers(2, 2) + "\"D\",\"E\",\"F\" 8 20 0\r\n"},
+  };
+  for (const Case& c : cases) {
+    for (Threads threads : {Threads::kSeveral, Threads::kOne}) {
+      SCOPED_TRACE(c.what);
+      Sheets sheets;
+      for (int month = 1; month < c.missing; ++month) sheets.bytes[month] = "";
+      sheets.bytes[1] = row("17", "10", "");
+      sheets.bytes[2] = row("8", "20", "");
+      sheets.unreadable = c.unreadable;
+      Register persons;
+    addTwoPersons(persons);
+      StringSink sink;
+      TextWriter console(sink);
+      Unobserved unobserved;
+      Failure failure = runMonthPass(sheets.opener(), persons, console, threads, unobserved);
+      console.close();
+      EXPECT_EQ(failure.kind, c.kind);
+      EXPECT_EQ(failure.path, c.path);
+      EXPECT_EQ(failure.error, c.error);
+      EXPECT_EQ(sink.bytes, c.console);
+    }
   }
 }
 

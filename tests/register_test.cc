@@ -2,83 +2,28 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <optional>
-#include <span>
+#include <string>
 #include <vector>
-
-#include "register/report_year.h"
 
 namespace {
 
 // The entries of one person, read back from the register.
 std::vector<AccrualEntry> entriesOf(const Register& persons, std::size_t slot) {
   std::vector<AccrualEntry> entries;
-  AccrualGroups groups = persons.accrualGroups();
-  groups.forEach(slot, [&](std::span<const AccrualEntry> span) { entries.insert(entries.end(), span.begin(), span.end()); });
-  EXPECT_EQ(groups.error(), 0);
+  AccrualReader reader = persons.accrualReader();
+  while (reader.next()) {
+    if (slot < reader.firstSlot() || slot >= reader.endSlot()) continue;
+    for (const AccrualEntry& entry : reader.entries(slot)) entries.push_back(entry);
+  }
+  EXPECT_EQ(reader.error(), 0);
   return entries;
 }
 
-PersonRecord insured(std::int32_t key = 1) {
+PersonRecord insured(std::int32_t key) {
   PersonRecord record;
   record.personKey = key;
   record.insuranceNumber.present = 1;
   return record;
-}
-
-TEST(Register, NewRecordStartsWithKeyZeroAndStatusesZero) {
-  PersonRecord record;
-  EXPECT_EQ(record.personKey, 0);
-  EXPECT_EQ(record.accruals.entryCount, 0u);
-  for (std::int32_t status : record.insuredPeriod.monthStatus) EXPECT_EQ(status, 0);
-  EXPECT_FALSE(needsManualHandling(record));
-}
-
-struct DatesCase {
-  const char* what;
-  std::optional<CalendarDate> from, until;
-  bool qualifies;
-  CalendarDate periodStart, periodEnd;
-};
-
-TEST(Register, YearRulesSelectAndClipByTheEmploymentDates) {
-  const CalendarDate start{1, 1, 2001}, end{31, 12, 2001};
-  const DatesCase cases[] = {
-      {"no dates", {}, {}, true, start, end},
-      {"left 31.12.2000", {}, CalendarDate{31, 12, 2000}, false, start, end},
-      {"left 01.01.2001", {}, CalendarDate{1, 1, 2001}, true, start, {1, 1, 2001}},
-      {"hired 31.12.2001", CalendarDate{31, 12, 2001}, {}, true, {31, 12, 2001}, end},
-      {"hired 01.01.2002", CalendarDate{1, 1, 2002}, {}, false, start, end},
-      {"hired 15.06.1999, left 2002", CalendarDate{15, 6, 1999}, CalendarDate{10, 2, 2002}, true, start, end},
-      {"hired during 2001, left during 2001", CalendarDate{1, 3, 2001}, CalendarDate{31, 8, 2001}, true,
-       {1, 3, 2001}, {31, 8, 2001}},
-      {"start 0.0.0 present", CalendarDate{0, 0, 0}, {}, true, start, end},
-      {"end 0.0.0 present", {}, CalendarDate{0, 0, 0}, false, start, end},
-      {"end before start", CalendarDate{1, 9, 2001}, CalendarDate{1, 3, 2001}, true, {1, 9, 2001}, {1, 3, 2001}},
-  };
-  for (const DatesCase& c : cases) {
-    SCOPED_TRACE(c.what);
-    PersonRecord record = insured();
-    // stale dates from an earlier line must not matter while absent
-    record.employedFrom = {1, 1, 2005};
-    record.employedUntil = {1, 1, 1990};
-    if (c.from) record.employedFromPresent = 1, record.employedFrom = *c.from;
-    if (c.until) record.employedUntilPresent = 1, record.employedUntil = *c.until;
-    EXPECT_EQ(qualifiesForYear(record), c.qualifies);
-    if (!c.qualifies) continue;
-    setInsuredPeriod(record);
-    EXPECT_EQ(record.insuredPeriod.periodStart, c.periodStart);
-    EXPECT_EQ(record.insuredPeriod.periodEnd, c.periodEnd);
-  }
-}
-
-TEST(Register, WithoutAnInsuranceNumberNobodyQualifies) {
-  PersonRecord record = insured();
-  record.insuranceNumber.present = 0;
-  EXPECT_FALSE(qualifiesForYear(record));
-  record.insuranceNumber.present = -3;  // any value but 0 counts as present
-  EXPECT_TRUE(qualifiesForYear(record));
 }
 
 TEST(Register, CreditRowGoesToTheFirstPersonWithTheKey) {
@@ -98,13 +43,13 @@ TEST(Register, CreditRowGoesToTheFirstPersonWithTheKey) {
 
   std::vector<AccrualEntry> entries = entriesOf(persons, 0);
   ASSERT_EQ(entries.size(), 2u);
-  EXPECT_EQ(persons.persons()[0].accruals.entryCount, 2u);
+  EXPECT_EQ(persons.persons()[0].accrualCount, 2u);
   EXPECT_EQ(entries[0].entryMonth, 3);
   EXPECT_EQ(entries[0].amountA, 100.5f);
   EXPECT_EQ(entries[0].amountB, 13.0f);
   EXPECT_EQ(entries[1].entryMonth, 3);
   EXPECT_EQ(entries[1].amountA, 2.0f);
-  EXPECT_EQ(persons.persons()[2].accruals.entryCount, 0u);
+  EXPECT_EQ(persons.persons()[2].accrualCount, 0u);
 
   EXPECT_FALSE(persons.creditRow(4, SheetRow{5.0f, 0.0f, 8, 0}));  // nobody has key 8
 }
@@ -114,7 +59,7 @@ TEST(Register, CreditRowRecordsTheStatusEvenWithoutAnEntry) {
   persons.addPerson(insured(5));
   EXPECT_FALSE(persons.creditRow(6, SheetRow{0.0f, 250.0f, 5, 7}));
   const PersonRecord& person = persons.persons()[0];
-  EXPECT_EQ(person.accruals.entryCount, 0u);
+  EXPECT_EQ(person.accrualCount, 0u);
   EXPECT_EQ(person.insuredPeriod.monthStatus[5], 7);
   persons.creditRow(6, SheetRow{1.0f, 0.0f, 5, 0});  // the last row of a month sets it
   EXPECT_EQ(person.insuredPeriod.monthStatus[5], 0);
@@ -131,77 +76,60 @@ TEST(Register, KeepsEveryEntryAndEveryPersonPastTheOldLimits) {
   EXPECT_EQ(entries[29].entryMonth, 6);
 }
 
-TEST(Register, EntriesPastTheMemoryLimitComeBackPersonByPersonInOrder) {
-  // At most 4 entries in memory: the rest go to a temporary file, and one
-  // person has more entries than are ever held at once.
-  Register persons(4);
-  for (int key = 0; key < 5; ++key) persons.addPerson(insured(key));
-  std::vector<std::vector<float>> expected(5);
-  float amount = 1;
-  for (int month = 1; month <= 12; ++month) {
-    for (int key : {3, 0, 3, 1, 3, 3}) {
-      persons.creditRow(month, SheetRow{amount, -amount, key, 0});
-      expected[key].push_back(amount++);
-    }
+// Writes every event it is told as one line.
+struct EventLines {
+  std::string lines;
+  void on(const RowCredited& e) {
+    lines += "row " + std::to_string(e.row) + " credited to slot " + std::to_string(e.credit.slot) + " as entry " +
+             std::to_string(e.credit.entryIndex) + "\n";
   }
-  AccrualGroups groups = persons.accrualGroups();
-  for (std::size_t slot = 0; slot < 5; ++slot) {
-    std::vector<float> seen;
-    std::vector<int> months;
-    groups.forEach(slot, [&](std::span<const AccrualEntry> entries) {
-      for (const AccrualEntry& entry : entries) {
-        seen.push_back(entry.amountA);
-        months.push_back(entry.entryMonth);
-        EXPECT_EQ(entry.amountB, -entry.amountA);
-      }
-    });
-    EXPECT_EQ(seen, expected[slot]) << "slot " << slot;
-    EXPECT_TRUE(std::is_sorted(months.begin(), months.end()));
+  void on(const RowLeftOut& e) {
+    lines += "row " + std::to_string(e.row) +
+             (e.reason == RowLeftOut::Reason::kNoPerson ? " matches nobody\n"
+                                                        : " has no first amount, slot " + std::to_string(e.slot) + "\n");
   }
-  EXPECT_EQ(groups.error(), 0);
-}
+};
 
-TEST(Register, EntriesComeBackWholeWhereverTheReadRangesEnd) {
-  // 300 persons share the temporary file's buckets several slots at a time;
-  // the ranges read back end where memory and buckets allow, and each
-  // person's entries still come back whole and in order.
-  for (std::size_t inMemory : {3, 7, 50, 1000}) {
-    Register persons(inMemory);
-    for (int key = 0; key < 300; ++key) persons.addPerson(insured(key));
-    std::vector<std::vector<float>> expected(300);
-    float amount = 1;
-    for (int month = 1; month <= 12; ++month) {
-      for (int row = 0; row < 300; ++row) {
-        int key = (row * 7 + month * 13) % 300;
-        if (key % 5 == month % 5) continue;  // some persons miss some months
-        persons.creditRow(month, SheetRow{amount, 0.0f, key, 0});
-        expected[key].push_back(amount++);
-      }
-    }
-    AccrualGroups groups = persons.accrualGroups();
-    for (std::size_t slot = 0; slot < 300; ++slot) {
-      std::vector<float> seen;
-      groups.forEach(slot, [&](std::span<const AccrualEntry> entries) {
-        for (const AccrualEntry& entry : entries) seen.push_back(entry.amountA);
-      });
-      ASSERT_EQ(seen, expected[slot]) << "slot " << slot << ", " << inMemory << " in memory";
-    }
-    EXPECT_EQ(groups.error(), 0);
+TEST(Register, CreditRowsTellsWhatBecameOfEachRow) {
+  // More rows than the runs the crediting takes at once, so that the rows
+  // looked up ahead are credited to the right persons.
+  Register batched, oneByOne;
+  for (Register* persons : {&batched, &oneByOne}) {
+    for (std::int32_t key : {10, 20, 30, 20}) persons->addPerson(insured(key));
   }
-}
+  std::vector<SheetRow> rows;
+  std::string expected;
+  std::vector<std::size_t> expectedCredited;
+  for (std::size_t i = 0; i < 100; ++i) {
+    const std::int32_t key = static_cast<std::int32_t>(i % 5 * 10);  // 0 and 40 match nobody
+    const float amountA = i % 7 == 0 ? 0.0f : static_cast<float>(i);
+    rows.push_back(SheetRow{amountA, 1.0f, key, 0});
+    const std::size_t slot = key / 10 - 1;
+    if (key == 0 || key == 40) {
+      expected += "row " + std::to_string(i) + " matches nobody\n";
+    } else if (amountA == 0.0f) {
+      expected += "row " + std::to_string(i) + " has no first amount, slot " + std::to_string(slot) + "\n";
+    } else {
+      expectedCredited.push_back(i);
+      expected += "row " + std::to_string(i) + " credited to slot " + std::to_string(slot) + " as entry " +
+                  std::to_string(batched.persons()[slot].accrualCount++) + "\n";
+    }
+  }
+  for (PersonRecord& person : batched.persons()) person.accrualCount = 0;
 
-TEST(Register, ManualHandlingStatuses) {
-  for (std::int32_t status = -1; status <= 9; ++status) {
-    for (int month = 0; month < 12; month += 11) {
-      PersonRecord person = insured();
-      person.insuredPeriod.monthStatus[month] = status;
-      bool manual = status == 2 || status == 3 || status == 4 || status == 5 || status == 7;
-      EXPECT_EQ(needsManualHandling(person), manual) << "status " << status << " in month " << month + 1;
-    }
+  EventLines events;
+  std::vector<std::size_t> credited;
+  batched.creditRows(4, rows, [&](std::size_t row, const AccrualCredit&) { credited.push_back(row); }, events);
+  EXPECT_EQ(events.lines, expected);
+  EXPECT_EQ(credited, expectedCredited);
+
+  for (const SheetRow& row : rows) oneByOne.creditRow(4, row);
+  for (std::size_t slot = 0; slot < 4; ++slot) {
+    EXPECT_EQ(batched.persons()[slot].accrualCount, oneByOne.persons()[slot].accrualCount);
+    std::vector<AccrualEntry> a = entriesOf(batched, slot), b = entriesOf(oneByOne, slot);
+    ASSERT_EQ(a.size(), b.size());
+    for (std::size_t i = 0; i < a.size(); ++i) EXPECT_EQ(a[i].amountA, b[i].amountA);
   }
-  PersonRecord person = insured();
-  person.insuredPeriod.monthStatus = {1, 6, 1, 6, 0, 0, 1, 1, 6, 6, 0, 1};
-  EXPECT_FALSE(needsManualHandling(person));
 }
 
 }  // namespace

@@ -4,14 +4,22 @@
 
 #include "output/cp866.h"
 #include "output/field_groups.h"
+#include "register/register.h"
 #include "test_support.h"
 
 namespace {
 
-std::string reportOf(const Register& persons, Threads threads = Threads::kSeveral) {
+// The report of a register whose entries all fit in memory.
+std::string reportOf(const Register& persons) {
   StringSink sink;
   TextWriter writer(sink);
-  EXPECT_EQ(writeReport(writer, persons, threads), 0);
+  writeReportHeader(writer, persons.personCount());
+  AccrualReader accruals = persons.accrualReader();
+  while (accruals.next()) {
+    for (std::size_t slot = accruals.firstSlot(); slot < accruals.endSlot(); ++slot) {
+      writePersonBlock(writer, slot + 1, persons.persons()[slot], accruals.entries(slot));
+    }
+  }
   writer.close();
   return sink.bytes;
 }
@@ -92,42 +100,6 @@ TEST(ReportFile, OneBlockPerPerson) {
       "\"ИНДС\",3,\"ИСХД\",\"112-233-445 34\",\"\",\"Попова\",\"Елена\",\"Игоревна\",0,2000,\"\",\"\",\"\",\"НР\",\"РУБ\"\n"
       "\"НЧСЛ\",6,250,35\n");
   EXPECT_EQ(reportOf(persons), expected);
-}
-
-TEST(ReportFile, ManyPersonsComeOutInOrderOnOneThreadOrTwo) {
-  // Enough persons and entries for many runs of the report, entries past
-  // what is held in memory, and one person with more entries than are ever
-  // held at once.
-  Register persons(/*accrualsInMemory=*/5000);
-  const int kPersons = 3000;
-  for (int key = 1; key <= kPersons; ++key) {
-    PersonRecord record = person("Ф", "И", "О", "95");
-    record.personKey = key;
-    persons.addPerson(record);
-  }
-  auto entriesIn = [](int key, int month) { return key == 1500 ? 2000 : (key + month) % 4; };
-  for (int month = 1; month <= 12; ++month) {
-    for (int key = 1; key <= kPersons; ++key) {
-      for (int i = 0; i < entriesIn(key, month); ++i) persons.creditRow(month, SheetRow{float(key), float(i), key, 0});
-    }
-  }
-  // Whole amounts below 100000 are written as their digits.
-  std::string blocks;
-  for (int key = 1; key <= kPersons; ++key) {
-    blocks += "\"ИНДС\"," + std::to_string(key) +
-                ",\"ИСХД\",\"112-233-445 95\",\"\",\"Ф\",\"И\",\"О\",0,2000,\"\",\"\",\"\",\"НР\",\"РУБ\"\n";
-    for (int month = 1; month <= 12; ++month) {
-      for (int i = 0; i < entriesIn(key, month); ++i) {
-        blocks += "\"НЧСЛ\"," + std::to_string(month) + "," + std::to_string(key) + "," + std::to_string(i) + "\n";
-      }
-    }
-    blocks += "\"СТАЖ\",1,\"01/01/2001\",\"31/12/2001\",\"\",\"\",\"\",0,0,\"\",\"\",0,0,\"\",0.00,0.00\n";
-  }
-  const std::string expected = kHeader + "3000\r\n" + dosText(blocks);
-  for (Threads threads : {Threads::kSeveral, Threads::kOne}) {
-    // Compared whole, without printing megabytes on a difference.
-    EXPECT_TRUE(reportOf(persons, threads) == expected) << (threads == Threads::kOne ? "one thread" : "two threads");
-  }
 }
 
 }  // namespace

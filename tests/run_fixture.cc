@@ -15,6 +15,7 @@
 #include <iterator>
 #include <stdexcept>
 
+#include "output/file_sink.h"
 #include "run/conversion_run.h"
 
 RunFixture::RunFixture() {

@@ -8,13 +8,11 @@
 #include "input/field_reader.h"
 #include "input/memory_source.h"
 #include "output/cp866.h"
-#include "run/text_writer.h"
+#include "output/byte_sink.h"
 
 // A reader over bytes in memory, handed out chunkSize bytes at a time.
 inline std::unique_ptr<FieldReader> readerOver(std::string_view bytes, std::size_t chunkSize = 1 << 20) {
-  auto reader = std::make_unique<FieldReader>();
-  reader->attach(std::make_unique<MemorySource>(bytes, chunkSize));
-  return reader;
+  return std::make_unique<FieldReader>(std::make_unique<MemorySource>(bytes, chunkSize));
 }
 
 // Everything the reader still holds, byte by byte, without passing over

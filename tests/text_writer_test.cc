@@ -1,4 +1,4 @@
-#include "run/text_writer.h"
+#include "output/text_writer.h"
 
 #include <gtest/gtest.h>
 

@@ -105,70 +105,53 @@ TEST(WholeRun, FindsUpperCaseFoldersAndFiles) {
   EXPECT_FALSE(tree.exists("zarplata"));
 }
 
-TEST(WholeRun, AMissingListFolderEndsTheRunSilently) {
-  RunFixture tree;
-  tree.writeFile("out.txt", "old report");
-  auto result = tree.run();
-  EXPECT_EQ(result.status, 1);
-  EXPECT_EQ(result.out, "");
-  EXPECT_EQ(result.err, "");
-  EXPECT_EQ(tree.readFile("out.txt"), "old report");
-  EXPECT_FALSE(tree.exists("hand.txt"));
-  EXPECT_FALSE(tree.exists("gotprog"));
-}
-
-TEST(WholeRun, AMissingSheetFolderEndsTheRunAfterTheFirstMonthHeader) {
-  RunFixture tree;
-  tree.writeFile(kListPath, listLine("15", "Иванов", "Иван", "Петрович", "112-233-445 95"));
-  tree.writeFile("out.txt", "old report");
-  tree.writeFile("hand.txt", "old list");
-  auto result = tree.run();
-  EXPECT_EQ(result.status, 1);
-  EXPECT_EQ(result.out, "15\r\n15\r\n\r\n\r\n1\r\n");
-  EXPECT_EQ(result.err, "");
-  EXPECT_EQ(tree.readFile("out.txt"), "old report");
-  EXPECT_EQ(tree.readFile("hand.txt"), "old list");
-}
-
-TEST(WholeRun, FoldersInPlaceOfInputFilesEndTheRun) {
-  RunFixture list;
-  list.makeDir(kListPath);
-  auto result = list.run();
-  EXPECT_EQ(result.status, 1);
-  EXPECT_EQ(result.out, "");
-  EXPECT_FALSE(list.exists("out.txt"));
-
-  RunFixture sheet;
-  sheet.writeFile(kListPath, "");
-  sheet.makeDir("zarplata/vedzar.3");
-  result = sheet.run();
-  EXPECT_EQ(result.status, 1);
-  EXPECT_EQ(result.out, "0\r\n" + monthHeaders(1, 3));
-  EXPECT_FALSE(sheet.exists("out.txt"));
-  EXPECT_FALSE(sheet.exists("hand.txt"));
-}
-
-// /proc/self/mem opens, but reading it at offset 0 fails with EIO.
-TEST(WholeRun, AReadErrorIsNotTheEndOfTheInput) {
-  RunFixture list;
-  list.makeDir("gotprog/ok");
-  ASSERT_EQ(symlink("/proc/self/mem", list.path(kListPath).c_str()), 0);
-  auto result = list.run();
-  EXPECT_EQ(result.status, 1);
-  EXPECT_EQ(result.out, "0\r\n");
-  EXPECT_EQ(result.err, "pfreport: cannot read gotprog/ok/cpisok: Input/output error\n");
-  EXPECT_FALSE(list.exists("out.txt"));
-
-  RunFixture sheet;
-  sheet.writeFile(kListPath, "");
-  sheet.makeDir("zarplata");
-  ASSERT_EQ(symlink("/proc/self/mem", sheet.path("zarplata/vedzar.2").c_str()), 0);
-  result = sheet.run();
-  EXPECT_EQ(result.status, 1);
-  EXPECT_EQ(result.out, "0\r\n" + monthHeaders(1, 2));
-  EXPECT_EQ(result.err, "pfreport: cannot read zarplata/vedzar.2: Input/output error\n");
-  EXPECT_FALSE(sheet.exists("out.txt"));
-  EXPECT_FALSE(sheet.exists("hand.txt"));
+TEST(WholeRun, AnInputThatCannotBeOpenedOrReadEndsTheRunWithStatusOne) {
+  // /proc/self/mem opens, but reading it at offset 0 fails with EIO.
+  const std::string oneLine = listLine("15", "Иванов", "Иван", "Петрович", "112-233-445 95");
+  struct Case {
+    const char* what;
+    std::function<void(const RunFixture&)> make;
+    std::string out;
+    std::string err;
+  };
+  const Case cases[] = {
+      {"list folder missing", [](const RunFixture&) {}, "", ""},
+      {"a folder in place of the list", [](const RunFixture& tree) { tree.makeDir(kListPath); }, "", ""},
+      {"list unreadable",
+       [](const RunFixture& tree) {
+         tree.makeDir("gotprog/ok");
+         if (symlink("/proc/self/mem", tree.path(kListPath).c_str()) != 0) FAIL();
+       },
+       "0\r\n", "pfreport: cannot read gotprog/ok/cpisok: Input/output error\n"},
+      {"sheet folder missing", [&](const RunFixture& tree) { tree.writeFile(kListPath, oneLine); },
+       "15\r\n15\r\n" + monthHeaders(1, 1), ""},
+      {"a folder in place of a sheet",
+       [](const RunFixture& tree) {
+         tree.writeFile(kListPath, "");
+         tree.makeDir("zarplata/vedzar.3");
+       },
+       "0\r\n" + monthHeaders(1, 3), ""},
+      {"sheet unreadable",
+       [](const RunFixture& tree) {
+         tree.writeFile(kListPath, "");
+         tree.makeDir("zarplata");
+         if (symlink("/proc/self/mem", tree.path("zarplata/vedzar.2").c_str()) != 0) FAIL();
+       },
+       "0\r\n" + monthHeaders(1, 2), "pfreport: cannot read zarplata/vedzar.2: Input/output error\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    RunFixture tree;
+    tree.writeFile("out.txt", "old report");
+    tree.writeFile("hand.txt", "old list");
+    c.make(tree);
+    auto result = tree.run();
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.out, c.out);
+    EXPECT_EQ(result.err, c.err);
+    EXPECT_EQ(tree.readFile("out.txt"), "old report");
+    EXPECT_EQ(tree.readFile("hand.txt"), "old list");
+  }
 }
 
 // Two persons registered, a third without an insurance number, three sheets.

@@ -15,6 +15,6 @@ class ByteSource {
   // Delivers up to capacity raw (untranslated) bytes.
   virtual Result read(char* into, std::size_t capacity) = 0;
 
-  // Releases the source; false when the system refuses the close.
-  virtual bool close() { return true; }
+  // Releases the source: 0, or the errno value of a close the system refused.
+  virtual int close() { return 0; }
 };

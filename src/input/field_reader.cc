@@ -40,41 +40,27 @@ char* translate(char* begin, char* end, bool& cut) {
 
 }  // namespace
 
-FieldReader::FieldReader() : storage_(new char[kBlockSize + 1]) {
+FieldReader::FieldReader(std::unique_ptr<ByteSource> source)
+    : source_(std::move(source)), storage_(new char[kBlockSize + 1]) {
   storage_[0] = 0;
-  clearBlock();
+  pos_ = end_ = block();
 }
 
 FieldReader::~FieldReader() = default;
 
-void FieldReader::clearBlock() {
-  pos_ = end_ = storage_.get() + 1;
-  sourceDone_ = pendingCr_ = false;
-  sourceError_ = 0;
-}
-
-void FieldReader::attach(std::unique_ptr<ByteSource> source) {
-  source_ = std::move(source);
-  clearBlock();
-  skipWhitespace_ = true;
-}
-
-bool FieldReader::detach() {
-  if (source_ == nullptr || !source_->close()) {
-    failed_ = true;
-    return false;
-  }
+int FieldReader::close() {
+  if (source_ == nullptr) return 0;
+  int error = source_->close();
   source_.reset();
-  clearBlock();
-  atEnd_ = failed_ = false;
-  return true;
+  return error;
 }
 
 bool FieldReader::refill() {
   // pos_ == end_. Keep the last byte delivered in front of the block, so that
   // readDecimal can give back one byte across a refill.
-  char* block = storage_.get() + 1;
+  char* block = this->block();
   storage_[0] = pos_[-1];
+  blockOffset_ += static_cast<std::uint64_t>(end_ - block);
   pos_ = end_ = block;
   while (!sourceDone_ && source_ != nullptr) {
     std::size_t have = 0;

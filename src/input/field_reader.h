@@ -8,7 +8,7 @@
 #include "input/byte_source.h"
 #include "input/char_class.h"
 
-// The input text stream: every input file is read through one FieldReader.
+// The input text stream: each input file is read through a FieldReader.
 //
 // The bytes go through a text translation: a CR LF pair reads as one LF (also
 // when the two bytes arrive in different blocks), a CR followed by anything
@@ -17,7 +17,7 @@
 // Two sticky flags: end-of-input, set by a read that met the end, and failed,
 // set by a read that could not deliver a value and by every read attempted
 // while either flag is set. While either flag is set no read consumes
-// anything. Only closing the file clears them.
+// anything. They stay for the life of the reader.
 //
 // Every read except peekChar and the field reads begins with the opening
 // step: on a reader that is not clean it sets failed and ends; then, while
@@ -26,26 +26,20 @@
 //
 // A source that reports an error is treated as ended, so no read misreads it;
 // sourceError() keeps the errno value so the run can refuse the input.
-//
-// A reader may work on a thread of its own; its state, changed at every
-// read, takes whole cache lines, so that it never shares one with what other
-// threads use.
-class alignas(128) FieldReader {
+class FieldReader {
  public:
-  FieldReader();
+  // Reads from source, whitespace skipping on, clean.
+  explicit FieldReader(std::unique_ptr<ByteSource> source);
   ~FieldReader();
   FieldReader(const FieldReader&) = delete;
   FieldReader& operator=(const FieldReader&) = delete;
 
-  // --- the source (used by the file operations openInput and closeInput)
-  // Starts reading from source: whitespace skipping on, flags unchanged.
-  void attach(std::unique_ptr<ByteSource> source);
-  bool hasSource() const { return source_ != nullptr; }
-  // Closes the source. On success the reader has no source and is clean; when
-  // the source refuses the close, failed is set and the source stays.
-  bool detach();
-  void markFailed() { failed_ = true; }
+  // The errno value of a failed read of the source, else 0.
   int sourceError() const { return sourceError_; }
+  // Releases the source; 0, or the errno value of a close the system refused.
+  int close();
+  // How many bytes of translated text lie before the read position.
+  std::uint64_t offset() const { return blockOffset_ + static_cast<std::uint64_t>(pos_ - block()); }
 
   // --- reads
   // Gathers at most 15 bytes: an optional sign, then digits in the base the
@@ -115,12 +109,13 @@ class alignas(128) FieldReader {
   bool refill();
   bool opening(bool passWhitespace);
   void moveField(char* field, std::size_t capacity, char delimiter, bool consumeDelimiter);
-  void clearBlock();
+  char* block() const { return storage_.get() + 1; }
 
   std::unique_ptr<ByteSource> source_;
   std::unique_ptr<char[]> storage_;  // one byte of history, then the block
   char* pos_;
   char* end_;
+  std::uint64_t blockOffset_ = 0;  // of the block's first byte in the translated text
   bool sourceDone_ = false;  // no more raw bytes: end, error or 0x1A
   bool pendingCr_ = false;   // a CR that ended a block, held until the next byte is known
   int sourceError_ = 0;

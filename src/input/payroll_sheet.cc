@@ -62,14 +62,16 @@ bool readPlainRow(const char* at, const char* end, Delimiters& delimiters, Sheet
 }
 
 // The general read of a row, column by column. The key keeps its value when
-// its read cannot start.
-void readRowByColumns(FieldReader& reader, SheetRow& row) {
+// its read cannot start. Each column whose end byte is not its comma goes to
+// shifts, when there is one.
+void readRowByColumns(FieldReader& reader, SheetRow& row, std::vector<ColumnEndNotComma>* shifts) {
   row.amountA = 0;
   row.amountB = 0;
   row.status = 0;
   reader.readInteger(row.personKey);
   reader.skipField(kSheetSkip, ',');
-  for (Column column : kColumns) {
+  for (int number = 1; Column column : kColumns) {
+    ++number;
     if (column == Column::kSkipped || !isDigit(reader.peekChar())) {
       reader.skipField(kSheetSkip, ',');
       continue;
@@ -78,8 +80,9 @@ void readRowByColumns(FieldReader& reader, SheetRow& row) {
     reader.readDecimal(value);
     float& sum = column == Column::kAmountA ? row.amountA : row.amountB;
     sum = sum + value;
-    char end;
+    char end = 0;
     reader.readChar(end);
+    if (shifts != nullptr && end != ',' && !reader.hasFailed()) shifts->push_back({reader.offset() - 1, number, end});
   }
   reader.skipField(kSheetSkip, '\n');
 }
@@ -96,10 +99,10 @@ PlainRows readPlainSheetRows(std::string_view text, std::span<SheetRow> into) {
   return {count, static_cast<std::size_t>(at - begin)};
 }
 
-void readSheetRow(FieldReader& reader, SheetRow& row) {
+void readSheetRow(FieldReader& reader, SheetRow& row, std::vector<ColumnEndNotComma>* shifts) {
   PlainRows plain = readPlainSheetRows(reader.buffered(), std::span(&row, 1));
   reader.consume(plain.bytes);
-  if (plain.rows == 0) readRowByColumns(reader, row);
+  if (plain.rows == 0) readRowByColumns(reader, row, shifts);
 }
 
 SheetRowsRead readSheetRows(FieldReader& reader, std::span<SheetRow> into) {
@@ -113,7 +116,7 @@ SheetRowsRead readSheetRows(FieldReader& reader, std::span<SheetRow> into) {
       // A row whose key read cannot start (only whitespace is left) keeps
       // the key 0 of a new row; it can credit nothing.
       into[count] = SheetRow{};
-      readRowByColumns(reader, into[count++]);
+      readRowByColumns(reader, into[count++], nullptr);
     }
   }
   return {count, false};

@@ -1,10 +1,14 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <span>
 #include <string_view>
+#include <type_traits>
+#include <vector>
 
 #include "input/field_reader.h"
+#include "register/observer.h"
 #include "register/sheet_row.h"
 
 // A payroll-sheet row: 15 comma-terminated columns, then the rest of the line.
@@ -19,7 +23,14 @@
 // next column and every later column moves along. Any other column, an amount
 // column that begins with a blank, a sign or a point included, is skipped to
 // its comma, across line ends if need be.
-void readSheetRow(FieldReader& reader, SheetRow& row);
+//
+// A column whose end byte is not its comma is told to shifts, when given.
+struct ColumnEndNotComma {
+  std::uint64_t offset;  // of the byte taken as the column's end
+  int column;            // 2 to 15, as the row's layout counts it
+  char byte;             // the byte taken as the end
+};
+void readSheetRow(FieldReader& reader, SheetRow& row, std::vector<ColumnEndNotComma>* shifts = nullptr);
 
 // Rows as the month pass reads them: while peekChar gives a byte, one row
 // after another into into, until it is full or the sheet has ended (at its
@@ -29,6 +40,35 @@ struct SheetRowsRead {
   bool ended;        // the sheet has ended
 };
 SheetRowsRead readSheetRows(FieldReader& reader, std::span<SheetRow> into);
+
+// Events of the observed read, for an observer (see observer.h): each row as
+// read, with the offset where its read began, after the ColumnEndNotComma
+// events of its columns.
+struct SheetRowRead {
+  std::uint64_t offset;
+  SheetRow row;
+};
+
+// readSheetRows, telling observer what each row was read as. Unobserved
+// takes the batch read above.
+template <typename Observer>
+SheetRowsRead readSheetRows(FieldReader& reader, std::span<SheetRow> into, Observer& observer) {
+  if constexpr (std::is_same_v<Observer, Unobserved>) {
+    return readSheetRows(reader, into);
+  } else {
+    std::vector<ColumnEndNotComma> shifts;
+    for (std::size_t count = 0; count < into.size(); ++count) {
+      if (reader.peekChar() == -1) return {count, true};
+      const std::uint64_t offset = reader.offset();
+      into[count] = SheetRow{};
+      shifts.clear();
+      readSheetRow(reader, into[count], &shifts);
+      for (const ColumnEndNotComma& shift : shifts) observer.on(shift);
+      observer.on(SheetRowRead{offset, into[count]});
+    }
+    return {into.size(), false};
+  }
+}
 
 // readSheetRow on plain rows held whole in text, as many as into has room
 // for: a row is plain when its key is decimal, of one to nine digits, its

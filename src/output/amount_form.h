@@ -2,7 +2,7 @@
 
 #include <cstddef>
 
-#include "run/text_writer.h"
+#include "output/text_writer.h"
 
 // The amount form: at most six significant digits, rounded half up in two
 // stages (the exact value to 17 digits, those to 6), in plain form for

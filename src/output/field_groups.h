@@ -4,7 +4,7 @@
 
 #include "register/calendar_date.h"
 #include "register/person_record.h"
-#include "run/text_writer.h"
+#include "output/text_writer.h"
 
 // Writers of the field groups that the report, the hand list and the console
 // echo share. Quoted fields are enclosed in double quotes; nothing inside is

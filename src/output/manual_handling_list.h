@@ -1,7 +1,7 @@
 #pragma once
 
 #include "register/register.h"
-#include "run/text_writer.h"
+#include "output/text_writer.h"
 
 // Per person that needs manual handling, in register order: the name line,
 // then the twelve month statuses from January, each followed by a blank.

@@ -1,14 +1,24 @@
 #pragma once
 
-#include "register/register.h"
-#include "run/text_writer.h"
-#include "run/threads.h"
+#include <cstddef>
+#include <span>
+
+#include "output/text_writer.h"
+#include "register/person_record.h"
 
 // The pension report in exchange format 02.50: four header lines, then per
 // registered person, numbered from 1, the ИНДС line, its НЧСЛ lines and, unless
-// a month needs manual handling, the СТАЖ line. Returns 0, or the errno value
-// of a failed read of the register's temporary accrual file (then entries are
-// missing and the report is not complete).
-// With several threads, parts of the report are made on a second thread
-// while this one writes; the bytes are the same.
-int writeReport(TextWriter& writer, const Register& persons, Threads threads = Threads::kSeveral);
+// a month needs manual handling, the СТАЖ line.
+
+// The four header lines, the last with the number of persons.
+void writeReportHeader(TextWriter& writer, std::size_t personCount);
+
+// A person's block in up to three steps, so that a person whose entries come
+// in parts can be written part by part: the ИНДС line with the ordinal, the
+// НЧСЛ lines of entries, and the СТАЖ line or nothing.
+void writePersonHead(TextWriter& writer, std::size_t ordinal, const PersonRecord& person);
+void writePersonEnd(TextWriter& writer, const PersonRecord& person);
+
+// The whole block of a person and its entries.
+void writePersonBlock(TextWriter& writer, std::size_t ordinal, const PersonRecord& person,
+                      std::span<const AccrualEntry> entries);

@@ -1,32 +1,24 @@
 #include "register/accrual_log.h"
 
-#include <sys/types.h>
-#include <unistd.h>
-
-#include <cerrno>
+#include <algorithm>
+#include <bit>
 
 AccrualLog::AccrualLog(std::size_t recordsInMemory) : capacity_(recordsInMemory == 0 ? 1 : recordsInMemory) {}
 
-AccrualLog::~AccrualLog() {
-  if (spillFile_ != nullptr) std::fclose(spillFile_);
+void AccrualLog::setSlotCount(std::size_t slots) {
+  bucketShift_ = 0;
+  while ((kBuckets << bucketShift_) < slots) ++bucketShift_;
 }
 
 void AccrualLog::append(std::size_t slot, const AccrualEntry& entry) {
   memory_.push_back({static_cast<std::uint32_t>(slot), entry});
-  if (memory_.size() >= capacity_ && !spillBroken_) spill();
+  if (memory_.size() >= capacity_ && !fileBroken_) spill();
 }
 
 void AccrualLog::spill() {
-  if (spillFile_ == nullptr) {
-    spillFile_ = std::tmpfile();
-    if (spillFile_ == nullptr) {
-      spillBroken_ = true;
-      return;
-    }
-    // The slots of the first batch stand for those of the run.
-    std::size_t slots = 0;
-    for (const Record& record : memory_) slots = std::max<std::size_t>(slots, record.slot + 1);
-    while ((kBuckets << bucketShift_) < slots) ++bucketShift_;
+  if (!file_.isOpen() && file_.create() != 0) {
+    fileBroken_ = true;
+    return;
   }
   // Group the batch by bucket, keeping the order within each bucket.
   std::size_t starts[kBuckets + 1] = {};
@@ -37,21 +29,10 @@ void AccrualLog::spill() {
   std::copy(starts, starts + kBuckets, next);
   for (const Record& record : memory_) grouped[next[bucketOf(record.slot)]++] = record;
 
-  int fd = fileno(spillFile_);
-  const char* data = reinterpret_cast<const char*>(grouped.data());
-  std::size_t size = grouped.size() * sizeof(Record);
-  off_t offset = static_cast<off_t>(spilled_ * sizeof(Record));
-  while (size > 0) {
-    ssize_t written = ::pwrite(fd, data, size, offset);
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) {
-      // What was written of this batch is ignored; the batch stays in memory.
-      spillBroken_ = true;
-      return;
-    }
-    data += written;
-    size -= static_cast<std::size_t>(written);
-    offset += written;
+  if (file_.writeAt(spilled_ * sizeof(Record), grouped.data(), grouped.size() * sizeof(Record)) != 0) {
+    // What was written of this batch is ignored; the batch stays in memory.
+    fileBroken_ = true;
+    return;
   }
   for (std::size_t bucket = 0; bucket < kBuckets; ++bucket) {
     std::size_t count = starts[bucket + 1] - starts[bucket];
@@ -61,52 +42,87 @@ void AccrualLog::spill() {
   memory_.clear();
 }
 
-int AccrualLog::readSpilled(std::size_t first, std::vector<Record>& into) const {
-  char* data = reinterpret_cast<char*>(into.data());
-  std::size_t size = into.size() * sizeof(Record);
-  off_t offset = static_cast<off_t>(first * sizeof(Record));
-  while (size > 0) {
-    ssize_t got = ::pread(fileno(spillFile_), data, size, offset);
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) return got < 0 ? errno : EIO;
-    data += got;
-    size -= static_cast<std::size_t>(got);
-    offset += got;
-  }
-  return 0;
-}
-
-AccrualGroups::AccrualGroups(const AccrualLog& log, std::vector<std::size_t> entryCounts)
+AccrualReader::AccrualReader(const AccrualLog& log, std::vector<std::size_t> entryCounts)
     : log_(log), entryCounts_(std::move(entryCounts)) {}
 
-void AccrualGroups::load(std::size_t firstSlot) {
-  // The next range of slots whose entries fit in memory together; a slot
-  // with more entries than that forms a range of its own.
-  std::size_t end = firstSlot, total = 0;
-  while (end < entryCounts_.size() && (end == firstSlot || total + entryCounts_[end] <= log_.recordsInMemory())) {
-    total += entryCounts_[end++];
-  }
-  if (end < entryCounts_.size()) {
-    for (std::size_t aligned = log_.rangeEnd(firstSlot, end); end > aligned;) total -= entryCounts_[--end];
-  }
-  rangeBegin_ = firstSlot;
-  rangeEnd_ = end;
-  oversized_ = total > log_.recordsInMemory();
-  starts_.clear();
-  grouped_.clear();
-  if (oversized_) return;
-  starts_.resize(end - firstSlot);
-  for (std::size_t slot = firstSlot, at = 0; slot < end; ++slot) {
-    starts_[slot - firstSlot] = at;
-    at += entryCounts_[slot];
-  }
-  grouped_.resize(total);
-  std::vector<std::size_t> next = starts_;
-  int error = log_.scan(firstSlot, end - 1, [&](std::span<const AccrualLog::Record> records) {
+template <typename Take>
+void AccrualReader::scan(Position& at, std::size_t first, std::size_t last, Take take) {
+  constexpr std::size_t kBlock = 1 << 14;  // records read from the file at once
+  const std::size_t firstBucket = log_.bucketOf(first), lastBucket = log_.bucketOf(last);
+  auto pass = [&](std::span<const AccrualLog::Record> records) {
     for (const AccrualLog::Record& record : records) {
-      if (record.slot < firstSlot || record.slot >= end) continue;
-      grouped_[next[record.slot - firstSlot]++] = record.entry;
+      ++at.record;
+      if (record.slot >= first && record.slot <= last && !take(record)) return false;
     }
+    return true;
+  };
+  for (; at.segment < log_.segments_.size(); ++at.segment, at.record = 0) {
+    const AccrualLog::Segment& segment = log_.segments_[at.segment];
+    if (segment.bucket < firstBucket || segment.bucket > lastBucket) continue;
+    while (at.record < segment.count) {
+      block_.resize(std::min(kBlock, segment.count - at.record));
+      int error = log_.file_.readAt((segment.first + at.record) * sizeof(AccrualLog::Record), block_.data(),
+                                    block_.size() * sizeof(AccrualLog::Record));
+      if (error != 0) {
+        if (error_ == 0) error_ = error;
+        at.record = segment.count;
+        break;
+      }
+      recordsRead_ += block_.size();
+      if (!pass(block_)) return;
+    }
+  }
+  pass(std::span(log_.memory_).subspan(at.record));
+}
+
+bool AccrualReader::next() {
+  if (!endsPerson_) {
+    loadPart();
+    return true;
+  }
+  first_ = end_;
+  if (first_ == entryCounts_.size()) return false;
+  const std::size_t room = log_.recordsInMemory();
+  if (entryCounts_[first_] > room) {
+    end_ = first_ + 1;
+    part_ = {};
+    partDone_ = 0;
+    loadPart();
+    return true;
+  }
+  // As many whole persons as fit, then back to the last bucket boundary
+  // after first_, so that the next group starts where this one's buckets end.
+  std::size_t total = 0;
+  for (end_ = first_; end_ < entryCounts_.size() && total + entryCounts_[end_] <= room; ++end_) {
+    total += entryCounts_[end_];
+  }
+  if (end_ < entryCounts_.size() && log_.spilled_ != 0) {
+    const std::size_t boundary = log_.bucketOf(end_) << log_.bucketShift_;
+    if (boundary > first_) end_ = boundary;
+  }
+  startsPerson_ = endsPerson_ = true;
+  starts_.assign(1, 0);
+  for (std::size_t slot = first_; slot < end_; ++slot) starts_.push_back(starts_.back() + entryCounts_[slot]);
+  loaded_.resize(starts_.back());
+  std::vector<std::size_t> next(starts_.begin(), starts_.end() - 1);
+  Position start;
+  scan(start, first_, end_ - 1, [&](const AccrualLog::Record& record) {
+    loaded_[next[record.slot - first_]++] = record.entry;
+    return true;
   });
-  if (error != 0 && error_ == 0) error_ = error;
+  return true;
+}
+
+void AccrualReader::loadPart() {
+  startsPerson_ = partDone_ == 0;
+  loaded_.clear();
+  const std::size_t room = log_.recordsInMemory();
+  scan(part_, first_, first_, [&](const AccrualLog::Record& record) {
+    loaded_.push_back(record.entry);
+    return loaded_.size() < room;
+  });
+  partDone_ += loaded_.size();
+  // A failed read ends the person early.
+  endsPerson_ = partDone_ >= entryCounts_[first_] || error_ != 0;
+  starts_.assign({0, loaded_.size()});
 }

@@ -2,148 +2,116 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <algorithm>
-#include <cstdio>
 #include <span>
 #include <vector>
 
 #include "register/person_record.h"
+#include "system/temporary_file.h"
 
-// Every accrual entry of the run, in the order the rows were credited. Up to
-// recordsInMemory entries stay in memory; past that they are moved to an
-// unlinked temporary file, so that memory does not grow with the sheets.
-// When the temporary file cannot be created or written, the entries simply
-// stay in memory: nothing is ever dropped.
+// Every accrual entry of the run, with the slot of its person, in the order
+// the rows were credited. Up to recordsInMemory entries stay in memory; past
+// that they move to an unlinked temporary file, so that memory does not grow
+// with the sheets. When the temporary file cannot be created or written, the
+// entries simply stay in memory: nothing is ever dropped.
+//
+// Each batch moved to the file is grouped by bucket, a run of slots, so that
+// reading a range of persons back reads only the buckets it needs. There are
+// kBuckets buckets of equal width over the slots the log is told of.
 class AccrualLog {
  public:
   static constexpr std::size_t kRecordsInMemory = 1 << 18;
 
   explicit AccrualLog(std::size_t recordsInMemory = kRecordsInMemory);
-  ~AccrualLog();
-  AccrualLog(const AccrualLog&) = delete;
-  AccrualLog& operator=(const AccrualLog&) = delete;
 
+  // The number of persons whose entries the log will hold; before the first
+  // append. It sets how many slots a bucket spans.
+  void setSlotCount(std::size_t slots);
   void append(std::size_t slot, const AccrualEntry& entry);
   std::size_t recordsInMemory() const { return capacity_; }
 
-  // Where a range of slots from firstSlot, which could go up to end, had
-  // best stop so that reading ranges back one after another reads each
-  // record in the file once: at the last bucket boundary after firstSlot,
-  // else at end.
-  std::size_t rangeEnd(std::size_t firstSlot, std::size_t end) const {
-    const std::size_t boundary = std::min(end >> bucketShift_, kBuckets - 1) << bucketShift_;
-    return spilled_ != 0 && boundary > firstSlot ? boundary : end;
-  }
+ private:
+  friend class AccrualReader;
 
+  static constexpr std::size_t kBuckets = 64;
   struct Record {
     std::uint32_t slot;
     AccrualEntry entry;
   };
-  // Hands, in append order and in spans, every record of the slots from
-  // firstSlot up to lastSlot, together with some records of other slots,
-  // which visit skips. Returns the errno value of a failed read of the
-  // temporary file, else 0.
-  template <typename Visit>
-  int scan(std::size_t firstSlot, std::size_t lastSlot, Visit visit) const {
-    std::vector<Record> block;
-    for (const Segment& segment : segments_) {
-      if (!bucketMayHold(segment.bucket, firstSlot, lastSlot)) continue;
-      for (std::size_t done = 0; done < segment.count;) {
-        block.resize(std::min<std::size_t>(segment.count - done, 1 << 14));
-        if (int error = readSpilled(segment.first + done, block)) return error;
-        visit(std::span<const Record>(block));
-        done += block.size();
-      }
-    }
-    visit(std::span<const Record>(memory_));
-    return 0;
-  }
-
- private:
-  // Each batch moved to the file is grouped by bucket of slots, so that
-  // reading back a range of slots reads only the segments it needs.
-  static constexpr std::size_t kBuckets = 64;
+  // Records of one bucket, stored one after another in the file.
   struct Segment {
     std::size_t bucket;
     std::size_t first;  // record index in the file
     std::size_t count;
   };
   std::size_t bucketOf(std::size_t slot) const { return std::min(slot >> bucketShift_, kBuckets - 1); }
-  bool bucketMayHold(std::size_t bucket, std::size_t firstSlot, std::size_t lastSlot) const {
-    return bucketOf(firstSlot) <= bucket && bucket <= bucketOf(lastSlot);
-  }
   void spill();
-  int readSpilled(std::size_t first, std::vector<Record>& into) const;
 
   std::size_t capacity_;
-  std::vector<Record> memory_;
-  std::FILE* spillFile_ = nullptr;
-  std::size_t spilled_ = 0;  // records in the file, all completely written
+  std::vector<Record> memory_;  // the records not in the file, in append order
+  TemporaryFile file_;
+  bool fileBroken_ = false;   // the file could not be created or written: no more spills
+  std::size_t spilled_ = 0;   // records in the file, all completely written
   unsigned bucketShift_ = 0;  // a bucket is 2^bucketShift_ slots wide
   std::vector<Segment> segments_;
-  bool spillBroken_ = false;
 };
 
-// Reads an AccrualLog back person by person: the entries of each slot in the
-// order they were credited. Slots must be asked for in increasing order. At
-// most as many entries as the log keeps in memory are held at once; a person
-// with more than that is handed over in several spans.
-class AccrualGroups {
+// Reads an AccrualLog back person by person, in slot order, a group of
+// persons at a time: as many whole persons as fit in memory together, ending
+// at a bucket boundary where it can, so that each record of the file is read
+// once. A person with more entries than fit at once comes alone, in several
+// groups, each with the next part of the entries.
+class AccrualReader {
  public:
   // entryCounts[slot] is the number of entries the log holds for slot.
-  AccrualGroups(const AccrualLog& log, std::vector<std::size_t> entryCounts);
+  AccrualReader(const AccrualLog& log, std::vector<std::size_t> entryCounts);
 
-  template <typename Visit>
-  void forEach(std::size_t slot, Visit visit) {
-    if (entryCounts_[slot] == 0) return;
-    if (slot >= rangeEnd_) load(slot);
-    if (!oversized_) {
-      visit(loaded(slot));
-      return;
-    }
-    // One person with more entries than fit: pass them on as they are read.
-    std::vector<AccrualEntry> batch;
-    int error = log_.scan(slot, slot, [&](std::span<const AccrualLog::Record> records) {
-      for (const AccrualLog::Record& record : records) {
-        if (record.slot != slot) continue;
-        batch.push_back(record.entry);
-        if (batch.size() == log_.recordsInMemory()) {
-          visit(std::span<const AccrualEntry>(batch));
-          batch.clear();
-        }
-      }
-    });
-    if (error != 0 && error_ == 0) error_ = error;
-    if (!batch.empty()) visit(std::span<const AccrualEntry>(batch));
-  }
+  // Loads the next group; false when every person has been handed over.
+  bool next();
 
-  // For a reader that takes the slots a range at a time, also from several
-  // threads: loads the range from firstSlot on that forEach would load and
-  // returns its end. While whole() is true, loaded() gives the entries of
-  // any slot of the range; otherwise the range is a single slot with more
-  // entries than are held at once, which forEach hands over in parts.
-  std::size_t loadFrom(std::size_t firstSlot) {
-    load(firstSlot);
-    return rangeEnd_;
+  // The group: persons of slots firstSlot() to endSlot() - 1, and the entries
+  // of each in the order they were credited.
+  std::size_t firstSlot() const { return first_; }
+  std::size_t endSlot() const { return end_; }
+  std::span<const AccrualEntry> entries(std::size_t slot) const {
+    return std::span(loaded_).subspan(starts_[slot - first_], starts_[slot - first_ + 1] - starts_[slot - first_]);
   }
-  bool whole() const { return !oversized_; }
-  std::span<const AccrualEntry> loaded(std::size_t slot) const {
-    return {grouped_.data() + starts_[slot - rangeBegin_], entryCounts_[slot]};
-  }
+  // False for the later parts of a person handed over in parts, whose first
+  // entries came in an earlier group.
+  bool startsPerson() const { return startsPerson_; }
+  // False for all but the last part of a person handed over in parts.
+  bool endsPerson() const { return endsPerson_; }
 
-  // The errno value of a failed read of the temporary file, else 0: then some
-  // entries were not handed over.
+  // The errno value of a failed read of the temporary file, else 0: then
+  // the entries of some persons are missing.
   int error() const { return error_; }
+  // How many records have been read from the temporary file so far.
+  std::size_t recordsRead() const { return recordsRead_; }
 
  private:
-  void load(std::size_t firstSlot);
+  // Where a scan of the log stands: a segment (segments_.size() for the
+  // records in memory) and a record within it.
+  struct Position {
+    std::size_t segment = 0;
+    std::size_t record = 0;
+  };
+  // Hands each record of the slots first to last that stands at or after at
+  // to take, which returns false to stop; at is left after the last record
+  // taken. Records of other slots are passed over.
+  template <typename Take>
+  void scan(Position& at, std::size_t first, std::size_t last, Take take);
+  void loadPart();
 
   const AccrualLog& log_;
   std::vector<std::size_t> entryCounts_;
-  std::size_t rangeBegin_ = 0;
-  std::size_t rangeEnd_ = 0;
-  bool oversized_ = false;
-  std::vector<std::size_t> starts_;  // of each slot of the range in grouped_
-  std::vector<AccrualEntry> grouped_;
+  std::size_t first_ = 0;
+  std::size_t end_ = 0;
+  bool startsPerson_ = true;
+  bool endsPerson_ = true;
+  std::vector<std::size_t> starts_;  // of each slot's entries in loaded_, and the end
+  std::vector<AccrualEntry> loaded_;
+  Position part_;             // of a person handed over in parts: where the next part starts
+  std::size_t partDone_ = 0;  // and how many of its entries came before
+  std::vector<AccrualLog::Record> block_;
+  std::size_t recordsRead_ = 0;
   int error_ = 0;
 };

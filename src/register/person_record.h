@@ -39,14 +39,6 @@ struct AccrualEntry {
   float amountB = 0;
 };
 
-// How many months were credited to a person. The entries themselves, in the
-// order they were credited, are kept by the register's accrual log, which has
-// no fixed capacity: a key repeated within a sheet can bring more than twelve
-// entries, and every one of them is kept.
-struct AccrualList {
-  std::size_t entryCount = 0;
-};
-
 struct InsuredPeriod {
   std::array<std::int32_t, 12> monthStatus = {};  // index 0 is January
   CalendarDate periodStart;
@@ -66,6 +58,10 @@ struct PersonRecord {
   CalendarDate employedUntil;
   IdentityDocument identityDocument;
   std::int32_t numberAfterName = 0;
-  AccrualList accruals;
+  // How many entries were credited to the person. The entries themselves, in
+  // the order they were credited, are kept by the register's accrual log,
+  // which has no fixed capacity: a key repeated within a sheet can bring more
+  // than twelve, and every one of them is kept.
+  std::size_t accrualCount = 0;
   InsuredPeriod insuredPeriod;
 };

@@ -3,6 +3,7 @@
 void Register::addPerson(const PersonRecord& record) {
   std::size_t slot = persons_.size();
   persons_.push_back(record);
+  accruals_.setSlotCount(persons_.size());
   if (2 * (slot + 1) > index_.size()) growIndex();
   // The first person with a key keeps it: later ones are never credited.
   for (std::size_t place = indexPlace(record.personKey);; place = (place + 1) & (index_.size() - 1)) {
@@ -35,18 +36,15 @@ std::size_t Register::firstSlotWithKey(std::int32_t key) const {
 }
 
 std::optional<AccrualCredit> Register::creditRow(std::int32_t month, const SheetRow& row) {
-  std::size_t slot = firstSlotWithKey(row.personKey);
-  if (slot == kNoSlot) return std::nullopt;
-  PersonRecord& person = persons_[slot];
-  person.insuredPeriod.monthStatus[month - 1] = row.status;
-  if (row.amountA == 0.0f) return std::nullopt;
-  AccrualEntry entry{month, row.amountA, row.amountB};
-  accruals_.append(slot, entry);
-  return AccrualCredit{slot, person.accruals.entryCount++, entry};
+  std::optional<AccrualCredit> added;
+  auto keep = [&](std::size_t, const AccrualCredit& credit) { added = credit; };
+  Unobserved unobserved;
+  credit(month, 0, row, firstSlotWithKey(row.personKey), keep, unobserved);
+  return added;
 }
 
-AccrualGroups Register::accrualGroups() const {
+AccrualReader Register::accrualReader() const {
   std::vector<std::size_t> counts(persons_.size());
-  for (std::size_t slot = 0; slot < persons_.size(); ++slot) counts[slot] = persons_[slot].accruals.entryCount;
-  return AccrualGroups(accruals_, std::move(counts));
+  for (std::size_t slot = 0; slot < persons_.size(); ++slot) counts[slot] = persons_[slot].accrualCount;
+  return AccrualReader(accruals_, std::move(counts));
 }

@@ -1,20 +1,39 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "register/accrual_log.h"
 #include "register/person_record.h"
+#include "register/observer.h"
 #include "register/sheet_row.h"
 
-// What creditRow added: the person's slot, the entry's index among the
+// What crediting a row added: the person's slot, the entry's index among the
 // person's entries, and the entry.
 struct AccrualCredit {
   std::size_t slot;
   std::size_t entryIndex;
   AccrualEntry entry;
+};
+
+// Events of creditRows, for an observer (see observer.h); row is the row's
+// index in the rows given.
+struct RowCredited {
+  std::size_t row;
+  AccrualCredit credit;
+};
+struct RowLeftOut {
+  enum class Reason {
+    kNoPerson,       // no registered person has the row's key
+    kNoFirstAmount,  // amountA is 0: the month's status is set, no entry added
+  };
+  std::size_t row;
+  Reason reason;
+  std::size_t slot;  // of the person, for kNoFirstAmount
 };
 
 // The persons reported, in the order of their list lines. There is no
@@ -23,42 +42,38 @@ struct AccrualCredit {
 // persons or a hundred thousand.
 class Register {
  public:
-  explicit Register(std::size_t accrualsInMemory = AccrualLog::kRecordsInMemory)
-      : accruals_(accrualsInMemory) {}
+  explicit Register(std::size_t accrualsInMemory = AccrualLog::kRecordsInMemory) : accruals_(accrualsInMemory) {}
 
-  // Copies the record into the next slot.
+  // Copies the record into the next slot; only before the first credit.
   void addPerson(const PersonRecord& record);
 
-  // Applies row r of month m (1 to 12) to the first person with r's key:
-  // records r.status as that month's status and, unless amountA is exactly
-  // zero, appends an accrual entry and reports where. A row whose key
-  // matches nobody changes nothing.
+  // Applies the rows of month (1 to 12), in order, each to the first person
+  // with its key: records row.status as that month's status and, unless
+  // amountA is exactly zero, appends an accrual entry, then calls
+  // credited(row index, the AccrualCredit). A row whose key matches nobody
+  // changes nothing. Tells observer each row's outcome.
+  template <typename Credited, typename Observer>
+  void creditRows(std::int32_t month, std::span<const SheetRow> rows, Credited&& credited, Observer& observer);
+
+  // One row, as creditRows does it; what it added, if anything.
   std::optional<AccrualCredit> creditRow(std::int32_t month, const SheetRow& row);
 
-  // For crediting rows in batches: the slot of the first person with a key,
-  // or kNoSlot; and hints that bring the index place of a key, and what
-  // crediting a row changes in a record, towards the cache before they are
-  // needed.
-  static constexpr std::size_t kNoSlot = ~std::size_t{0};
-  std::size_t slotOf(std::int32_t key) const { return firstSlotWithKey(key); }
-  void prefetchKey(std::int32_t key) const { __builtin_prefetch(&index_[indexPlace(key)]); }
-  void prefetchPerson(std::size_t slot) const {
-    const PersonRecord& person = persons_[slot];
-    __builtin_prefetch(&person.accruals, 1);
-    __builtin_prefetch(&person.insuredPeriod.monthStatus.front(), 1);
-    __builtin_prefetch(&person.insuredPeriod.monthStatus.back(), 1);
-  }
   std::size_t personCount() const { return persons_.size(); }
   const std::vector<PersonRecord>& persons() const { return persons_; }
   std::vector<PersonRecord>& persons() { return persons_; }
 
   // The accrual entries read back person by person, in register order; once
   // the month pass is over.
-  AccrualGroups accrualGroups() const;
+  AccrualReader accrualReader() const;
 
  private:
+  static constexpr std::size_t kNoSlot = ~std::size_t{0};
   std::size_t firstSlotWithKey(std::int32_t key) const;
   void growIndex();
+  // The crediting of one row whose person is at slot (kNoSlot for nobody).
+  template <typename Credited, typename Observer>
+  void credit(std::int32_t month, std::size_t index, const SheetRow& row, std::size_t slot, Credited& credited,
+              Observer& observer);
 
   // Key index: open addressing, a power-of-two table at most half full.
   // Slots are 32-bit, as in the accrual log: four billion records of a few
@@ -75,3 +90,51 @@ class Register {
   std::vector<IndexEntry> index_ = std::vector<IndexEntry>(16);
   AccrualLog accruals_;
 };
+
+template <typename Credited, typename Observer>
+void Register::credit(std::int32_t month, std::size_t index, const SheetRow& row, std::size_t slot,
+                      Credited& credited, Observer& observer) {
+  if (slot == kNoSlot) return observer.on(RowLeftOut{index, RowLeftOut::Reason::kNoPerson, 0});
+  PersonRecord& person = persons_[slot];
+  person.insuredPeriod.monthStatus[month - 1] = row.status;
+  if (row.amountA == 0.0f) return observer.on(RowLeftOut{index, RowLeftOut::Reason::kNoFirstAmount, slot});
+  AccrualCredit added{slot, person.accrualCount++, AccrualEntry{month, row.amountA, row.amountB}};
+  accruals_.append(slot, added.entry);
+  credited(index, added);
+  observer.on(RowCredited{index, added});
+}
+
+template <typename Credited, typename Observer>
+void Register::creditRows(std::int32_t month, std::span<const SheetRow> rows, Credited&& credited,
+                          Observer& observer) {
+  // With many persons the index and the records are far beyond the cache,
+  // and a row waits for two misses in turn: its key's index place, then its
+  // person. So rows go through in runs of kRun: the index places of the rows
+  // two runs ahead and the records of the next run are brought towards the
+  // cache while a run is credited. (Measured on 100,000 persons and 12
+  // sheets of 1,000,000 shuffled rows: the month pass's crediting side takes
+  // about a third less time than crediting row by row.)
+  constexpr std::size_t kRun = 32;
+  std::size_t slots[2][kRun];  // of the rows of the current run and of the next
+  auto fetchIndexPlace = [&](std::size_t i) {
+    if (i < rows.size()) __builtin_prefetch(&index_[indexPlace(rows[i].personKey)]);
+  };
+  auto locate = [&](std::size_t start, std::size_t* into) {
+    for (std::size_t i = start; i < rows.size() && i < start + kRun; ++i) {
+      const std::size_t slot = into[i - start] = firstSlotWithKey(rows[i].personKey);
+      if (slot == kNoSlot) continue;
+      const PersonRecord& person = persons_[slot];
+      __builtin_prefetch(&person.accrualCount, 1);
+      __builtin_prefetch(&person.insuredPeriod.monthStatus.front(), 1);
+      __builtin_prefetch(&person.insuredPeriod.monthStatus.back(), 1);
+    }
+  };
+  for (std::size_t i = 0; i < 2 * kRun; ++i) fetchIndexPlace(i);
+  locate(0, slots[0]);
+  for (std::size_t start = 0, run = 0; start < rows.size(); start += kRun, run ^= 1) {
+    const std::size_t stop = std::min(rows.size(), start + kRun);
+    for (std::size_t i = start + 2 * kRun; i < stop + 2 * kRun; ++i) fetchIndexPlace(i);
+    locate(stop, slots[run ^ 1]);
+    for (std::size_t i = start; i < stop; ++i) credit(month, i, rows[i], slots[run][i - start], credited, observer);
+  }
+}

@@ -2,18 +2,19 @@
 
 #include <cstdio>
 
-#include "run/text_writer.h"
-#include "run/threads.h"
+#include "output/text_writer.h"
+#include "system/worker.h"
 
 // The whole conversion, in the working directory: the list phase, the month
-// pass, the period phase and the summary line, the report out.txt and the
-// manual-handling list hand.txt. Progress goes to console.
+// pass, the period phase with the summary line, the report out.txt and the
+// manual-handling list hand.txt. Progress goes to console; a failure is told
+// in one line on errors.
 //
 // Exit status: 0 after a complete run; 1, before any output file is touched,
-// when the personnel list or a sheet can be neither opened nor created (or
-// cannot be read); 2 when out.txt or hand.txt could not be written completely
-// (the run still finishes, and one line per file names the reason on errors).
+// when the personnel list or a sheet can be neither opened nor created, or
+// cannot be read; 2 when out.txt or hand.txt could not be written completely
+// (the run still finishes, and one line per file names the reason).
 //
-// With several threads, the sheets are read, and the report is made and
-// written, on threads of their own beside this one; the result is the same.
+// With Threads::kOne every phase keeps to the calling thread; the result is
+// the same.
 int runConversion(TextWriter& console, std::FILE* errors, Threads threads = Threads::kSeveral);

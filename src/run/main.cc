@@ -1,8 +1,9 @@
 #include <csignal>
 #include <cstdio>
 
+#include "output/file_sink.h"
+#include "output/text_writer.h"
 #include "run/conversion_run.h"
-#include "run/text_writer.h"
 
 // pfreport takes no arguments, reads no environment and asks nothing.
 int main() {

@@ -1,36 +1,116 @@
 #pragma once
 
 #include <cstddef>
-#include <cstdio>
+#include <functional>
+#include <memory>
 #include <span>
+#include <string>
+#include <type_traits>
 #include <vector>
 
+#include "input/byte_source.h"
 #include "input/field_reader.h"
+#include "input/payroll_sheet.h"
+#include "output/credited_row_line.h"
+#include "output/text_writer.h"
+#include "register/observer.h"
 #include "register/register.h"
 #include "register/sheet_row.h"
-#include "run/credited_row_line.h"
-#include "run/threads.h"
-#include "run/text_writer.h"
+#include "run/failure.h"
+#include "system/worker.h"
 
-// Phase 2: the twelve payroll sheets "\zarplata\vedzar.1" to ".12" in month
-// order. Prints each month's header, credits every row to the first person
-// with its key, and echoes every row that added an accrual entry. A failed
-// read ends its sheet after the row it happened in. Returns false, after that
-// month's header, when a sheet can be neither opened nor created, or cannot
-// be read (then one line on errors names it).
-bool runMonthPass(FieldReader& reader, Register& persons, TextWriter& console, std::FILE* errors,
-                  Threads threads = Threads::kSeveral);
+// Opens the sheet of a month (1 to 12) into source, and names it in path;
+// a Failure when it can be neither opened nor created.
+using OpenSheet = std::function<Failure(int month, std::unique_ptr<ByteSource>& source, std::string& path)>;
 
-// The steps of the pass, on their own for the tests and fuzz targets.
+// Event of the month pass, for an observer (see observer.h): the events of a
+// month's rows follow it.
+struct SheetBegun {
+  int month;
+};
 
-// The amounts of each row as its credited-row line shows them; made for
-// the rows with a first amount that is not zero, which are the only ones
-// that can be credited.
-void formatEchoAmounts(std::span<const SheetRow> rows, std::vector<CreditedRowLines::Amounts>& amounts);
-// Credits rows of a month in order, and echoes each row that was credited,
-// with its amounts as made by formatEchoAmounts, or made here when amounts
-// is empty.
-void creditRows(std::span<const SheetRow> rows, std::span<const CreditedRowLines::Amounts> amounts, int month,
-                Register& persons, CreditedRowLines& echo, TextWriter& console);
-// One month's sheet, on a reader open on it, read and credited in turn.
-void creditSheet(FieldReader& reader, int month, Register& persons, TextWriter& console);
+// Phase 2: the twelve payroll sheets in month order. Prints each month's
+// header, credits every row to the first person with its key, and echoes
+// every row that added an accrual entry. A failed read ends its sheet after
+// the row it happened in. Ends the pass, after that month's header and the
+// rows read before, when a sheet cannot be opened, read or closed.
+//
+// The sheets are read on this thread and the rows credited and echoed by a
+// worker, a few batches behind (with Threads::kOne, or without a thread,
+// each batch is credited as soon as it is read: the same result). An
+// observer sees its events on one thread, so an observed pass keeps to this
+// one.
+template <typename Observer = Unobserved>
+Failure runMonthPass(const OpenSheet& open, Register& persons, TextWriter& console, Threads threads,
+                     Observer& observer);
+
+namespace month_pass {
+
+// Rows read from a month's sheet, as the worker credits them.
+struct Batch {
+  static constexpr std::size_t kRows = 8192;
+  int month = 0;
+  std::vector<SheetRow> rows;  // kRows of them once first used
+  std::size_t count = 0;       // of rows read into rows
+  // The two amounts of each credited row's echo line, made by the reading
+  // side while the crediting is behind; empty when the crediting makes them.
+  std::vector<CreditedRowLines::Amounts> amounts;
+
+  std::span<const SheetRow> read() const { return std::span(rows).first(count); }
+};
+
+void makeEchoAmounts(Batch& batch);
+
+}  // namespace month_pass
+
+template <typename Observer>
+Failure runMonthPass(const OpenSheet& open, Register& persons, TextWriter& console, Threads threads,
+                     Observer& observer) {
+  using month_pass::Batch;
+  constexpr bool kObserved = !std::is_same_v<Observer, Unobserved>;
+  CreditedRowLines echo(persons.personCount());
+  int shownMonth = 0;
+  auto credit = [&](Batch& batch) {
+    // A month's header comes before its first row, and also for a sheet
+    // without rows.
+    for (; shownMonth < batch.month; ++shownMonth) console.writeText("\n\n").writeInteger(shownMonth + 1).writeText("\n");
+    persons.creditRows(batch.month, batch.read(), [&](std::size_t row, const AccrualCredit& credit) {
+      const PersonRecord& person = persons.persons()[credit.slot];
+      echo.write(console, credit.slot, person,
+                 batch.amounts.empty() ? CreditedRowLines::Amounts(credit.entry.amountA, credit.entry.amountB)
+                                       : batch.amounts[row]);
+    }, observer);
+  };
+  Worker<Batch> crediting(kObserved ? Threads::kOne : threads, 16, credit);
+
+  for (int month = 1; month <= 12; ++month) {
+    std::unique_ptr<ByteSource> source;
+    std::string path;
+    if (Failure failure = open(month, source, path)) {
+      Batch& header = crediting.next();  // no rows: the month's header alone
+      header.month = month;
+      header.count = 0;
+      header.amounts.clear();
+      crediting.submit();
+      return failure;
+    }
+    observer.on(SheetBegun{month});
+    FieldReader reader(std::move(source));
+    for (SheetRowsRead read{0, false}; !read.ended;) {
+      Batch& batch = crediting.next();
+      batch.month = month;
+      batch.rows.resize(Batch::kRows);
+      read = readSheetRows(reader, batch.rows, observer);
+      batch.count = read.rows;
+      // The echo's amounts are made here while the crediting is behind, and
+      // left to it while it keeps up, so that neither side waits long.
+      batch.amounts.clear();
+      if (crediting.behind() >= crediting.places() / 2) month_pass::makeEchoAmounts(batch);
+      crediting.submit();
+    }
+    int error = reader.sourceError();
+    if (error == 0) error = reader.close();
+    if (error != 0) return Failure{Failure::Kind::kInputUnreadable, path, error};
+  }
+  return Failure{};
+}

@@ -1,4 +1,4 @@
-#include "run/drive_path.h"
+#include "system/drive_path.h"
 
 #include <dirent.h>
 #include <strings.h>

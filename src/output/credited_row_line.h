@@ -7,7 +7,7 @@
 
 #include "output/amount_form.h"
 #include "register/person_record.h"
-#include "run/text_writer.h"
+#include "output/text_writer.h"
 
 // The line the month pass prints for each credited row: the person's three
 // names, each in double quotes and joined by commas, a blank, the key, a
@@ -29,17 +29,6 @@ class CreditedRowLines {
   };
 
   void write(TextWriter& console, std::size_t slot, const PersonRecord& person, const Amounts& amounts);
-
-  // Hints for writing lines in batches: bring where a person's part is kept,
-  // and then the part itself, towards the cache.
-  void prefetchPlace(std::size_t slot) const { __builtin_prefetch(&parts_[slot]); }
-  void prefetchPart(std::size_t slot) const {
-    const Part& part = parts_[slot];
-    if (part.size == 0) return;
-    const char* text = made_.bytes.data() + part.offset;
-    __builtin_prefetch(text);
-    __builtin_prefetch(text + part.size - 1);
-  }
 
  private:
   std::string_view personPart(std::size_t slot, const PersonRecord& person);

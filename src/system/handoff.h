@@ -35,6 +35,12 @@ class Handoff {
     return published_ - released_;
   }
 
+  // Waits until the consumer has released every published item.
+  void waitEmpty() {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [&] { return released_ == published_; });
+  }
+
   // Consumer: the next published item, then release to free its place.
   Item& next() {
     std::unique_lock lock(mutex_);

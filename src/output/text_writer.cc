@@ -1,50 +1,8 @@
-#include "run/text_writer.h"
-
-#include <fcntl.h>
-#include <unistd.h>
+#include "output/text_writer.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <charconv>
 #include <cstring>
-
-FileSink::FileSink(const std::string& path) {
-  fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd_ < 0) error_ = errno;
-}
-
-FileSink FileSink::standardOutput() { return FileSink(STDOUT_FILENO, false); }
-
-FileSink::~FileSink() {
-  if (owned_ && fd_ >= 0) ::close(fd_);
-}
-
-bool FileSink::write(const char* data, std::size_t size) {
-  if (fd_ < 0) return false;
-  while (size > 0) {
-    ssize_t written = ::write(fd_, data, size);
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      if (error_ == 0) error_ = errno;
-      return false;
-    }
-    data += written;
-    size -= static_cast<std::size_t>(written);
-  }
-  return true;
-}
-
-bool FileSink::close() {
-  if (fd_ < 0) return false;
-  int fd = fd_;
-  fd_ = -1;
-  if (!owned_) return true;
-  if (::close(fd) != 0 && errno != EINTR) {
-    if (error_ == 0) error_ = errno;
-    return false;
-  }
-  return true;
-}
 
 TextWriter::TextWriter(ByteSink& sink)
     : sink_(sink), buffer_(new char[kBufferSize]), cursor_(buffer_.get()),

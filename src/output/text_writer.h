@@ -3,53 +3,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <string>
 #include <string_view>
 
-// Where a TextWriter's bytes go.
-class ByteSink {
- public:
-  virtual ~ByteSink() = default;
-  // Writes all of the bytes, or returns false.
-  virtual bool write(const char* data, std::size_t size) = 0;
-  virtual bool close() { return true; }
-  // False when the destination could not be created or opened.
-  virtual bool isOpen() const { return true; }
-  // The errno value of the first failure, 0 while there was none.
-  virtual int error() const { return 0; }
-};
-
-// A file created or emptied on construction (or standard output), written
-// with plain system calls.
-class FileSink : public ByteSink {
- public:
-  explicit FileSink(const std::string& path);  // create or truncate
-  static FileSink standardOutput();
-  ~FileSink() override;
-  FileSink(const FileSink&) = delete;
-  FileSink& operator=(const FileSink&) = delete;
-
-  bool isOpen() const override { return fd_ >= 0; }
-  bool write(const char* data, std::size_t size) override;
-  bool close() override;
-  int error() const override { return error_; }
-
- private:
-  FileSink(int fd, bool owned) : fd_(fd), owned_(owned) {}
-  int fd_ = -1;
-  bool owned_ = true;
-  int error_ = 0;
-};
-
-// Collects the bytes in memory.
-class StringSink : public ByteSink {
- public:
-  bool write(const char* data, std::size_t size) override {
-    bytes.append(data, size);
-    return true;
-  }
-  std::string bytes;
-};
+#include "output/byte_sink.h"
 
 // The output text stream. Every line feed goes out as CR LF; no other byte is
 // translated and no code page is converted. Output is buffered, and a sticky

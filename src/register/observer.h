@@ -1,0 +1,12 @@
+#pragma once
+
+// The list phase, the sheet-row readers and the register tell an observer
+// what they decided, as it happens: observer.on(event), with one event type
+// for each kind of decision, defined beside the code that makes it. The
+// observer is a template parameter, so that a run nobody watches pays
+// nothing: Unobserved takes every event and does nothing, and compiles away.
+// An observer sees its events on one thread, in the order of the input.
+struct Unobserved {
+  template <typename Event>
+  void on(const Event&) {}
+};

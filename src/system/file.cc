@@ -1,0 +1,70 @@
+#include "system/file.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+File::~File() { close(); }
+
+File& File::operator=(File&& other) noexcept {
+  if (this != &other) {
+    close();
+    fd_ = other.fd_;
+    owned_ = other.owned_;
+    other.fd_ = -1;
+  }
+  return *this;
+}
+
+int File::openForReading(const std::string& path, File& into) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0666);
+  if (fd < 0) return errno;
+  into = File(fd, true);
+  return 0;
+}
+
+int File::createForWriting(const std::string& path, File& into) {
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0) return errno;
+  into = File(fd, true);
+  return 0;
+}
+
+File File::standardOutput() { return File(STDOUT_FILENO, false); }
+
+int File::read(char* into, std::size_t capacity, std::size_t& got) {
+  for (;;) {
+    ssize_t size = ::read(fd_, into, capacity);
+    if (size >= 0) {
+      got = static_cast<std::size_t>(size);
+      return 0;
+    }
+    if (errno != EINTR) {
+      got = 0;
+      return errno;
+    }
+  }
+}
+
+int File::write(const char* data, std::size_t size) {
+  while (size > 0) {
+    ssize_t written = ::write(fd_, data, size);
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    data += written;
+    size -= static_cast<std::size_t>(written);
+  }
+  return 0;
+}
+
+int File::close() {
+  if (fd_ < 0) return 0;
+  int fd = fd_;
+  fd_ = -1;
+  if (!owned_) return 0;
+  // After EINTR the descriptor is gone all the same on Linux.
+  return ::close(fd) == 0 || errno == EINTR ? 0 : errno;
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+// An open file of the operating system, closed when the File goes. Every
+// operation gives 0 or the errno value of its failure; an interrupted call
+// is repeated.
+class File {
+ public:
+  File() = default;
+  ~File();
+  File(File&& other) noexcept : fd_(other.fd_), owned_(other.owned_) { other.fd_ = -1; }
+  File& operator=(File&& other) noexcept;
+  File(const File&) = delete;
+  File& operator=(const File&) = delete;
+
+  // Opens path for reading; a file that does not exist is created empty.
+  static int openForReading(const std::string& path, File& into);
+  // Creates path for writing, or empties it when it exists.
+  static int createForWriting(const std::string& path, File& into);
+  // The process's standard output, which closing leaves open.
+  static File standardOutput();
+
+  bool isOpen() const { return fd_ >= 0; }
+  // Reads up to capacity bytes into into; got 0 at the end of the file.
+  int read(char* into, std::size_t capacity, std::size_t& got);
+  // Writes all of the bytes.
+  int write(const char* data, std::size_t size);
+  int close();
+
+ private:
+  File(int fd, bool owned) : fd_(fd), owned_(owned) {}
+  int fd_ = -1;
+  bool owned_ = true;
+};

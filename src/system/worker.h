@@ -1,0 +1,84 @@
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <system_error>
+#include <thread>
+#include <utility>
+
+#include "system/handoff.h"
+
+// Whether a phase may give work to a thread of its own, or keeps to the
+// calling thread.
+enum class Threads { kOne, kSeveral };
+
+// The one way work leaves the calling thread: jobs filled by the caller and
+// run one at a time, in the order they were submitted, by a thread of the
+// worker's own, at most `places` jobs behind the caller. With Threads::kOne,
+// or when the system cannot start a thread, each job runs on the caller as
+// it is submitted. Either way every job runs once and in order, so the result
+// is the same; only when it runs differs.
+//
+// A job is filled between next() and submit(); the caller must not touch it
+// after submit(). What the jobs share with the caller is handed over by the
+// worker's handoff: whatever the caller did before submit() the job sees,
+// and whatever the jobs did the caller sees after finish() or drain().
+template <typename Job>
+class Worker {
+ public:
+  template <typename Run>
+  Worker(Threads threads, std::size_t places, Run run) : run_(std::move(run)), handoff_(places) {
+    if (threads == Threads::kOne) return;
+    try {
+      thread_ = std::jthread([this] { serve(); });
+    } catch (const std::system_error&) {
+      // no thread to be had: the jobs run on the caller
+    }
+  }
+  ~Worker() { finish(); }
+  Worker(const Worker&) = delete;
+  Worker& operator=(const Worker&) = delete;
+
+  bool onThread() const { return thread_.joinable(); }
+
+  // A job to fill: a free place, waiting while the worker is `places` behind.
+  Job& next() { return onThread() ? handoff_.acquire().job : direct_; }
+  // Runs the job filled since next().
+  void submit() {
+    if (!onThread()) return run_(direct_);
+    handoff_.publish();
+  }
+  // How many submitted jobs have not run yet.
+  std::size_t behind() { return onThread() ? handoff_.waiting() : 0; }
+  std::size_t places() const { return handoff_.places(); }
+  // Waits until every job submitted so far has run.
+  void drain() {
+    if (onThread()) handoff_.waitEmpty();
+  }
+  // drain(), and the thread ends; no job may be submitted afterwards.
+  void finish() {
+    if (!onThread()) return;
+    handoff_.acquire().stop = true;
+    handoff_.publish();
+    thread_.join();
+  }
+
+ private:
+  struct Place {
+    Job job;
+    bool stop = false;
+  };
+  void serve() {
+    for (;;) {
+      Place& place = handoff_.next();
+      if (place.stop) return;
+      run_(place.job);
+      handoff_.release();
+    }
+  }
+
+  std::function<void(Job&)> run_;
+  Handoff<Place> handoff_;
+  Job direct_;  // the one job of a worker without a thread
+  std::jthread thread_;
+};
