@@ -30,6 +30,18 @@ class CreditedRowLines {
 
   void write(TextWriter& console, std::size_t slot, const PersonRecord& person, const Amounts& amounts);
 
+  // Brings what write() reads for a person towards the cache: where its
+  // part is kept (from further ahead, runsAhead 1), then the part (0).
+  // Inlined by force, or g++ drops the call (see Register::creditRows).
+  [[gnu::always_inline]] void prefetch(std::size_t slot, int runsAhead) const {
+    const Part& part = parts_[slot];
+    if (runsAhead > 0) return __builtin_prefetch(&part);
+    if (part.size == 0) return;
+    const char* text = made_.bytes.data() + part.offset;
+    __builtin_prefetch(text);
+    __builtin_prefetch(text + part.size - 1);
+  }
+
  private:
   std::string_view personPart(std::size_t slot, const PersonRecord& person);
 

@@ -52,6 +52,13 @@ class Register {
   // amountA is exactly zero, appends an accrual entry, then calls
   // credited(row index, the AccrualCredit). A row whose key matches nobody
   // changes nothing. Tells observer each row's outcome.
+  //
+  // When credited has a member prefetch(slot, runsAhead), it is told of the
+  // person of each row twice before the row is credited: a run of rows ahead
+  // (runsAhead 1) and just before the run (0), so that it can bring what it
+  // will read towards the cache in two steps. It must be always_inline: g++
+  // takes a function that does nothing but prefetch for one without
+  // effects, and drops the call.
   template <typename Credited, typename Observer>
   void creditRows(std::int32_t month, std::span<const SheetRow> rows, Credited&& credited, Observer& observer);
 
@@ -74,6 +81,22 @@ class Register {
   template <typename Credited, typename Observer>
   void credit(std::int32_t month, std::size_t index, const SheetRow& row, std::size_t slot, Credited& credited,
               Observer& observer);
+  // Prefetching for creditRows, inlined by force (see prefetch above).
+  [[gnu::always_inline]] void prefetchIndexPlace(std::int32_t key) const {
+    __builtin_prefetch(&index_[indexPlace(key)]);
+  }
+  [[gnu::always_inline]] void prefetchForCredit(std::size_t slot) const {
+    const PersonRecord& person = persons_[slot];
+    __builtin_prefetch(&person.accrualCount, 1);
+    __builtin_prefetch(&person.insuredPeriod.monthStatus.front(), 1);
+    __builtin_prefetch(&person.insuredPeriod.monthStatus.back(), 1);
+  }
+  template <typename Credited>
+  [[gnu::always_inline]] static void tellAhead(Credited& credited, std::size_t slot, int runsAhead) {
+    if constexpr (requires { credited.prefetch(slot, runsAhead); }) {
+      if (slot != kNoSlot) credited.prefetch(slot, runsAhead);
+    }
+  }
 
   // Key index: open addressing, a power-of-two table at most half full.
   // Slots are 32-bit, as in the accrual log: four billion records of a few
@@ -116,25 +139,23 @@ void Register::creditRows(std::int32_t month, std::span<const SheetRow> rows, Cr
   // about a third less time than crediting row by row.)
   constexpr std::size_t kRun = 32;
   std::size_t slots[2][kRun];  // of the rows of the current run and of the next
-  auto fetchIndexPlace = [&](std::size_t i) {
-    if (i < rows.size()) __builtin_prefetch(&index_[indexPlace(rows[i].personKey)]);
-  };
   auto locate = [&](std::size_t start, std::size_t* into) {
     for (std::size_t i = start; i < rows.size() && i < start + kRun; ++i) {
       const std::size_t slot = into[i - start] = firstSlotWithKey(rows[i].personKey);
       if (slot == kNoSlot) continue;
-      const PersonRecord& person = persons_[slot];
-      __builtin_prefetch(&person.accrualCount, 1);
-      __builtin_prefetch(&person.insuredPeriod.monthStatus.front(), 1);
-      __builtin_prefetch(&person.insuredPeriod.monthStatus.back(), 1);
+      prefetchForCredit(slot);
+      tellAhead(credited, slot, 1);
     }
   };
-  for (std::size_t i = 0; i < 2 * kRun; ++i) fetchIndexPlace(i);
+  for (std::size_t i = 0; i < rows.size() && i < 2 * kRun; ++i) prefetchIndexPlace(rows[i].personKey);
   locate(0, slots[0]);
   for (std::size_t start = 0, run = 0; start < rows.size(); start += kRun, run ^= 1) {
     const std::size_t stop = std::min(rows.size(), start + kRun);
-    for (std::size_t i = start + 2 * kRun; i < stop + 2 * kRun; ++i) fetchIndexPlace(i);
+    for (std::size_t i = start + 2 * kRun; i < rows.size() && i < stop + 2 * kRun; ++i) {
+      prefetchIndexPlace(rows[i].personKey);
+    }
     locate(stop, slots[run ^ 1]);
+    for (std::size_t i = start; i < stop; ++i) tellAhead(credited, slots[run][i - start], 0);
     for (std::size_t i = start; i < stop; ++i) credit(month, i, rows[i], slots[run][i - start], credited, observer);
   }
 }

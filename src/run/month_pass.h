@@ -70,16 +70,24 @@ Failure runMonthPass(const OpenSheet& open, Register& persons, TextWriter& conso
   constexpr bool kObserved = !std::is_same_v<Observer, Unobserved>;
   CreditedRowLines echo(persons.personCount());
   int shownMonth = 0;
+  // Echoes each credited row of a batch.
+  struct Echo {
+    CreditedRowLines& lines;
+    TextWriter& console;
+    const Register& persons;
+    const Batch& batch;
+    void operator()(std::size_t row, const AccrualCredit& credit) {
+      lines.write(console, credit.slot, persons.persons()[credit.slot],
+                  batch.amounts.empty() ? CreditedRowLines::Amounts(credit.entry.amountA, credit.entry.amountB)
+                                        : batch.amounts[row]);
+    }
+    [[gnu::always_inline]] void prefetch(std::size_t slot, int runsAhead) const { lines.prefetch(slot, runsAhead); }
+  };
   auto credit = [&](Batch& batch) {
     // A month's header comes before its first row, and also for a sheet
     // without rows.
     for (; shownMonth < batch.month; ++shownMonth) console.writeText("\n\n").writeInteger(shownMonth + 1).writeText("\n");
-    persons.creditRows(batch.month, batch.read(), [&](std::size_t row, const AccrualCredit& credit) {
-      const PersonRecord& person = persons.persons()[credit.slot];
-      echo.write(console, credit.slot, person,
-                 batch.amounts.empty() ? CreditedRowLines::Amounts(credit.entry.amountA, credit.entry.amountB)
-                                       : batch.amounts[row]);
-    }, observer);
+    persons.creditRows(batch.month, batch.read(), Echo{echo, console, persons, batch}, observer);
   };
   Worker<Batch> crediting(kObserved ? Threads::kOne : threads, 16, credit);
 
