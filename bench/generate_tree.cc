@@ -1,15 +1,20 @@
 // Writes a realistic input tree for the benchmark:
-//   generate_tree DIR PERSONS ROWS_PER_SHEET
+//   generate_tree DIR PERSONS ROWS_PER_SHEET [shuffled|ordered]
 // A personnel list of PERSONS lines (Cyrillic names in CP866, insurance
 // numbers, dates in several forms; a few without an insurance number or
 // gone before 2001) and twelve sheets of ROWS_PER_SHEET rows each (amounts
 // with two decimals, empty and text columns; most keys registered, some
-// repeated, some unmatched), all with CR LF line ends.
+// repeated, some unmatched), all with CR LF line ends. The rows of a sheet
+// come in random key order, or sorted by key as many payroll programs write
+// them (ordered).
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "output/cp866.h"
 
@@ -43,8 +48,9 @@ std::string amount(Random& random, int base) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 4) {
-    std::fprintf(stderr, "usage: %s DIR PERSONS ROWS_PER_SHEET\n", argv[0]);
+  const std::string order = argc == 5 ? argv[4] : "shuffled";
+  if ((argc != 4 && argc != 5) || (order != "shuffled" && order != "ordered")) {
+    std::fprintf(stderr, "usage: %s DIR PERSONS ROWS_PER_SHEET [shuffled|ordered]\n", argv[0]);
     return 2;
   }
   const std::filesystem::path dir = argv[1];
@@ -90,7 +96,7 @@ int main(int argc, char** argv) {
   writeDos(dir / "gotprog/ok/cpisok", list);
 
   for (int month = 1; month <= 12; ++month) {
-    std::string sheet;
+    std::vector<std::pair<int, std::string>> sheet;  // key, row
     int previous = 1000;
     for (long r = 0; r < rows; ++r) {
       int roll = random.below(100);
@@ -98,11 +104,17 @@ int main(int argc, char** argv) {
                 : roll < 10 ? previous                   // repeated
                             : 1000 + random.below(persons);
       previous = key;
-      sheet += std::to_string(key) + "," + amount(random, 10000) + "," +
-               (random.below(4) == 0 ? amount(random, 1000) : "") + ",," + kSurnames[random.below(12)] +
-               " И.И.," + amount(random, 1000) + ",,,,0,0,0,,руб,,ведомость " + std::to_string(month) + "\n";
+      sheet.emplace_back(key, std::to_string(key) + "," + amount(random, 10000) + "," +
+                                  (random.below(4) == 0 ? amount(random, 1000) : "") + ",," +
+                                  kSurnames[random.below(12)] + " И.И.," + amount(random, 1000) +
+                                  ",,,,0,0,0,,руб,,ведомость " + std::to_string(month) + "\n");
     }
-    writeDos(dir / ("zarplata/vedzar." + std::to_string(month)), sheet);
+    if (order == "ordered") {
+      std::stable_sort(sheet.begin(), sheet.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    }
+    std::string text;
+    for (const auto& row : sheet) text += row.second;
+    writeDos(dir / ("zarplata/vedzar." + std::to_string(month)), text);
   }
   return 0;
 }

@@ -35,7 +35,9 @@ int main(int argc, char** argv) {
     wait4(child, &status, 0, &usage);
     seconds.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     maxResidentKb = std::max(maxResidentKb, usage.ru_maxrss);
-    if (!WIFEXITED(status) || (WEXITSTATUS(status) != 0 && WEXITSTATUS(status) != 1)) {
+    // A run that failed (an input that could not be read, say) did not do
+    // the work, so its time means nothing.
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
       std::fprintf(stderr, "%s failed\n", argv[3]);
       return 1;
     }

@@ -56,9 +56,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   check(significant >= 1 && significant <= 6);
 
+  // The decimal exponent of the first significant digit, from the text: a
+  // logarithm of the value read back can land below an exact power of ten.
+  const int pointAt = static_cast<int>(point == std::string::npos ? mantissa.size() : point);
+  const int first = static_cast<int>(mantissa.find_first_of("123456789"));
+  int exponent = first < pointAt ? pointAt - first - 1 : pointAt - first;
+  if (e != std::string::npos) exponent += std::atoi(body.c_str() + e + 1);
+
   long double written = std::strtold(form.c_str(), nullptr);
   long double exact = value;
-  int exponent = static_cast<int>(std::floor(std::log10(std::fabs(written))));
   long double halfUnit = 0.5L * std::pow(10.0L, exponent - 5);
   check(std::fabs(written - exact) <= halfUnit * (1 + 1e-9L));
   return 0;

@@ -2,11 +2,12 @@
 # Measures pfreport's speed and memory on generated input trees.
 #
 # The trees are generated once and cached in .bench/ (git ignores it; about
-# 3 GB for the four sizes). On the largest tree, pfreport (console to
-# /dev/null), `wc -l` over the sheets (the raw-scan floor) and a one-line awk
-# summing columns 2 to 4 per key run on the same bytes; each figure is the
-# median of several runs. A second table shows time and memory against the
-# number of persons and of rows per sheet.
+# 6 GB for the seven trees). On 100,000 persons and 12 sheets of 1,000,000
+# rows, pfreport (console to /dev/null), `wc -l` over the sheets (the
+# raw-scan floor) and a one-line awk summing columns 2 to 4 per key run on
+# the same bytes; each figure is the median of several runs. A second table
+# shows time and memory against the number of persons, with the sheets' rows
+# in random key order and sorted by key, and against the rows per sheet.
 # Usage: scripts/bench.sh [RUNS]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -17,11 +18,13 @@ cmake --build build/release -j"$(nproc)" --target pfreport generate_tree measure
 binary=$PWD/build/release/pfreport
 measure=$PWD/build/release/bench/measure
 
-tree() {  # persons rows -> path of the cached tree
+tree() {  # persons rows [order] -> path of the cached tree
+  local order=${3:-shuffled}
   local dir=.bench/p$1-r$2
+  [ "$order" = shuffled ] || dir=$dir-$order
   if [ ! -f "$dir/complete" ]; then
     rm -rf "$dir"
-    build/release/bench/generate_tree "$dir" "$1" "$2"
+    build/release/bench/generate_tree "$dir" "$1" "$2" "$order"
     touch "$dir/complete"
   fi
   echo "$PWD/$dir"
@@ -50,14 +53,19 @@ awk -v mb="$mb" -v pf="$t_pf" -v wc="$t_wc" -v aw="$t_awk" -v mpf="$m_pf" -v maw
 }'
 echo
 
-echo "pfreport against persons and rows per sheet"
-printf '%-10s %-14s %10s %10s %10s %14s\n' persons "rows/sheet" "sheets MB" seconds MB/s "peak RSS MB"
-for persons in 1000 100000; do
-  for rows in 100000 1000000; do
-    dir=$(tree "$persons" "$rows")
-    mb=$(sheets_mb "$dir")
-    read -r t m < <(cd "$dir" && "$measure" "$runs" /dev/null "$binary")
-    awk -v p="$persons" -v r="$rows" -v mb="$mb" -v t="$t" -v m="$m" \
-      'BEGIN { printf "%-10s %-14s %10.0f %10.2f %10.0f %14.0f\n", p, r, mb, t, mb / t, m / 1024 }'
+echo "pfreport against persons, key order and rows per sheet"
+printf '%-10s %-10s %-12s %10s %10s %10s %14s\n' persons "key order" "rows/sheet" "sheets MB" seconds MB/s "peak RSS MB"
+row() {  # persons rows order
+  local dir mb t m
+  dir=$(tree "$1" "$2" "$3")
+  mb=$(sheets_mb "$dir")
+  read -r t m < <(cd "$dir" && "$measure" "$runs" /dev/null "$binary")
+  awk -v p="$1" -v o="$3" -v r="$2" -v mb="$mb" -v t="$t" -v m="$m" \
+    'BEGIN { printf "%-10s %-10s %-12s %10.0f %10.2f %10.0f %14.0f\n", p, o, r, mb, t, mb / t, m / 1024 }'
+}
+for persons in 1000 100000 1000000; do
+  for order in shuffled ordered; do
+    row "$persons" 1000000 "$order"
   done
 done
+row 100000 100000 shuffled

@@ -1,34 +1,80 @@
 #!/usr/bin/env bash
-# Builds pfreport and runs every test: the suite with g++ (warnings as errors),
-# the suite again under AddressSanitizer and UndefinedBehaviorSanitizer with
-# clang, once more under ThreadSanitizer (the sheets are read, and the report
-# is made and written, on threads of their own), and each fuzz target for a
-# bounded time. Any failure or sanitizer
-# report fails the run.
-set -euo pipefail
+# Builds pfreport and runs every test: the layer check, the suite with g++
+# (warnings as errors), the suite again under AddressSanitizer and
+# UndefinedBehaviorSanitizer with clang, once more under ThreadSanitizer, and
+# each fuzz target for a bounded time. Build output goes to build/*.log and
+# is shown only when a build fails. Ends with one line, "N passed, N failed",
+# over every test, check and fuzz target run; exits non-zero when any failed.
+set -uo pipefail
 cd "$(dirname "$0")/.."
-scripts/install-deps.sh
+scripts/install-deps.sh || exit 1
 
 jobs=$(nproc)
+passed=0
+failed=0
+mkdir -p build
 
-echo "== g++ build and tests"
-cmake -S . -B build/gcc -DCMAKE_CXX_COMPILER=g++ -DPFREPORT_WERROR=ON >/dev/null
-cmake --build build/gcc -j"$jobs"
-ctest --test-dir build/gcc --output-on-failure -j"$jobs"
+count() {  # what, and whether it passed
+  if [ "$2" = 0 ]; then passed=$((passed + 1)); else failed=$((failed + 1)); echo "FAILED: $1"; fi
+}
 
-echo "== clang build and tests with AddressSanitizer and UndefinedBehaviorSanitizer"
-cmake -S . -B build/sanitize -DCMAKE_CXX_COMPILER=clang++ -DPFREPORT_WERROR=ON \
-  -DPFREPORT_SANITIZE=ON -DPFREPORT_FUZZ=ON >/dev/null
-cmake --build build/sanitize -j"$jobs"
-ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  ctest --test-dir build/sanitize --output-on-failure -j"$jobs"
-
-echo "== clang build and tests with ThreadSanitizer"
-cmake -S . -B build/tsan -DCMAKE_CXX_COMPILER=clang++ -DPFREPORT_WERROR=ON -DPFREPORT_TSAN=ON >/dev/null
-cmake --build build/tsan -j"$jobs"
-TSAN_OPTIONS=halt_on_error=1 ctest --test-dir build/tsan --output-on-failure -j"$jobs"
-
-if [ -x scripts/fuzz.sh ]; then
-  echo "== fuzzing"
-  scripts/fuzz.sh build/sanitize "${FUZZ_SECONDS:-15}"
+# Layers point one way: system <- register <- input, output <- run.
+echo "== layers"
+upward=$( { grep -rnE '#include "run/' src/input src/output src/register src/system
+            grep -rnE '#include "(input|output)/' src/register src/system
+            grep -rnE '#include "register/' src/system; } 2>/dev/null)
+if [ -n "$upward" ]; then
+  echo "includes that point up a layer:"
+  echo "$upward"
 fi
+count "layer check" "$([ -z "$upward" ]; echo $?)"
+
+# suite NAME BUILD_DIR [ENV=VALUE ...] -- [CMAKE OPTIONS ...]
+suite() {
+  local name=$1 dir=$2
+  shift 2
+  local environment=()
+  while [ "$1" != -- ]; do environment+=("$1"); shift; done
+  shift
+  echo "== $name"
+  if ! { cmake -S . -B "$dir" -DPFREPORT_WERROR=ON "$@" && cmake --build "$dir" -j"$jobs"; } >"$dir.log" 2>&1; then
+    tail -n 60 "$dir.log"
+    count "$name: build" 1
+    return
+  fi
+  local log
+  log=$(env "${environment[@]}" ctest --test-dir "$dir" --output-on-failure -j"$jobs" 2>&1)
+  local status=$?
+  echo "$log" | grep -vE '^ *(Start|[0-9]+/[0-9]+ Test) ' | grep -v '^$' | grep -v '^Test project'
+  local total failing
+  total=$(echo "$log" | sed -nE 's/.* tests failed out of ([0-9]+).*/\1/p' | tail -n 1)
+  failing=$(echo "$log" | sed -nE 's/.* ([0-9]+) tests failed out of.*/\1/p' | tail -n 1)
+  if [ -z "$total" ]; then
+    count "$name: the suite did not run" 1
+    return
+  fi
+  passed=$((passed + total - failing))
+  failed=$((failed + failing))
+  [ "$status" = 0 ] || [ "$failing" != 0 ] || count "$name: ctest" 1
+}
+
+suite "g++ build and tests" build/gcc -- -DCMAKE_CXX_COMPILER=g++
+suite "clang build and tests with AddressSanitizer and UndefinedBehaviorSanitizer" build/sanitize \
+  ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 -- \
+  -DCMAKE_CXX_COMPILER=clang++ -DPFREPORT_SANITIZE=ON -DPFREPORT_FUZZ=ON
+suite "clang build and tests with ThreadSanitizer" build/tsan TSAN_OPTIONS=halt_on_error=1 -- \
+  -DCMAKE_CXX_COMPILER=clang++ -DPFREPORT_TSAN=ON
+
+echo "== fuzzing"
+if [ ! -x scripts/fuzz.sh ]; then
+  count "scripts/fuzz.sh is missing or not executable" 1
+elif [ -d build/sanitize/fuzz ]; then
+  fuzzed=$(scripts/fuzz.sh build/sanitize "${FUZZ_SECONDS:-15}")
+  echo "$fuzzed"
+  passed=$((passed + $(echo "$fuzzed" | grep -c '^fuzz .*: ok')))
+  failed=$((failed + $(echo "$fuzzed" | grep -c '^fuzz .*: FAILED')))
+  [ -n "$(echo "$fuzzed" | grep '^fuzz ')" ] || count "fuzzing ran no target" 1
+fi
+
+echo "$passed passed, $failed failed"
+[ "$failed" = 0 ]
