@@ -134,9 +134,11 @@ void Register::creditRows(std::int32_t month, std::span<const SheetRow> rows, Cr
   // and a row waits for two misses in turn: its key's index place, then its
   // person. So rows go through in runs of kRun: the index places of the rows
   // two runs ahead and the records of the next run are brought towards the
-  // cache while a run is credited. (Measured on 100,000 persons and 12
-  // sheets of 1,000,000 shuffled rows: the month pass's crediting side takes
-  // about a third less time than crediting row by row.)
+  // cache while a run is credited, and credited is told of the persons to
+  // come. (Measured on 12 sheets of 1,000,000 shuffled rows, alternating
+  // runs: the whole run takes 0.41 of the time it takes when each row is
+  // looked up and credited in turn, with 100,000 persons; 0.59 with
+  // 1,000,000.)
   constexpr std::size_t kRun = 32;
   std::size_t slots[2][kRun];  // of the rows of the current run and of the next
   auto locate = [&](std::size_t start, std::size_t* into) {
