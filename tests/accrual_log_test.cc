@@ -1,6 +1,11 @@
 #include "register/accrual_log.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
 
 #include <vector>
 
@@ -120,6 +125,30 @@ TEST(AccrualLog, WithoutATemporaryFileEverythingStaysInMemory) {
   AccrualReader reader(log, appended.counts);
   expectWhole(readBack(reader, 3), appended, "in memory");
   EXPECT_EQ(reader.recordsRead(), 0u);
+}
+
+TEST(AccrualLog, ATemporaryFileThatCannotBeWrittenKeepsTheEntriesInMemory) {
+  // In a child, so that the file-size limit holds there alone: the first
+  // batch of 4 records (64 bytes) fits, the second does not.
+  pid_t child = fork();
+  if (child == 0) {
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{100, 100};
+    if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(2);
+    AccrualLog log(4);
+    Appended appended = appendYear(log, 3, [](int) { return std::vector<std::size_t>{0, 2, 1, 2}; });
+    AccrualReader reader(log, appended.counts);
+    std::vector<std::vector<float>> seen(3);
+    while (reader.next()) {
+      for (std::size_t slot = reader.firstSlot(); slot < reader.endSlot(); ++slot) {
+        for (const AccrualEntry& entry : reader.entries(slot)) seen[slot].push_back(entry.amountA);
+      }
+    }
+    _exit(seen == appended.amounts && reader.error() == 0 ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 }
 
 }  // namespace

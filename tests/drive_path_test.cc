@@ -4,9 +4,8 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
+#include <map>
 #include <string>
-#include <vector>
 
 #include "run_fixture.h"
 
@@ -14,28 +13,47 @@ namespace {
 
 struct SpellingCase {
   const char* what;
-  std::vector<std::string> present;  // files below the drive root
-  std::string chosen;                // what "\gotprog\ok\cpisok" maps onto
+  std::map<std::string, std::string> present;  // files below the drive root, with their bytes
+  DrivePath expected;                          // for "\gotprog\ok\cpisok"
 };
+
+DrivePath chosen(const char* path) { return DrivePath{DrivePath::Outcome::kChosen, path, "", 0}; }
 
 TEST(DrivePath, ChoosesAmongTheSpellingsOfAName) {
   const SpellingCase cases[] = {
-      {"nothing there: lower case", {}, "gotprog/ok/cpisok"},
-      {"one spelling", {"GOTPROG/OK/CPISOK"}, "GOTPROG/OK/CPISOK"},
-      {"folders in one case, file in another", {"GotProg/ok/CPISOK"}, "GotProg/ok/CPISOK"},
-      {"an exact lower-case spelling wins", {"gotprog/ok/CPISOK", "gotprog/ok/cpisok"}, "gotprog/ok/cpisok"},
-      {"else the smallest", {"gotprog/ok/Cpisok", "gotprog/ok/CPISOK"}, "gotprog/ok/CPISOK"},
-      {"a folder without the file", {"GOTPROG/OK/other"}, "GOTPROG/OK/cpisok"},
+      {"nothing there: lower case", {}, chosen("gotprog/ok/cpisok")},
+      {"one spelling", {{"GOTPROG/OK/CPISOK", "x"}}, chosen("GOTPROG/OK/CPISOK")},
+      {"one empty spelling", {{"GOTPROG/OK/CPISOK", ""}}, chosen("GOTPROG/OK/CPISOK")},
+      {"folders in one case, file in another", {{"GotProg/ok/CPISOK", "x"}}, chosen("GotProg/ok/CPISOK")},
+      {"an empty stub never hides the file", {{"gotprog/ok/cpisok", ""}, {"gotprog/ok/CPISOK", "x"}},
+       chosen("gotprog/ok/CPISOK")},
+      {"nor does a stub in another spelling of the folders",
+       {{"gotprog/ok/cpisok", ""}, {"GOTPROG/OK/CPISOK", "x"}}, chosen("GOTPROG/OK/CPISOK")},
+      {"the same bytes: the lower-case one", {{"GOTPROG/OK/CPISOK", "x"}, {"gotprog/ok/cpisok", "x"}},
+       chosen("gotprog/ok/cpisok")},
+      {"the same bytes, none lower-case: the smallest", {{"gotprog/ok/Cpisok", "x"}, {"gotprog/ok/CPISOK", "x"}},
+       chosen("gotprog/ok/CPISOK")},
+      {"different bytes: no choice", {{"gotprog/ok/cpisok", "x"}, {"GOTPROG/OK/CPISOK", "y"}},
+       DrivePath{DrivePath::Outcome::kClash, "GOTPROG/OK/CPISOK", "gotprog/ok/cpisok", 0}},
+      {"all empty: the lower-case one", {{"GOTPROG/OK/CPISOK", ""}, {"gotprog/ok/cpisok", ""}},
+       chosen("gotprog/ok/cpisok")},
+      {"all empty, none lower-case: the smallest", {{"gotprog/ok/Cpisok", ""}, {"gotprog/ok/CPISOK", ""}},
+       chosen("gotprog/ok/CPISOK")},
+      {"a folder without the file: created there", {{"GOTPROG/OK/other", "x"}}, chosen("GOTPROG/OK/cpisok")},
+      {"two folders without the file: the lower-case one", {{"GOTPROG/x", "x"}, {"gotprog/x", "x"}},
+       chosen("gotprog/ok/cpisok")},
   };
   for (const SpellingCase& c : cases) {
     SCOPED_TRACE(c.what);
     RunFixture tree;
-    for (const std::string& file : c.present) tree.writeFile(file, "x");
+    for (const auto& [file, bytes] : c.present) tree.writeFile(file, bytes);
     const std::string previous = std::filesystem::current_path();
     ASSERT_EQ(chdir(tree.dir().c_str()), 0);
-    const std::string chosen = resolveDrivePath("\\gotprog\\ok\\cpisok");
+    const DrivePath found = findDrivePath("\\gotprog\\ok\\cpisok");
     ASSERT_EQ(chdir(previous.c_str()), 0);
-    EXPECT_EQ(chosen, c.chosen);
+    EXPECT_EQ(found.outcome, c.expected.outcome);
+    EXPECT_EQ(found.path, c.expected.path);
+    EXPECT_EQ(found.other, c.expected.other);
   }
 }
 

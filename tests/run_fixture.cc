@@ -7,6 +7,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -14,9 +16,11 @@
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
+#include <vector>
 
 #include "output/file_sink.h"
 #include "run/conversion_run.h"
+#include "system/signal_cleanup.h"
 
 RunFixture::RunFixture() {
   std::string pattern = (std::filesystem::temp_directory_path() / "pfreport-test-XXXXXX").string();
@@ -48,26 +52,38 @@ std::string RunFixture::readFile(const std::string& relative) const {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-RunFixture::Result RunFixture::run(std::size_t closeOutputAfter) const {
-  return runChild(closeOutputAfter, [] {
+std::string RunFixture::listing(const std::string& relative) const {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(path(relative))) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  std::string text;
+  for (const std::string& name : names) text += (text.empty() ? "" : " ") + name;
+  return text;
+}
+
+RunFixture::Result RunFixture::run(const Options& options) const {
+  return runChild(options, [] {
     execl(PFREPORT_BINARY, "pfreport", static_cast<char*>(nullptr));
     _exit(127);
   });
 }
 
-RunFixture::Result RunFixture::runOnOneThread() const {
-  return runChild(0, [] {
-    std::signal(SIGPIPE, SIG_IGN);
+RunFixture::Result RunFixture::runInProcess(Threads threads, const std::function<void()>& beforeRun) const {
+  return runChild(Options{}, [&] {
+    installSignalCleanup();
     FileSink standardOutput = FileSink::standardOutput();
     TextWriter console(standardOutput);
-    int status = runConversion(console, stderr, Threads::kOne);
+    if (beforeRun) beforeRun();
+    int status = runConversion(console, stderr, threads);
     console.close();
     std::fflush(stderr);
     _exit(status);
   });
 }
 
-RunFixture::Result RunFixture::runChild(std::size_t closeOutputAfter, const std::function<void()>& inChild) const {
+RunFixture::Result RunFixture::runChild(const Options& options, const std::function<void()>& inChild) const {
   int out[2], err[2];
   if (pipe(out) != 0 || pipe(err) != 0) throw std::runtime_error("pipe failed");
   pid_t child = fork();
@@ -76,6 +92,10 @@ RunFixture::Result RunFixture::runChild(std::size_t closeOutputAfter, const std:
     dup2(err[1], STDERR_FILENO);
     close(out[0]), close(out[1]), close(err[0]), close(err[1]);
     if (chdir(dir_.c_str()) != 0) _exit(126);
+    if (options.fileSizeLimit > 0) {
+      rlimit limit{static_cast<rlim_t>(options.fileSizeLimit), static_cast<rlim_t>(options.fileSizeLimit)};
+      if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(125);
+    }
     inChild();
     _exit(127);
   }
@@ -84,15 +104,28 @@ RunFixture::Result RunFixture::runChild(std::size_t closeOutputAfter, const std:
   Result result;
   pollfd fds[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
   int open = 2;
+  const auto signalAt = std::chrono::steady_clock::now() + std::chrono::milliseconds(options.signalAfterMs);
+  bool signalled = options.signal == 0;
   while (open > 0) {
-    poll(fds, 2, -1);
+    int wait = -1;
+    if (!signalled) {
+      auto left = std::chrono::duration_cast<std::chrono::milliseconds>(signalAt - std::chrono::steady_clock::now());
+      if (left.count() <= 0) {
+        kill(child, options.signal);
+        signalled = true;
+      } else {
+        wait = static_cast<int>(left.count());
+      }
+    }
+    poll(fds, 2, wait);
     for (int i = 0; i < 2; ++i) {
       if (fds[i].fd < 0 || fds[i].revents == 0) continue;
       char buffer[65536];
       ssize_t got = read(fds[i].fd, buffer, sizeof buffer);
       std::string& into = i == 0 ? result.out : result.err;
       if (got > 0) into.append(buffer, got);
-      bool closeNow = got <= 0 || (i == 0 && closeOutputAfter > 0 && into.size() >= closeOutputAfter);
+      bool closeNow =
+          got <= 0 || (i == 0 && options.closeOutputAfter > 0 && into.size() >= options.closeOutputAfter);
       if (closeNow) {
         close(fds[i].fd);
         fds[i].fd = -1;
@@ -104,6 +137,6 @@ RunFixture::Result RunFixture::runChild(std::size_t closeOutputAfter, const std:
   rusage usage{};
   wait4(child, &status, 0, &usage);
   result.maxResidentKb = usage.ru_maxrss;
-  result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  result.status = WIFEXITED(status) ? WEXITSTATUS(status) : WIFSIGNALED(status) ? 128 + WTERMSIG(status) : -1;
   return result;
 }

@@ -3,6 +3,8 @@
 #include <functional>
 #include <string>
 
+#include "system/worker.h"
+
 // A scratch working directory for whole runs of the pfreport binary.
 class RunFixture {
  public:
@@ -17,23 +19,32 @@ class RunFixture {
   void writeFile(const std::string& relative, const std::string& bytes) const;
   void makeDir(const std::string& relative) const;
   bool exists(const std::string& relative) const;
+  // The names in the directory (not below it), sorted.
+  std::string listing(const std::string& relative = ".") const;
   std::string readFile(const std::string& relative) const;
 
   struct Result {
-    int status = -1;  // exit status, or -1 when the process did not exit
+    int status = -1;  // exit status, or 128 + the signal that ended the process
     std::string out;
     std::string err;
     long maxResidentKb = 0;  // peak resident memory of the run
   };
-  // Runs pfreport in the directory. closeOutputAfter > 0 closes the reading
-  // end of its standard output after that many bytes.
-  Result run(std::size_t closeOutputAfter = 0) const;
-  // The same run, made in a child of this process with every phase kept to
-  // one thread (no peak memory is measured).
-  Result runOnOneThread() const;
+  struct Options {
+    std::size_t closeOutputAfter = 0;  // > 0: close the reading end of stdout after that many bytes
+    long fileSizeLimit = 0;            // > 0: RLIMIT_FSIZE of the run, in bytes
+    int signal = 0;                    // > 0: sent to the run after signalAfterMs
+    int signalAfterMs = 0;
+  };
+  // Runs pfreport in the directory.
+  Result run(const Options& options) const;
+  Result run() const { return run(Options{}); }
+  // The same run, made by runConversion in a child of this process, after
+  // beforeRun (no peak memory is measured).
+  Result runInProcess(Threads threads, const std::function<void()>& beforeRun = {}) const;
+  Result runOnOneThread() const { return runInProcess(Threads::kOne); }
 
  private:
-  Result runChild(std::size_t closeOutputAfter, const std::function<void()>& inChild) const;
+  Result runChild(const Options& options, const std::function<void()>& inChild) const;
 
   std::string dir_;
 };

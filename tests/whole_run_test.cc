@@ -1,16 +1,23 @@
 // Whole runs of the pfreport binary in a scratch working directory. Expected
 // console and file bytes are written out in full.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "failing_allocator.h"
 #include "run_fixture.h"
 #include "test_support.h"
 
@@ -105,55 +112,6 @@ TEST(WholeRun, FindsUpperCaseFoldersAndFiles) {
   EXPECT_FALSE(tree.exists("zarplata"));
 }
 
-TEST(WholeRun, AnInputThatCannotBeOpenedOrReadEndsTheRunWithStatusOne) {
-  // /proc/self/mem opens, but reading it at offset 0 fails with EIO.
-  const std::string oneLine = listLine("15", "Иванов", "Иван", "Петрович", "112-233-445 95");
-  struct Case {
-    const char* what;
-    std::function<void(const RunFixture&)> make;
-    std::string out;
-    std::string err;
-  };
-  const Case cases[] = {
-      {"list folder missing", [](const RunFixture&) {}, "", ""},
-      {"a folder in place of the list", [](const RunFixture& tree) { tree.makeDir(kListPath); }, "", ""},
-      {"list unreadable",
-       [](const RunFixture& tree) {
-         tree.makeDir("gotprog/ok");
-         if (symlink("/proc/self/mem", tree.path(kListPath).c_str()) != 0) FAIL();
-       },
-       "0\r\n", "pfreport: cannot read gotprog/ok/cpisok: Input/output error\n"},
-      {"sheet folder missing", [&](const RunFixture& tree) { tree.writeFile(kListPath, oneLine); },
-       "15\r\n15\r\n" + monthHeaders(1, 1), ""},
-      {"a folder in place of a sheet",
-       [](const RunFixture& tree) {
-         tree.writeFile(kListPath, "");
-         tree.makeDir("zarplata/vedzar.3");
-       },
-       "0\r\n" + monthHeaders(1, 3), ""},
-      {"sheet unreadable",
-       [](const RunFixture& tree) {
-         tree.writeFile(kListPath, "");
-         tree.makeDir("zarplata");
-         if (symlink("/proc/self/mem", tree.path("zarplata/vedzar.2").c_str()) != 0) FAIL();
-       },
-       "0\r\n" + monthHeaders(1, 2), "pfreport: cannot read zarplata/vedzar.2: Input/output error\n"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    RunFixture tree;
-    tree.writeFile("out.txt", "old report");
-    tree.writeFile("hand.txt", "old list");
-    c.make(tree);
-    auto result = tree.run();
-    EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(result.out, c.out);
-    EXPECT_EQ(result.err, c.err);
-    EXPECT_EQ(tree.readFile("out.txt"), "old report");
-    EXPECT_EQ(tree.readFile("hand.txt"), "old list");
-  }
-}
-
 // Two persons registered, a third without an insurance number, three sheets.
 void writeSmallYear(const RunFixture& tree) {
   tree.writeFile(kListPath,
@@ -203,39 +161,249 @@ TEST(WholeRun, ASmallYearByteForByte) {
   EXPECT_EQ(tree.readFile("hand.txt"), "");
 }
 
-TEST(WholeRun, AnOutputThatCannotBeWrittenGivesStatusTwo) {
-  struct Case {
-    const char* what;
-    const char* broken;
-    bool folder;  // else a link to /dev/full
-    const char* reason;
-  };
-  const Case cases[] = {
-      {"out.txt a folder", "out.txt", true, "Is a directory"},
-      {"out.txt on a full disk", "out.txt", false, "No space left on device"},
-      {"hand.txt a folder", "hand.txt", true, "Is a directory"},
-      // hand.txt on a full disk loses nothing: the sheets carry no status, so
-      // the list is empty
-  };
+// Whether a run left the file the test wrote before it (kOld) or replaced it
+// with what a run without the fault writes (kNew).
+enum class Left { kOld, kNew };
+
+std::string strayTemporaries(const RunFixture& tree) {
+  std::string stray;
+  for (const std::string folder : {".", "zarplata", "gotprog/ok"}) {
+    if (!std::filesystem::is_directory(tree.path(folder))) continue;
+    for (const auto& entry : std::filesystem::directory_iterator(tree.path(folder))) {
+      if (entry.path().filename().string().find(".pfreport-") != std::string::npos) stray += entry.path().string();
+    }
+  }
+  return stray;
+}
+
+TEST(WholeRun, AFaultLeavesEachOutputOldOrReplacedWhole) {
+  // A run of the small year without a fault gives the new outputs.
   RunFixture reference;
   writeSmallYear(reference);
-  auto expected = reference.run();
+  const auto expected = reference.run();
   ASSERT_EQ(expected.status, 0);
+  const std::string newReport = reference.readFile("out.txt"), newList = reference.readFile("hand.txt");
+  const std::string oneLine = listLine("15", "Иванов", "Иван", "Петрович", "112-233-445 95");
+  auto link = [](const RunFixture& tree, const char* target, const std::string& at) {
+    if (symlink(target, tree.path(at).c_str()) != 0) FAIL() << at;
+  };
+
+  struct Case {
+    const char* what;
+    std::function<void(const RunFixture&)> make;  // on a tree with old outputs
+    int status;
+    std::optional<std::string> out;  // none: the console of the run without a fault
+    std::string err;
+    Left report, list;
+    RunFixture::Options options = {};
+    bool holdFolder = false;  // another process holds the folder's lock meanwhile
+  };
+  const Case cases[] = {
+      // /proc/self/mem opens, but reading it at offset 0 fails with EIO.
+      {"list folder missing", [](const RunFixture&) {}, 1, "",
+       "pfreport: cannot open gotprog/ok/cpisok: No such file or directory\n", Left::kOld, Left::kOld},
+      {"a folder in place of the list", [](const RunFixture& tree) { tree.makeDir(kListPath); }, 1, "",
+       "pfreport: cannot open gotprog/ok/cpisok: Is a directory\n", Left::kOld, Left::kOld},
+      {"list unreadable",
+       [&](const RunFixture& tree) {
+         tree.makeDir("gotprog/ok");
+         link(tree, "/proc/self/mem", kListPath);
+       },
+       1, "0\r\n", "pfreport: cannot read gotprog/ok/cpisok: Input/output error\n", Left::kOld, Left::kOld},
+      {"two spellings of the list with different data",
+       [&](const RunFixture& tree) {
+         tree.writeFile(kListPath, oneLine);
+         tree.writeFile("GOTPROG/OK/CPISOK", oneLine + oneLine);
+       },
+       1, "",
+       "pfreport: GOTPROG/OK/CPISOK and gotprog/ok/cpisok are spellings of one name and hold different data; "
+       "keep one\n",
+       Left::kOld, Left::kOld},
+      {"sheet folder missing", [&](const RunFixture& tree) { tree.writeFile(kListPath, oneLine); }, 1,
+       "15\r\n15\r\n" + monthHeaders(1, 1), "pfreport: cannot open zarplata/vedzar.1: No such file or directory\n",
+       Left::kOld, Left::kOld},
+      {"a folder in place of a sheet",
+       [](const RunFixture& tree) {
+         tree.writeFile(kListPath, "");
+         tree.makeDir("zarplata/vedzar.3");
+       },
+       1, "0\r\n" + monthHeaders(1, 3), "pfreport: cannot open zarplata/vedzar.3: Is a directory\n", Left::kOld,
+       Left::kOld},
+      {"a link to nothing in place of a sheet: nothing is created through it",
+       [&](const RunFixture& tree) {
+         tree.writeFile(kListPath, "");
+         tree.makeDir("zarplata");
+         link(tree, "../elsewhere", "zarplata/vedzar.7");
+       },
+       1, "0\r\n" + monthHeaders(1, 7),
+       "pfreport: cannot open zarplata/vedzar.7: a link to a file that does not exist\n", Left::kOld, Left::kOld},
+      {"sheet unreadable",
+       [&](const RunFixture& tree) {
+         tree.writeFile(kListPath, "");
+         tree.makeDir("zarplata");
+         link(tree, "/proc/self/mem", "zarplata/vedzar.2");
+       },
+       1, "0\r\n" + monthHeaders(1, 2), "pfreport: cannot read zarplata/vedzar.2: Input/output error\n", Left::kOld,
+       Left::kOld},
+      {"another run holds the folder", writeSmallYear, 1, "", "pfreport: another run is using this folder\n",
+       Left::kOld, Left::kOld, {}, true},
+      {"out.txt a folder",
+       [](const RunFixture& tree) {
+         writeSmallYear(tree);
+         std::filesystem::remove(tree.path("out.txt"));
+         tree.makeDir("out.txt/inside");
+       },
+       2, std::nullopt, "pfreport: cannot write out.txt: Is a directory\n", Left::kOld, Left::kNew},
+      {"hand.txt a folder",
+       [](const RunFixture& tree) {
+         writeSmallYear(tree);
+         std::filesystem::remove(tree.path("hand.txt"));
+         tree.makeDir("hand.txt/inside");
+       },
+       2, std::nullopt, "pfreport: cannot write hand.txt: Is a directory\n", Left::kNew, Left::kOld},
+      {"a file-size limit below the report's size", writeSmallYear, 2, std::nullopt,
+       "pfreport: cannot write out.txt: File too large\n", Left::kOld, Left::kNew, {.fileSizeLimit = 200}},
+      {"out.txt a link: the link is replaced, not what it points to",
+       [&](const RunFixture& tree) {
+         writeSmallYear(tree);
+         std::filesystem::remove(tree.path("out.txt"));
+         tree.writeFile("elsewhere", "old report");
+         link(tree, "elsewhere", "out.txt");
+       },
+       0, std::nullopt, "", Left::kNew, Left::kNew},
+      {"temporary files of a run that was killed are removed",
+       [](const RunFixture& tree) {
+         writeSmallYear(tree);
+         tree.writeFile(".out.txt.pfreport-AbC123", "half a report");
+         tree.writeFile(".hand.txt.pfreport-x1y2z3", "");
+       },
+       0, std::nullopt, "", Left::kNew, Left::kNew},
+  };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     RunFixture tree;
-    writeSmallYear(tree);
-    if (c.folder) {
-      tree.makeDir(std::string(c.broken) + "/inside");
-    } else {
-      ASSERT_EQ(symlink("/dev/full", tree.path(c.broken).c_str()), 0);
+    tree.writeFile("out.txt", "old report");
+    tree.writeFile("hand.txt", "old list");
+    c.make(tree);
+    const int held = c.holdFolder ? open(tree.dir().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC) : -1;
+    if (c.holdFolder) {
+      ASSERT_EQ(flock(held, LOCK_EX), 0);
     }
-    auto result = tree.run();
-    EXPECT_EQ(result.status, 2);
-    EXPECT_EQ(result.out, expected.out);  // the console is unchanged
-    EXPECT_EQ(result.err, "pfreport: cannot write " + std::string(c.broken) + ": " + c.reason + "\n");
-    const char* other = std::string(c.broken) == "out.txt" ? "hand.txt" : "out.txt";
-    EXPECT_EQ(tree.readFile(other), reference.readFile(other));  // the other one is complete
+    auto result = tree.run(c.options);
+    if (held >= 0) close(held);
+    EXPECT_EQ(result.status, c.status);
+    EXPECT_EQ(result.out, c.out ? *c.out : expected.out);
+    EXPECT_EQ(result.err, c.err);
+    if (!std::filesystem::is_directory(tree.path("out.txt"))) {
+      EXPECT_EQ(tree.readFile("out.txt"), c.report == Left::kOld ? "old report" : newReport);
+    }
+    if (!std::filesystem::is_directory(tree.path("hand.txt"))) {
+      EXPECT_EQ(tree.readFile("hand.txt"), c.list == Left::kOld ? "old list" : newList);
+    }
+    EXPECT_EQ(strayTemporaries(tree), "");
+    EXPECT_FALSE(tree.exists("elsewhere") && tree.readFile("elsewhere") != "old report");
+  }
+}
+
+TEST(WholeRun, AReplacedReportKeepsTheOldOnesMode) {
+  for (mode_t mode : {0600, 0640}) {
+    RunFixture tree;
+    writeSmallYear(tree);
+    tree.writeFile("out.txt", "old report");
+    ASSERT_EQ(chmod(tree.path("out.txt").c_str(), mode), 0);
+    ASSERT_EQ(tree.run().status, 0);
+    struct stat status;
+    ASSERT_EQ(stat(tree.path("out.txt").c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, mode);
+  }
+}
+
+TEST(WholeRun, AnEmptyStubNeverHidesTheSheetCopiedInLater) {
+  // A tree copied from DOS media mid-year has January to June; the first run
+  // creates the missing months empty. The real sheets are copied in later,
+  // in upper case beside those stubs; the next run must read them.
+  const std::string list = listLine("15", "Иванов", "Иван", "Петрович", "112-233-445 95");
+  RunFixture tree, whole;
+  tree.writeFile("GOTPROG/OK/CPISOK", list);
+  whole.writeFile("GOTPROG/OK/CPISOK", list);
+  for (int month = 1; month <= 12; ++month) {
+    const std::string sheet = "ZARPLATA/VEDZAR." + std::to_string(month);
+    const std::string row = sheetRow({"15", std::to_string(month * 100)});
+    if (month <= 6) tree.writeFile(sheet, row);
+    whole.writeFile(sheet, row);
+  }
+  ASSERT_EQ(tree.run().status, 0);
+  EXPECT_EQ(tree.listing("ZARPLATA"),
+            "VEDZAR.1 VEDZAR.2 VEDZAR.3 VEDZAR.4 VEDZAR.5 VEDZAR.6 "
+            "vedzar.10 vedzar.11 vedzar.12 vedzar.7 vedzar.8 vedzar.9");
+  for (int month = 7; month <= 12; ++month) {
+    const std::string sheet = "ZARPLATA/VEDZAR." + std::to_string(month);
+    tree.writeFile(sheet, whole.readFile(sheet));
+  }
+  auto later = tree.run();
+  auto expected = whole.run();
+  EXPECT_EQ(later.status, 0);
+  EXPECT_EQ(later.out, expected.out);
+  EXPECT_EQ(tree.readFile("out.txt"), whole.readFile("out.txt"));
+}
+
+TEST(WholeRun, ASignalLeavesEachOutputOldOrNewWhole) {
+  // A run long enough to be stopped anywhere: 2,000 persons, 12 sheets of
+  // 40,000 rows. Stopped at delays across the run, it leaves out.txt and
+  // hand.txt as they were or as a whole run writes them, and no stray file.
+  RunFixture tree;
+  std::string list;
+  for (int key = 1; key <= 2000; ++key) list += listLine(std::to_string(key), "Ф", "И", "О", "112-233-445 95");
+  tree.writeFile(kListPath, list);
+  for (int month = 1; month <= 12; ++month) {
+    std::string sheet;
+    for (int row = 0; row < 40000; ++row) sheet += std::to_string(row % 2000 + 1) + "," + std::to_string(row) + ".5,,,,7,,,,,,,,,,\r\n";
+    tree.writeFile("zarplata/vedzar." + std::to_string(month), sheet);
+  }
+  const auto started = std::chrono::steady_clock::now();
+  ASSERT_EQ(tree.run().status, 0);
+  const int runMs = static_cast<int>(
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started).count());
+  const std::string newReport = tree.readFile("out.txt"), newList = tree.readFile("hand.txt");
+  const int signals[] = {SIGTERM, SIGINT, SIGHUP};
+  for (int step = 0; step <= 10; ++step) {
+    const int signal = signals[step % 3];
+    SCOPED_TRACE("signal " + std::to_string(signal) + " after " + std::to_string(step * 10) + "% of a run");
+    tree.writeFile("out.txt", "old report");
+    tree.writeFile("hand.txt", "old list");
+    auto result = tree.run({.signal = signal, .signalAfterMs = runMs * step / 10});
+    EXPECT_TRUE(result.status == 0 || result.status == 128 + signal) << result.status;
+    const std::string report = tree.readFile("out.txt"), handList = tree.readFile("hand.txt");
+    EXPECT_TRUE(report == "old report" || report == newReport);
+    EXPECT_TRUE(handList == "old list" || handList == newList);
+    if (result.status == 0) {
+      EXPECT_TRUE(report == newReport && handList == newList);
+    }
+    EXPECT_EQ(strayTemporaries(tree), "");
+  }
+}
+
+TEST(WholeRun, OutOfMemoryAnywhereReplacesNoOutput) {
+  // The Nth allocation of the run fails, for every N until the run no longer
+  // needs that many, on one thread and on several.
+  for (Threads threads : {Threads::kSeveral, Threads::kOne}) {
+    RunFixture tree;
+    writeSmallYear(tree);
+    long failing = 0;
+    for (;; ++failing) {
+      SCOPED_TRACE("allocation " + std::to_string(failing) + (threads == Threads::kOne ? ", one thread" : ""));
+      tree.writeFile("out.txt", "old report");
+      tree.writeFile("hand.txt", "old list");
+      auto result = tree.runInProcess(threads, [&] { failing_allocator::allocationsLeft = failing; });
+      if (result.status == 0) break;
+      ASSERT_EQ(result.status, 2);
+      EXPECT_EQ(result.err, "pfreport: out of memory\n");
+      EXPECT_EQ(tree.readFile("out.txt"), "old report");
+      EXPECT_EQ(tree.readFile("hand.txt"), "old list");
+      EXPECT_EQ(strayTemporaries(tree), "");
+      ASSERT_LT(failing, 100000);
+    }
+    EXPECT_GT(failing, 50);  // the sweep went through the whole run
   }
 }
 
@@ -328,7 +496,7 @@ TEST(WholeRun, AConsoleClosedEarlyDoesNotStopTheRun) {
   writeLargeYear(reference);
   ASSERT_EQ(reference.run().status, 0);
 
-  auto result = tree.run(/*closeOutputAfter=*/1);
+  auto result = tree.run({.closeOutputAfter = 1});
   EXPECT_EQ(result.status, 0);
   EXPECT_EQ(tree.readFile("out.txt"), reference.readFile("out.txt"));
   EXPECT_TRUE(tree.exists("hand.txt"));

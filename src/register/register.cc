@@ -1,5 +1,30 @@
 #include "register/register.h"
 
+#include <chrono>
+#include <stdexcept>
+#include <random>
+
+namespace {
+
+// An odd number from the system's source of randomness, or, where it has
+// none, from the clock.
+std::uint64_t randomOddMultiplier() {
+  std::uint64_t value;
+  try {
+    std::random_device device;
+    value = std::uint64_t{device()} << 32 ^ device();
+  } catch (const std::runtime_error&) {  // no source of randomness to be had
+    value = static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) *
+            0x9E3779B97F4A7C15u;
+  }
+  return value | 1;
+}
+
+}  // namespace
+
+Register::Register(std::size_t accrualsInMemory)
+    : multiplier_(randomOddMultiplier()), accruals_(accrualsInMemory) {}
+
 void Register::addPerson(const PersonRecord& record) {
   std::size_t slot = persons_.size();
   persons_.push_back(record);
@@ -19,6 +44,7 @@ void Register::addPerson(const PersonRecord& record) {
 void Register::growIndex() {
   std::vector<IndexEntry> old = std::move(index_);
   index_.assign(old.size() * 2, IndexEntry{0, 0});
+  --indexShift_;
   for (const IndexEntry& entry : old) {
     if (entry.slotPlusOne == 0) continue;
     std::size_t place = indexPlace(entry.key);

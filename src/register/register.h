@@ -42,7 +42,7 @@ struct RowLeftOut {
 // persons or a hundred thousand.
 class Register {
  public:
-  explicit Register(std::size_t accrualsInMemory = AccrualLog::kRecordsInMemory) : accruals_(accrualsInMemory) {}
+  explicit Register(std::size_t accrualsInMemory = AccrualLog::kRecordsInMemory);
 
   // Copies the record into the next slot; only before the first credit.
   void addPerson(const PersonRecord& record);
@@ -100,17 +100,23 @@ class Register {
 
   // Key index: open addressing, a power-of-two table at most half full.
   // Slots are 32-bit, as in the accrual log: four billion records of a few
-  // hundred bytes each could not be held anyway.
+  // hundred bytes each could not be held anyway. A key's place is the top
+  // bits of the key times an odd multiplier drawn for each run (multiply-
+  // shift hashing): no list of keys, however chosen, crowds one run of
+  // places except by chance, where a fixed multiplier kept keys that share
+  // their low bits (multiples of 65,536, say) in one place.
   struct IndexEntry {
     std::int32_t key;
     std::uint32_t slotPlusOne;  // 0 marks an empty place
   };
   std::size_t indexPlace(std::int32_t key) const {
-    return (static_cast<std::uint32_t>(key) * 0x9E3779B1u) & (index_.size() - 1);
+    return static_cast<std::size_t>((std::uint64_t{static_cast<std::uint32_t>(key)} * multiplier_) >> indexShift_);
   }
 
   std::vector<PersonRecord> persons_;
   std::vector<IndexEntry> index_ = std::vector<IndexEntry>(16);
+  unsigned indexShift_ = 64 - 4;  // 64 less the bits of a place in index_
+  std::uint64_t multiplier_;
   AccrualLog accruals_;
 };
 

@@ -1,11 +1,13 @@
 #include "run/conversion_run.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
+#include <new>
 #include <string>
 
 #include "input/file_source.h"
-#include "output/file_sink.h"
+#include "output/replacement_sink.h"
 #include "register/register.h"
 #include "run/failure.h"
 #include "run/hand_list_phase.h"
@@ -14,24 +16,31 @@
 #include "run/period_phase.h"
 #include "run/report_phase.h"
 #include "system/drive_path.h"
+#include "system/file.h"
+#include "system/replacement_file.h"
 
 namespace {
 
-// Opens the input at a DOS path; a file that does not exist is created.
-Failure openInput(const char* dosPath, std::unique_ptr<ByteSource>& source, std::string& path) {
-  path = resolveDrivePath(dosPath);
-  if (int error = openFileSource(path, source)) return Failure{Failure::Kind::kInputNotOpened, path, error};
+// The file a DOS path names, or why none can be chosen.
+Failure find(const char* dosPath, std::string& path) {
+  DrivePath found = findDrivePath(dosPath);
+  path = found.path;
+  switch (found.outcome) {
+    case DrivePath::Outcome::kChosen:
+      return Failure{};
+    case DrivePath::Outcome::kUnlistable:
+      return Failure{Failure::Kind::kFolderUnlistable, found.path, found.error};
+    case DrivePath::Outcome::kClash:
+      return Failure{Failure::Kind::kNameClash, found.path, 0, found.other};
+  }
   return Failure{};
 }
 
-// Creates the output at a DOS path and has phase write it.
-template <typename Phase>
-Failure writeOutput(const char* dosPath, Phase phase) {
-  const std::string path = resolveDrivePath(dosPath);
-  FileSink file(path);
-  Failure failure = phase(file);
-  failure.path = path;
-  return failure;
+// Opens the input at a DOS path; a file that does not exist is created.
+Failure openInput(const char* dosPath, std::unique_ptr<ByteSource>& source, std::string& path) {
+  if (Failure failure = find(dosPath, path)) return failure;
+  if (int error = openFileSource(path, source)) return Failure{Failure::Kind::kInputNotOpened, path, error};
+  return Failure{};
 }
 
 // The one place where a failure becomes words and a status.
@@ -41,8 +50,21 @@ int report(const Failure& failure, std::FILE* errors) {
   switch (failure.kind) {
     case Failure::Kind::kNone:
       return 0;
+    case Failure::Kind::kFolderInUse:
+      std::fprintf(errors, "pfreport: another run is using this folder\n");
+      return 1;
+    case Failure::Kind::kFolderUnlistable:
+      std::fprintf(errors, "pfreport: cannot list %s: %s\n", path, reason);
+      return 1;
+    case Failure::Kind::kNameClash:
+      std::fprintf(errors, "pfreport: %s and %s are spellings of one name and hold different data; keep one\n", path,
+                   failure.other.c_str());
+      return 1;
     case Failure::Kind::kInputNotOpened:
-      return 1;  // said nothing so far
+      // O_EXCL met a link whose target does not exist: no file is created through it.
+      if (failure.error == EEXIST) reason = "a link to a file that does not exist";
+      std::fprintf(errors, "pfreport: cannot open %s: %s\n", path, reason);
+      return 1;
     case Failure::Kind::kInputUnreadable:
       std::fprintf(errors, "pfreport: cannot read %s: %s\n", path, reason);
       return 1;
@@ -70,9 +92,27 @@ Failure readList(PersonRecord& workingRecord, Register& persons, TextWriter& con
   return Failure{};
 }
 
-}  // namespace
+// Replaces the output when its phase wrote it whole.
+Failure commit(Failure written, ReplacementSink& sink, const std::string& path) {
+  if (!written && !sink.commit()) written = Failure{Failure::Kind::kOutputNotWritten, "", sink.error()};
+  written.path = path;
+  return written;
+}
 
-int runConversion(TextWriter& console, std::FILE* errors, Threads threads) {
+int convert(TextWriter& console, std::FILE* errors, Threads threads) {
+  // One run at a time in a folder, so that out.txt and hand.txt always come
+  // from the same run.
+  File folderLock;
+  if (int error = File::lockFolder(".", folderLock)) {
+    if (error == EWOULDBLOCK) return report(Failure{Failure::Kind::kFolderInUse, ".", 0}, errors);
+    return report(Failure{Failure::Kind::kFolderUnlistable, ".", error}, errors);
+  }
+  std::string reportPath, listPath;
+  if (Failure failure = find("out.txt", reportPath)) return report(failure, errors);
+  if (Failure failure = find("hand.txt", listPath)) return report(failure, errors);
+  removeStrayTemporaries(reportPath);
+  removeStrayTemporaries(listPath);
+
   PersonRecord workingRecord;
   Register persons;
   if (Failure failure = readList(workingRecord, persons, console)) return report(failure, errors);
@@ -87,11 +127,25 @@ int runConversion(TextWriter& console, std::FILE* errors, Threads threads) {
   }
   runPeriodPhase(persons, console);
 
-  // A report that could not be written does not keep the list from being
-  // written, and the other way round.
-  const int reportStatus =
-      report(writeOutput("out.txt", [&](ByteSink& file) { return runReportPhase(persons, file, threads); }), errors);
-  const int listStatus =
-      report(writeOutput("hand.txt", [&](ByteSink& file) { return runHandListPhase(persons, file); }), errors);
+  // Both files are written before either replaces its old one, so that a
+  // run that stops on the way (out of memory, say) replaces neither; a file
+  // that could not be written does not keep the other from being replaced.
+  ReplacementSink reportFile(reportPath), listFile(listPath);
+  Failure reportWritten = runReportPhase(persons, reportFile, threads);
+  Failure listWritten = runHandListPhase(persons, listFile);
+  const int reportStatus = report(commit(reportWritten, reportFile, reportPath), errors);
+  const int listStatus = report(commit(listWritten, listFile, listPath), errors);
   return std::max(reportStatus, listStatus);
+}
+
+}  // namespace
+
+int runConversion(TextWriter& console, std::FILE* errors, Threads threads) {
+  try {
+    return convert(console, errors, threads);
+  } catch (const std::bad_alloc&) {
+    // Unwinding has removed the temporary files: no output was replaced.
+    std::fprintf(errors, "pfreport: out of memory\n");
+    return 2;
+  }
 }

@@ -1,30 +1,45 @@
 #pragma once
 
 #include <string>
+#include <utility>
 
-// What ends the run early, or keeps an output from being written: the one
-// value that phases hand up. Only the conversion run turns it into the stderr
-// line and the exit status.
+// What ends the run early, or keeps an output from being replaced: the one
+// value that phases hand up. Only the conversion run turns it into the
+// stderr line and the exit status.
 struct Failure {
   enum class Kind {
     kNone,
+    // Another run holds the data folder: this one ends at once, status 1.
+    kFolderInUse,
+    // A folder on the way to an input or output cannot be listed, so no
+    // spelling of the name can be chosen: status 1.
+    kFolderUnlistable,
+    // Two spellings of one name both hold data and differ (path and
+    // other): nothing says which is meant, status 1.
+    kNameClash,
     // The list or a sheet can be neither opened nor created (its folder is
-    // missing, or a folder stands in its place): the run ends, status 1.
+    // missing, a folder stands in its place, or it is a link to nothing):
+    // the run ends, status 1.
     kInputNotOpened,
     // Reading (or closing) the list or a sheet failed after it opened; a
     // partly read file must not make a report: the run ends, status 1.
     kInputUnreadable,
-    // out.txt or hand.txt could not be created or written completely; the
-    // run goes on to the other file, status 2.
+    // out.txt or hand.txt could not be written completely or replaced; the
+    // old file stays, and the run goes on to the other one: status 2.
     kOutputNotWritten,
     // The temporary file of accrual entries could not be read back, so
-    // out.txt lacks entries; status 2.
+    // out.txt would lack entries and is not replaced: status 2.
     kAccrualsUnreadable,
   };
 
+  Failure() = default;
+  Failure(Kind kind, std::string path, int error = 0, std::string other = "")
+      : kind(kind), path(std::move(path)), error(error), other(std::move(other)) {}
+
   Kind kind = Kind::kNone;
-  std::string path;  // the file, as found on the file system
-  int error = 0;     // the system's errno value, 0 when it gave none
+  std::string path;   // the file, as found on the file system
+  int error = 0;      // the system's errno value, 0 when it gave none
+  std::string other;  // for kNameClash, the other spelling
 
   explicit operator bool() const { return kind != Kind::kNone; }
 };

@@ -1,9 +1,15 @@
 #include "system/drive_path.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <strings.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -15,35 +21,141 @@ std::string lowerCase(std::string_view text) {
   return lower;
 }
 
-// The spelling of the entry of directory that names component.
-std::string matchEntry(const std::string& directory, std::string_view component) {
-  std::string wanted = lowerCase(component);
-  std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(directory.empty() ? "." : directory.c_str()),
-                                          closedir);
-  if (!dir) return wanted;
-  std::string best;
-  while (dirent* entry = readdir(dir.get())) {
-    std::string_view name = entry->d_name;
-    if (name.size() != wanted.size() || strcasecmp(entry->d_name, wanted.c_str()) != 0) continue;
-    if (name == wanted) return wanted;
-    // Several spellings: take the smallest, so that the choice does not
-    // depend on the order in which the directory lists them.
-    if (best.empty() || name < best) best = name;
+std::string join(const std::string& folder, const std::string& name) {
+  return folder.empty() ? name : folder + "/" + name;
+}
+
+// The entries of folder that spell name, in no particular order; false with
+// errno's value in error when the folder cannot be listed.
+bool spellings(const std::string& folder, const std::string& name, std::vector<std::string>& found, int& error) {
+  std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(folder.empty() ? "." : folder.c_str()), closedir);
+  if (!dir) {
+    error = errno;
+    return false;
   }
-  return best.empty() ? wanted : best;
+  while (dirent* entry = readdir(dir.get())) {
+    if (std::string_view(entry->d_name).size() == name.size() && strcasecmp(entry->d_name, name.c_str()) == 0) {
+      found.push_back(entry->d_name);
+    }
+  }
+  return true;
+}
+
+bool isFolder(const std::string& path) {
+  struct stat status;
+  return stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+}
+
+// Every existing spelling of the path made of components below folder.
+DrivePath findAll(const std::string& folder, const std::vector<std::string>& components, std::size_t at,
+                  std::vector<std::string>& files) {
+  std::vector<std::string> names;
+  int error = 0;
+  if (!spellings(folder, components[at], names, error)) {
+    return DrivePath{DrivePath::Outcome::kUnlistable, folder.empty() ? "." : folder, "", error};
+  }
+  for (const std::string& name : names) {
+    const std::string path = join(folder, name);
+    if (at + 1 == components.size()) {
+      files.push_back(path);
+    } else if (isFolder(path)) {
+      DrivePath failed = findAll(path, components, at + 1, files);
+      if (failed.outcome != DrivePath::Outcome::kChosen) return failed;
+    }
+  }
+  return DrivePath{};
+}
+
+// The path of a file that does not exist yet: at each level the lower-case
+// folder, or else the smallest spelling of it, as far as folders exist.
+std::string pathToCreate(const std::vector<std::string>& components) {
+  std::string path;
+  bool listing = true;
+  for (std::size_t at = 0; at < components.size(); ++at) {
+    std::string chosen = components[at];
+    if (listing && at + 1 < components.size()) {
+      std::vector<std::string> names;
+      int error = 0;
+      spellings(path, components[at], names, error);
+      std::vector<std::string> folders;
+      for (const std::string& name : names) {
+        if (isFolder(join(path, name))) folders.push_back(name);
+      }
+      if (folders.empty()) {
+        listing = false;
+      } else if (std::find(folders.begin(), folders.end(), chosen) == folders.end()) {
+        chosen = *std::min_element(folders.begin(), folders.end());
+      }
+    }
+    path = join(path, chosen);
+  }
+  return path;
+}
+
+// Whether a file holds no byte; anything but a regular file counts as holding some.
+bool isEmpty(const std::string& path) {
+  struct stat status;
+  return stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode) && status.st_size == 0;
+}
+
+// Whether two regular files hold the same bytes.
+bool sameBytes(const std::string& a, const std::string& b) {
+  struct stat statusA, statusB;
+  if (stat(a.c_str(), &statusA) != 0 || stat(b.c_str(), &statusB) != 0) return false;
+  if (!S_ISREG(statusA.st_mode) || !S_ISREG(statusB.st_mode) || statusA.st_size != statusB.st_size) return false;
+  int fdA = open(a.c_str(), O_RDONLY | O_CLOEXEC), fdB = open(b.c_str(), O_RDONLY | O_CLOEXEC);
+  bool same = fdA >= 0 && fdB >= 0;
+  std::vector<char> blockA(1 << 16), blockB(1 << 16);
+  while (same) {
+    ssize_t gotA = read(fdA, blockA.data(), blockA.size());
+    ssize_t gotB = gotA > 0 ? read(fdB, blockB.data(), static_cast<std::size_t>(gotA)) : 0;
+    if (gotA <= 0) {
+      same = gotA == 0;
+      break;
+    }
+    same = gotB == gotA && std::equal(blockA.begin(), blockA.begin() + gotA, blockB.begin());
+  }
+  if (fdA >= 0) close(fdA);
+  if (fdB >= 0) close(fdB);
+  return same;
+}
+
+// The lower-case spelling among paths, or else the smallest.
+std::string preferred(const std::vector<std::string>& paths, const std::string& lowerPath) {
+  if (std::find(paths.begin(), paths.end(), lowerPath) != paths.end()) return lowerPath;
+  return *std::min_element(paths.begin(), paths.end());
 }
 
 }  // namespace
 
-std::string resolveDrivePath(std::string_view dosPath) {
-  std::string resolved;
+DrivePath findDrivePath(std::string_view dosPath) {
+  std::vector<std::string> components;
+  std::string lowerPath;
   while (!dosPath.empty()) {
-    std::size_t cut = dosPath.find('\\');
-    std::string_view component = dosPath.substr(0, cut);
+    const std::size_t cut = dosPath.find('\\');
+    const std::string_view component = dosPath.substr(0, cut);
     dosPath.remove_prefix(cut == std::string_view::npos ? dosPath.size() : cut + 1);
     if (component.empty()) continue;
-    std::string name = matchEntry(resolved, component);
-    resolved += resolved.empty() ? name : "/" + name;
+    components.push_back(lowerCase(component));
+    lowerPath = join(lowerPath, components.back());
   }
-  return resolved;
+
+  std::vector<std::string> files;
+  DrivePath found = findAll("", components, 0, files);
+  if (found.outcome != DrivePath::Outcome::kChosen) return found;
+  if (files.empty()) return DrivePath{DrivePath::Outcome::kChosen, pathToCreate(components), "", 0};
+  if (files.size() == 1) return DrivePath{DrivePath::Outcome::kChosen, files[0], "", 0};
+
+  std::vector<std::string> full;
+  for (const std::string& file : files) {
+    if (!isEmpty(file)) full.push_back(file);
+  }
+  if (full.empty()) return DrivePath{DrivePath::Outcome::kChosen, preferred(files, lowerPath), "", 0};
+  std::sort(full.begin(), full.end());
+  for (const std::string& file : full) {
+    if (file != full[0] && !sameBytes(full[0], file)) {
+      return DrivePath{DrivePath::Outcome::kClash, full[0], file, 0};
+    }
+  }
+  return DrivePath{DrivePath::Outcome::kChosen, preferred(full, lowerPath), "", 0};
 }

@@ -15,10 +15,15 @@ class File {
   File(const File&) = delete;
   File& operator=(const File&) = delete;
 
-  // Opens path for reading; a file that does not exist is created empty.
+  // Opens path for reading; a file that does not exist is created empty,
+  // never through a link (a link to nothing gives EEXIST), and a folder
+  // gives EISDIR.
   static int openForReading(const std::string& path, File& into);
   // Creates path for writing, or empties it when it exists.
   static int createForWriting(const std::string& path, File& into);
+  // The folder at path, held with an exclusive lock (flock) until the File
+  // goes; EWOULDBLOCK when another process holds it.
+  static int lockFolder(const std::string& path, File& into);
   // The process's standard output, which closing leaves open.
   static File standardOutput();
 
@@ -28,6 +33,7 @@ class File {
   // Writes all of the bytes.
   int write(const char* data, std::size_t size);
   int close();
+  int descriptor() const { return fd_; }
 
  private:
   File(int fd, bool owned) : fd_(fd), owned_(owned) {}

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <atomic>
 #include <cstddef>
+#include <exception>
 #include <functional>
 #include <system_error>
 #include <thread>
@@ -23,6 +25,10 @@ enum class Threads { kOne, kSeveral };
 // after submit(). What the jobs share with the caller is handed over by the
 // worker's handoff: whatever the caller did before submit() the job sees,
 // and whatever the jobs did the caller sees after finish() or drain().
+//
+// A job that throws (out of memory, say) ends the work: later jobs are
+// passed over, and the exception is thrown again on the caller by the next
+// call of next(), submit(), drain() or finish().
 template <typename Job>
 class Worker {
  public:
@@ -35,32 +41,38 @@ class Worker {
       // no thread to be had: the jobs run on the caller
     }
   }
-  ~Worker() { finish(); }
+  ~Worker() { stop(); }
   Worker(const Worker&) = delete;
   Worker& operator=(const Worker&) = delete;
 
   bool onThread() const { return thread_.joinable(); }
 
   // A job to fill: a free place, waiting while the worker is `places` behind.
-  Job& next() { return onThread() ? handoff_.acquire().job : direct_; }
+  Job& next() {
+    if (!onThread()) return direct_;
+    Job& job = handoff_.acquire().job;
+    rethrow();
+    return job;
+  }
   // Runs the job filled since next().
   void submit() {
     if (!onThread()) return run_(direct_);
     handoff_.publish();
+    rethrow();
   }
   // How many submitted jobs have not run yet.
   std::size_t behind() { return onThread() ? handoff_.waiting() : 0; }
   std::size_t places() const { return handoff_.places(); }
   // Waits until every job submitted so far has run.
   void drain() {
-    if (onThread()) handoff_.waitEmpty();
+    if (!onThread()) return;
+    handoff_.waitEmpty();
+    rethrow();
   }
   // drain(), and the thread ends; no job may be submitted afterwards.
   void finish() {
-    if (!onThread()) return;
-    handoff_.acquire().stop = true;
-    handoff_.publish();
-    thread_.join();
+    stop();
+    rethrow();
   }
 
  private:
@@ -72,12 +84,30 @@ class Worker {
     for (;;) {
       Place& place = handoff_.next();
       if (place.stop) return;
-      run_(place.job);
+      if (!failed_.load(std::memory_order_relaxed)) {
+        try {
+          run_(place.job);
+        } catch (...) {
+          failure_ = std::current_exception();
+          failed_.store(true, std::memory_order_release);
+        }
+      }
       handoff_.release();
     }
   }
+  void stop() {
+    if (!onThread()) return;
+    handoff_.acquire().stop = true;
+    handoff_.publish();
+    thread_.join();
+  }
+  void rethrow() {
+    if (failed_.load(std::memory_order_acquire) && failure_) std::rethrow_exception(std::exchange(failure_, nullptr));
+  }
 
   std::function<void(Job&)> run_;
+  std::atomic<bool> failed_{false};
+  std::exception_ptr failure_;  // written by the thread before failed_, read by the caller after
   Handoff<Place> handoff_;
   Job direct_;  // the one job of a worker without a thread
   std::jthread thread_;

@@ -1,0 +1,130 @@
+#include "system/replacement_file.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+#include "system/signal_cleanup.h"
+
+namespace {
+
+constexpr const char* kMark = ".pfreport-";
+
+// The folder of path ("" for the working directory) and its last name.
+std::string folderOf(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? "" : path.substr(0, slash + 1);
+}
+std::string nameOf(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The mode a newly created file gets: 0666 less the process's umask.
+mode_t newFileMode() {
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  return 0666 & ~mask;
+}
+
+}  // namespace
+
+int ReplacementFile::create(const std::string& path) {
+  discard();
+  path_ = path;
+  temporary_ = folderOf(path) + "." + nameOf(path) + kMark + "XXXXXX";
+  fd_ = ::mkostemp(temporary_.data(), O_CLOEXEC);
+  if (fd_ < 0) {
+    temporary_.clear();
+    return errno;
+  }
+  registerTemporary(temporary_.c_str());
+  written_ = flushedFrom_ = 0;
+  return 0;
+}
+
+int ReplacementFile::write(const char* data, std::size_t size) {
+  if (fd_ < 0) return EBADF;
+  while (size > 0) {
+    ssize_t done = ::write(fd_, data, size);
+    if (done < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    data += done;
+    size -= static_cast<std::size_t>(done);
+    written_ += static_cast<std::uint64_t>(done);
+  }
+  // The disk's write-back of each completed 8 MB is started at once, so that
+  // the flush at commit finds little left to do.
+  constexpr std::uint64_t kWriteBackStep = 8 << 20;
+  if (written_ - flushedFrom_ >= kWriteBackStep) {
+    ::sync_file_range(fd_, static_cast<off_t>(flushedFrom_), static_cast<off_t>(written_ - flushedFrom_),
+                      SYNC_FILE_RANGE_WRITE);
+    flushedFrom_ = written_;
+  }
+  return 0;
+}
+
+int ReplacementFile::commit() {
+  if (fd_ < 0) return EBADF;
+  struct stat old;
+  if (::lstat(path_.c_str(), &old) == 0 && S_ISREG(old.st_mode)) {
+    // Another owner can be kept only with the right to give files away;
+    // without it the file stays the run's own.
+    if (::fchown(fd_, old.st_uid, old.st_gid) != 0 && errno != EPERM) return errno;
+    if (::fchmod(fd_, old.st_mode & 07777) != 0) return errno;
+  } else if (::fchmod(fd_, newFileMode()) != 0) {
+    return errno;
+  }
+  if (::fsync(fd_) != 0) return errno;
+  const int fd = fd_;
+  fd_ = -1;
+  if (::close(fd) != 0 && errno != EINTR) {
+    const int error = errno;
+    discard();
+    return error;
+  }
+  if (::rename(temporary_.c_str(), path_.c_str()) != 0) {
+    const int error = errno;
+    discard();
+    return error;
+  }
+  unregisterTemporary(temporary_.c_str());
+  temporary_.clear();
+  // The new name lasts through a power cut once the folder is flushed too.
+  const std::string folder = folderOf(path_);
+  const int dir = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir >= 0) {
+    ::fsync(dir);
+    ::close(dir);
+  }
+  return 0;
+}
+
+void ReplacementFile::discard() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+  if (!temporary_.empty()) {
+    ::unlink(temporary_.c_str());
+    unregisterTemporary(temporary_.c_str());
+    temporary_.clear();
+  }
+}
+
+void removeStrayTemporaries(const std::string& path) {
+  const std::string folder = folderOf(path);
+  const std::string prefix = "." + nameOf(path) + kMark;
+  std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(folder.empty() ? "." : folder.c_str()), closedir);
+  if (!dir) return;
+  while (dirent* entry = readdir(dir.get())) {
+    const std::string_view name = entry->d_name;
+    if (name.size() == prefix.size() + 6 && name.starts_with(prefix)) ::unlink((folder + entry->d_name).c_str());
+  }
+}

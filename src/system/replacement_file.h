@@ -1,0 +1,39 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+// A file that replaces the one at path whole, or not at all. The bytes go to
+// a temporary file beside it, named .NAME.pfreport-XXXXXX so that a person
+// who sees one knows what it is; commit() flushes it to disk, gives it the
+// owner and mode of the file it replaces (or the usual mode of a new file)
+// and renames it over path. If path is a link, the link itself is replaced,
+// never what it points to. Until then the old file stays as it was: a
+// failed write, a discard(), the File's end or a signal that ends the run
+// (see signal_cleanup.h) removes the temporary file; after a crash or a
+// power cut, at most the stray temporary file is left, which
+// removeStrayTemporaries() clears. Every operation gives 0 or an errno value.
+class ReplacementFile {
+ public:
+  ReplacementFile() = default;
+  ~ReplacementFile() { discard(); }
+  ReplacementFile(const ReplacementFile&) = delete;
+  ReplacementFile& operator=(const ReplacementFile&) = delete;
+
+  int create(const std::string& path);
+  int write(const char* data, std::size_t size);
+  int commit();
+  void discard();
+
+ private:
+  std::string path_;
+  std::string temporary_;
+  int fd_ = -1;
+  std::uint64_t written_ = 0;
+  std::uint64_t flushedFrom_ = 0;  // write-back has been started for the bytes before
+};
+
+// Removes the temporary files that runs which never finished left beside
+// path: those named .NAME.pfreport-XXXXXX.
+void removeStrayTemporaries(const std::string& path);
