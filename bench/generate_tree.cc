@@ -1,12 +1,13 @@
 // Writes a realistic input tree for the benchmark:
-//   generate_tree DIR PERSONS ROWS_PER_SHEET [shuffled|ordered]
+//   generate_tree DIR PERSONS ROWS_PER_SHEET [shuffled|ordered [KEY_STEP]]
 // A personnel list of PERSONS lines (Cyrillic names in CP866, insurance
 // numbers, dates in several forms; a few without an insurance number or
 // gone before 2001) and twelve sheets of ROWS_PER_SHEET rows each (amounts
 // with two decimals, empty and text columns; most keys registered, some
 // repeated, some unmatched), all with CR LF line ends. The rows of a sheet
 // come in random key order, or sorted by key as many payroll programs write
-// them (ordered).
+// them (ordered). Keys run from 1000 up by one, or, with a KEY_STEP, are the
+// multiples of it (65536 gives keys that share their low 16 bits).
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -48,11 +49,13 @@ std::string amount(Random& random, int base) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::string order = argc == 5 ? argv[4] : "shuffled";
-  if ((argc != 4 && argc != 5) || (order != "shuffled" && order != "ordered")) {
-    std::fprintf(stderr, "usage: %s DIR PERSONS ROWS_PER_SHEET [shuffled|ordered]\n", argv[0]);
+  const std::string order = argc >= 5 ? argv[4] : "shuffled";
+  const long keyStep = argc == 6 ? std::atol(argv[5]) : 0;
+  if (argc < 4 || argc > 6 || (order != "shuffled" && order != "ordered") || keyStep < 0) {
+    std::fprintf(stderr, "usage: %s DIR PERSONS ROWS_PER_SHEET [shuffled|ordered [KEY_STEP]]\n", argv[0]);
     return 2;
   }
+  auto keyOf = [&](long i) { return static_cast<int>(keyStep > 0 ? (i + 1) * keyStep : 1000 + i); };
   const std::filesystem::path dir = argv[1];
   const int persons = std::atoi(argv[2]);
   const long rows = std::atol(argv[3]);
@@ -63,7 +66,7 @@ int main(int argc, char** argv) {
   std::string list;
   const char* const fromForms[] = {"%02d.%02d.%d", "%d.%d.%d", "%02d/%02d/%d", "%02d-%02d-%d"};
   for (int i = 0; i < persons; ++i) {
-    int key = 1000 + i;
+    int key = keyOf(i);
     char line[512];
     char from[16], until[16] = "";
     int year = 1980 + random.below(22);
@@ -97,12 +100,12 @@ int main(int argc, char** argv) {
 
   for (int month = 1; month <= 12; ++month) {
     std::vector<std::pair<int, std::string>> sheet;  // key, row
-    int previous = 1000;
+    int previous = keyOf(0);
     for (long r = 0; r < rows; ++r) {
       int roll = random.below(100);
       int key = roll < 5 ? 5000000 + random.below(1000)  // unmatched
                 : roll < 10 ? previous                   // repeated
-                            : 1000 + random.below(persons);
+                            : keyOf(random.below(persons));
       previous = key;
       sheet.emplace_back(key, std::to_string(key) + "," + amount(random, 10000) + "," +
                                   (random.below(4) == 0 ? amount(random, 1000) : "") + ",," +

@@ -2,12 +2,13 @@
 # Measures pfreport's speed and memory on generated input trees.
 #
 # The trees are generated once and cached in .bench/ (git ignores it; about
-# 6 GB for the seven trees). On 100,000 persons and 12 sheets of 1,000,000
+# 8 GB for the nine trees). On 100,000 persons and 12 sheets of 1,000,000
 # rows, pfreport (console to /dev/null), `wc -l` over the sheets (the
 # raw-scan floor) and a one-line awk summing columns 2 to 4 per key run on
 # the same bytes; each figure is the median of several runs. A second table
 # shows time and memory against the number of persons, with the sheets' rows
-# in random key order and sorted by key, and against the rows per sheet.
+# in random key order and sorted by key, and against the rows per sheet; a
+# third compares consecutive keys with keys that share their low bits.
 # Usage: scripts/bench.sh [RUNS]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -18,13 +19,14 @@ cmake --build build/release -j"$(nproc)" --target pfreport generate_tree measure
 binary=$PWD/build/release/pfreport
 measure=$PWD/build/release/bench/measure
 
-tree() {  # persons rows [order] -> path of the cached tree
-  local order=${3:-shuffled}
+tree() {  # persons rows [order [key step]] -> path of the cached tree
+  local order=${3:-shuffled} step=${4:-0}
   local dir=.bench/p$1-r$2
   [ "$order" = shuffled ] || dir=$dir-$order
+  [ "$step" = 0 ] || dir=$dir-step$step
   if [ ! -f "$dir/complete" ]; then
     rm -rf "$dir"
-    build/release/bench/generate_tree "$dir" "$1" "$2" "$order"
+    build/release/bench/generate_tree "$dir" "$1" "$2" "$order" "$step"
     touch "$dir/complete"
   fi
   echo "$PWD/$dir"
@@ -69,3 +71,14 @@ for persons in 1000 100000 1000000; do
   done
 done
 row 100000 100000 shuffled
+echo
+
+echo "pfreport against keys that share their low bits (32,767 persons, 12 sheets of 1,000,000 rows)"
+printf '%-28s %10s %14s\n' keys seconds "peak RSS MB"
+for step in 0 65536; do
+  dir=$(tree 32767 1000000 shuffled "$step")
+  read -r t m < <(cd "$dir" && "$measure" "$runs" /dev/null "$binary")
+  label="consecutive"
+  [ "$step" = 0 ] || label="multiples of $step"
+  awk -v l="$label" -v t="$t" -v m="$m" 'BEGIN { printf "%-28s %10.2f %14.0f\n", l, t, m / 1024 }'
+done

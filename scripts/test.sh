@@ -3,8 +3,9 @@
 # (warnings as errors), the suite again under AddressSanitizer and
 # UndefinedBehaviorSanitizer with clang, once more under ThreadSanitizer, and
 # each fuzz target for a bounded time. Build output goes to build/*.log and
-# is shown only when a build fails. Ends with one line, "N passed, N failed",
-# over every test, check and fuzz target run; exits non-zero when any failed.
+# is shown only when a build fails. Ends with one line, "N passed, N failed"
+# (and ", N skipped" when a test was skipped), over every test, check and
+# fuzz target run; exits non-zero when any failed.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh || exit 1
@@ -12,6 +13,7 @@ scripts/install-deps.sh || exit 1
 jobs=$(nproc)
 passed=0
 failed=0
+skipped=0
 mkdir -p build
 
 count() {  # what, and whether it passed
@@ -53,8 +55,11 @@ suite() {
     count "$name: the suite did not run" 1
     return
   fi
-  passed=$((passed + total - failing))
+  local skipping
+  skipping=$(echo "$log" | grep -c '(Skipped)$')
+  passed=$((passed + total - failing - skipping))
   failed=$((failed + failing))
+  skipped=$((skipped + skipping))
   [ "$status" = 0 ] || [ "$failing" != 0 ] || count "$name: ctest" 1
 }
 
@@ -76,5 +81,9 @@ elif [ -d build/sanitize/fuzz ]; then
   [ -n "$(echo "$fuzzed" | grep '^fuzz ')" ] || count "fuzzing ran no target" 1
 fi
 
-echo "$passed passed, $failed failed"
+if [ "$skipped" = 0 ]; then
+  echo "$passed passed, $failed failed"
+else
+  echo "$passed passed, $failed failed, $skipped skipped"
+fi
 [ "$failed" = 0 ]

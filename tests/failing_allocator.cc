@@ -6,6 +6,8 @@
 
 std::atomic<long> failing_allocator::allocationsLeft{-1};
 
+#if !FAILING_ALLOCATOR_UNAVAILABLE
+
 namespace {
 
 void* allocate(std::size_t size, std::size_t alignment) {
@@ -39,3 +41,5 @@ void operator delete(void* memory, std::align_val_t) noexcept { std::free(memory
 void operator delete[](void* memory, std::align_val_t) noexcept { std::free(memory); }
 void operator delete(void* memory, std::size_t, std::align_val_t) noexcept { std::free(memory); }
 void operator delete[](void* memory, std::size_t, std::align_val_t) noexcept { std::free(memory); }
+
+#endif

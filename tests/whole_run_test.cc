@@ -386,6 +386,7 @@ TEST(WholeRun, ASignalLeavesEachOutputOldOrNewWhole) {
 TEST(WholeRun, OutOfMemoryAnywhereReplacesNoOutput) {
   // The Nth allocation of the run fails, for every N until the run no longer
   // needs that many, on one thread and on several.
+  if (!failing_allocator::available) GTEST_SKIP() << "no failing allocator under ThreadSanitizer";
   for (Threads threads : {Threads::kSeveral, Threads::kOne}) {
     RunFixture tree;
     writeSmallYear(tree);
