@@ -347,6 +347,31 @@ TEST(WholeRun, AnEmptyStubNeverHidesTheSheetCopiedInLater) {
   EXPECT_EQ(tree.readFile("out.txt"), whole.readFile("out.txt"));
 }
 
+TEST(WholeRun, AFileSizeLimitWhileEntriesGoToTheTemporaryFile) {
+  // 300,000 credited rows: past a quarter of a million the entries go to a
+  // temporary file, whose first batch (4 MB) a 1 MB limit refuses. The run
+  // keeps them in memory and goes on; out.txt then meets the limit too.
+  RunFixture tree;
+  std::string list;
+  for (int key = 1; key <= 1000; ++key) list += listLine(std::to_string(key), "Ф", "И", "О", "112-233-445 95");
+  tree.writeFile(kListPath, list);
+  for (int month = 1; month <= 12; ++month) {
+    std::string sheet;
+    for (int row = 0; row < 25000; ++row) sheet += std::to_string(row % 1000 + 1) + ",1.5,,,,,,,,,,,,,,\n";
+    tree.writeFile("zarplata/vedzar." + std::to_string(month), sheet);
+  }
+  tree.writeFile("out.txt", "old report");
+  auto unlimited = tree.run();
+  ASSERT_EQ(unlimited.status, 0);
+  tree.writeFile("out.txt", "old report");
+  auto result = tree.run({.fileSizeLimit = 1 << 20});
+  EXPECT_EQ(result.status, 2);
+  EXPECT_EQ(result.out, unlimited.out);
+  EXPECT_EQ(result.err, "pfreport: cannot write out.txt: File too large\n");
+  EXPECT_EQ(tree.readFile("out.txt"), "old report");
+  EXPECT_EQ(strayTemporaries(tree), "");
+}
+
 TEST(WholeRun, ASignalLeavesEachOutputOldOrNewWhole) {
   // A run long enough to be stopped anywhere: 2,000 persons, 12 sheets of
   // 40,000 rows. Stopped at delays across the run, it leaves out.txt and
