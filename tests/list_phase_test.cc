@@ -13,7 +13,8 @@ struct EventLines {
   std::string lines;
   void on(const ListLineRead& e) {
     lines += "line at " + std::to_string(e.offset) + ": key " + std::to_string(e.record.personKey) +
-             (e.registered ? " registered\n" : " not registered\n");
+             (e.selection == Selection::kReported ? " registered" : " not registered") + ", read to " +
+             std::to_string(e.endOffset) + "\n";
   }
   void on(const ListEnded& e) {
     lines += "ended at " + std::to_string(e.offset) + ": key " + std::to_string(e.echoedKey) +
@@ -39,8 +40,8 @@ TEST(ListPhase, TellsEachLineAndTheReadThatEndedTheList) {
   EXPECT_EQ(sink.bytes, "15\r\n27\r\n0\r\n");
   EXPECT_EQ(persons.personCount(), 1u);
   EXPECT_EQ(events.lines,
-            "line at 0: key 15 registered\n"
-            "line at 69: key 27 not registered\n"
+            "line at 0: key 15 registered, read to 69\n"
+            "line at 69: key 27 not registered, read to 124\n"
             "ended at 124: key 0 failed\n");
 }
 

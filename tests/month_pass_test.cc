@@ -48,12 +48,16 @@ std::string headers(int from, int to) {
 // Writes every event it is told as one line.
 struct EventLines {
   std::string lines;
-  void on(const SheetBegun& e) { lines += "sheet " + std::to_string(e.month) + "\n"; }
+  void on(const SheetBegun& e) { lines += "sheet " + std::to_string(e.month) + " " + e.path + "\n"; }
+  void on(const SheetEnded& e) {
+    lines += "end at " + std::to_string(e.offset) + (e.early ? " early\n" : "\n");
+  }
   void on(const ColumnEndNotComma& e) {
     lines += "column " + std::to_string(e.column) + " ends at " + std::to_string(e.offset) + " on '" + e.byte + "'\n";
   }
   void on(const SheetRowRead& e) {
-    lines += "row at " + std::to_string(e.offset) + ": key " + std::to_string(e.row.personKey) + "\n";
+    lines += "row at " + std::to_string(e.offset) + " to " + std::to_string(e.endOffset) + ": key " +
+             std::to_string(e.row.personKey) + "\n";
   }
   void on(const RowCredited& e) { lines += "credited to " + std::to_string(e.credit.slot) + "\n"; }
   void on(const RowLeftOut& e) {
@@ -96,24 +100,29 @@ TEST(MonthPass, CreditsAndEchoesTheSameOnEveryThreadAndObserved) {
   EXPECT_FALSE(runMonthPass(sheets.opener(), persons, console, Threads::kSeveral, events));
   console.close();
   EXPECT_EQ(sink.bytes, expected);
-  // Rows of 26, 21 and 27 bytes. In month 3, the x after 12.50 is taken as
+  // Rows of 26, 21 and 22 bytes, then of 27 and 25. In month 3, the x after 12.50 is taken as
   // the end of column 2; the rest of that column is read as column 3, and
   // every later column moves one place, so the 7 of column 6 is not read.
-  std::string expectedEvents = "sheet 1\n"
-                               "row at 0: key 17\n"
-                               "row at 26: key 17\n"
-                               "row at 47: key 4\n"
+  std::string expectedEvents = "sheet 1 sheet.1\n"
+                               "row at 0 to 26: key 17\n"
+                               "row at 26 to 47: key 17\n"
+                               "row at 47 to 69: key 4\n"
                                "credited to 0\n"
                                "no first amount\n"
                                "nobody\n"
-                               "sheet 2\n"
-                               "sheet 3\n"
-                               "row at 0: key 8\n"
+                               "end at 69\n"
+                               "sheet 2 sheet.2\n"
+                               "end at 0\n"
+                               "sheet 3 sheet.3\n"
+                               "row at 0 to 27: key 8\n"
                                "column 2 ends at 35 on 'x'\n"
-                               "row at 27: key 17\n"
+                               "row at 27 to 52: key 17\n"
                                "credited to 1\n"
-                               "credited to 0\n";
-  for (int month = 4; month <= 12; ++month) expectedEvents += "sheet " + std::to_string(month) + "\n";
+                               "credited to 0\n"
+                               "end at 52\n";
+  for (int month = 4; month <= 12; ++month) {
+    expectedEvents += "sheet " + std::to_string(month) + " sheet." + std::to_string(month) + "\nend at 0\n";
+  }
   EXPECT_EQ(events.lines, expectedEvents);
 }
 

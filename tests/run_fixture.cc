@@ -64,8 +64,11 @@ std::string RunFixture::listing(const std::string& relative) const {
 }
 
 RunFixture::Result RunFixture::run(const Options& options) const {
-  return runChild(options, [] {
-    execl(PFREPORT_BINARY, "pfreport", static_cast<char*>(nullptr));
+  return runChild(options, [&] {
+    std::vector<char*> argv = {const_cast<char*>(options.binary)};
+    for (const std::string& argument : options.arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    execv(options.binary, argv.data());
     _exit(127);
   });
 }

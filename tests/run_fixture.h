@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "system/worker.h"
 
@@ -34,6 +35,8 @@ class RunFixture {
     long fileSizeLimit = 0;            // > 0: RLIMIT_FSIZE of the run, in bytes
     int signal = 0;                    // > 0: sent to the run after signalAfterMs
     int signalAfterMs = 0;
+    const char* binary = PFREPORT_BINARY;  // or PFCHECK_BINARY
+    std::vector<std::string> arguments = {};
   };
   // Runs pfreport in the directory.
   Result run(const Options& options) const;

@@ -20,41 +20,10 @@
 #include "failing_allocator.h"
 #include "run_fixture.h"
 #include "test_support.h"
+#include "test_trees.h"
 
 namespace {
 
-// A personnel-list line of 25 fields, CP866 with CR LF.
-std::string listLine(const std::string& key, const std::string& surname, const std::string& firstName,
-                     const std::string& patronymic, const std::string& insurance,
-                     const std::string& until = "", const std::string& from = "") {
-  std::vector<std::string> fields = {key, surname, firstName, patronymic, "1", insurance,
-                                     "21", "45 04", "123456", "", "ОВД", "05.03.1999"};
-  fields.resize(23);
-  fields.push_back(until);
-  fields.push_back(from);
-  std::string line;
-  for (const std::string& field : fields) line += (line.empty() ? "" : ",") + field;
-  return dosText(line + "\n");
-}
-
-// A sheet row: the key and the columns 2 onwards, padded to 15 columns.
-std::string sheetRow(std::vector<std::string> columns) {
-  columns.resize(15);
-  std::string row;
-  for (const std::string& column : columns) row += column + ",";
-  return dosText(row + "\n");
-}
-
-// The console lines of months from to to, with nothing credited.
-std::string monthHeaders(int from, int to) {
-  std::string text;
-  for (int month = from; month <= to; ++month) text += "\r\n\r\n" + std::to_string(month) + "\r\n";
-  return text;
-}
-
-std::string summary(int count) { return "\r\nAll people: " + std::to_string(count) + "\r\n\r\n"; }
-
-const std::string kListPath = "gotprog/ok/cpisok";
 
 TEST(WholeRun, EchoesEveryKeyAndTheLastOneTwice) {
   RunFixture tree;

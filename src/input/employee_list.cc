@@ -19,10 +19,11 @@ void dropSeparator(FieldReader& reader) {
 
 }  // namespace
 
-void readDate(FieldReader& reader, CalendarDate& date) {
+bool readDate(FieldReader& reader, CalendarDate& date) {
   auto unreadable = [&] {
     reader.skipField(kDateSkip, ',');
     date = CalendarDate(0, 0, 0);
+    return false;
   };
   // For the day the digit test comes after the drop of a 0; for the month it
   // comes before, so a month written as a lone 0 fails the month read.
@@ -36,7 +37,9 @@ void readDate(FieldReader& reader, CalendarDate& date) {
   dropSeparator(reader);
   if (!isDigit(reader.peekChar())) return unreadable();
   reader.readInteger(date.year);
-  if (date.year < 100) date.year += 1900;
+  if (date.year >= 100) return false;
+  date.year += 1900;
+  return true;
 }
 
 void readPersonName(FieldReader& reader, PersonName& name) {
@@ -77,7 +80,9 @@ void readIdentityDocument(FieldReader& reader, IdentityDocument& document) {
   dropSeparator(reader);
 }
 
-void readListFields(FieldReader& reader, PersonRecord& record) {
+void readListFields(FieldReader& reader, PersonRecord& record, ListLineNotes* notes) {
+  ListLineNotes scratch;
+  if (notes == nullptr) notes = &scratch;
   reader.skipField(kListSkip, ',');
   readPersonName(reader, record.name);
   reader.readInteger(record.numberAfterName);
@@ -88,7 +93,7 @@ void readListFields(FieldReader& reader, PersonRecord& record) {
 
   if (isDigit(reader.peekChar())) {
     record.employedUntilPresent = 1;
-    readDate(reader, record.employedUntil);
+    notes->untilTwoDigitYear = readDate(reader, record.employedUntil);
     dropSeparator(reader);
   } else {
     record.employedUntilPresent = 0;
@@ -97,7 +102,7 @@ void readListFields(FieldReader& reader, PersonRecord& record) {
   if (isDigit(reader.peekChar())) {
     // The line end is left for the next key read to pass over.
     record.employedFromPresent = 1;
-    readDate(reader, record.employedFrom);
+    notes->fromTwoDigitYear = readDate(reader, record.employedFrom);
   } else {
     record.employedFromPresent = 0;
     reader.skipField(kListSkip, '\n');

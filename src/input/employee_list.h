@@ -16,8 +16,9 @@
 // before the day and before the month (08 reads as 8); a year below 100 gets
 // 1900 added. When no digit stands where the day, month or year begins, the
 // rest of the field and its comma are skipped and the date becomes 0.0.0.
-// Nothing after the year is consumed.
-void readDate(FieldReader& reader, CalendarDate& date);
+// Nothing after the year is consumed. True when the year was read as a
+// number below 100 (so 01 stands for 1901).
+bool readDate(FieldReader& reader, CalendarDate& date);
 
 // Surname, first name and patronymic, each up to its comma, at most 39 bytes.
 void readPersonName(FieldReader& reader, PersonName& name);
@@ -31,5 +32,12 @@ void readInsuranceNumber(FieldReader& reader, InsuranceNumber& number);
 // others), number, an empty field, issuer and issue date.
 void readIdentityDocument(FieldReader& reader, IdentityDocument& document);
 
-// The rest of a list line after its key, into record.
-void readListFields(FieldReader& reader, PersonRecord& record);
+// What readListFields saw that the record does not show.
+struct ListLineNotes {
+  bool untilTwoDigitYear = false;  // employedUntil's year was written with two digits or fewer
+  bool fromTwoDigitYear = false;   // employedFrom's, likewise
+};
+
+// The rest of a list line after its key, into record; notes, when given,
+// are written too.
+void readListFields(FieldReader& reader, PersonRecord& record, ListLineNotes* notes = nullptr);

@@ -107,6 +107,7 @@ bool FieldReader::opening(bool passWhitespace) {
 
 void FieldReader::readInteger(std::int32_t& target) {
   if (!opening(true)) return;
+  integerOffset_ = offset();
   constexpr int kLimit = 15;
   int gathered = 0;
   bool negative = false;
@@ -158,6 +159,7 @@ void FieldReader::readInteger(std::int32_t& target) {
     ++pos_;
     ++gathered;
   }
+  integerBase_ = base;
   if (!hasDigit) {
     failed_ = true;
     target = 0;

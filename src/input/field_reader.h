@@ -48,6 +48,10 @@ class FieldReader {
   // which stays unread. No digit (a lone sign, 0x alone): failed, target 0.
   // Values outside 32 bits become the nearest bound.
   void readInteger(std::int32_t& target);
+  // The base the last readInteger took from its text (10, 8 or 16; 10
+  // before the first), and the offset of its first byte after whitespace.
+  int lastIntegerBase() const { return integerBase_; }
+  std::uint64_t lastIntegerOffset() const { return integerOffset_; }
   // Consumes the next byte, whatever it is, after the opening step.
   void readChar(char& target) {
     // Fast path: a clean reader at a byte that is not whitespace.
@@ -122,4 +126,6 @@ class FieldReader {
   bool atEnd_ = false;
   bool failed_ = false;
   bool skipWhitespace_ = true;
+  int integerBase_ = 10;
+  std::uint64_t integerOffset_ = 0;
 };

@@ -99,10 +99,11 @@ PlainRows readPlainSheetRows(std::string_view text, std::span<SheetRow> into) {
   return {count, static_cast<std::size_t>(at - begin)};
 }
 
-void readSheetRow(FieldReader& reader, SheetRow& row, std::vector<ColumnEndNotComma>* shifts) {
+bool readSheetRow(FieldReader& reader, SheetRow& row, std::vector<ColumnEndNotComma>* shifts) {
   PlainRows plain = readPlainSheetRows(reader.buffered(), std::span(&row, 1));
   reader.consume(plain.bytes);
   if (plain.rows == 0) readRowByColumns(reader, row, shifts);
+  return plain.rows == 1;
 }
 
 SheetRowsRead readSheetRows(FieldReader& reader, std::span<SheetRow> into) {

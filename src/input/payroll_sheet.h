@@ -30,7 +30,8 @@ struct ColumnEndNotComma {
   int column;            // 2 to 15, as the row's layout counts it
   char byte;             // the byte taken as the end
 };
-void readSheetRow(FieldReader& reader, SheetRow& row, std::vector<ColumnEndNotComma>* shifts = nullptr);
+// Returns whether the row was plain (read at once, see readPlainSheetRows).
+bool readSheetRow(FieldReader& reader, SheetRow& row, std::vector<ColumnEndNotComma>* shifts = nullptr);
 
 // Rows as the month pass reads them: while peekChar gives a byte, one row
 // after another into into, until it is full or the sheet has ended (at its
@@ -42,10 +43,12 @@ struct SheetRowsRead {
 SheetRowsRead readSheetRows(FieldReader& reader, std::span<SheetRow> into);
 
 // Events of the observed read, for an observer (see observer.h): each row as
-// read, with the offset where its read began, after the ColumnEndNotComma
-// events of its columns.
+// read, with the offsets of its key and of where its read ended, after the
+// ColumnEndNotComma events of its columns.
 struct SheetRowRead {
   std::uint64_t offset;
+  std::uint64_t endOffset;
+  int keyBase;  // 10, or 8 or 16 for a key written 0… or 0x…
   SheetRow row;
 };
 
@@ -62,9 +65,10 @@ SheetRowsRead readSheetRows(FieldReader& reader, std::span<SheetRow> into, Obser
       const std::uint64_t offset = reader.offset();
       into[count] = SheetRow{};
       shifts.clear();
-      readSheetRow(reader, into[count], &shifts);
+      const bool plain = readSheetRow(reader, into[count], &shifts);
       for (const ColumnEndNotComma& shift : shifts) observer.on(shift);
-      observer.on(SheetRowRead{offset, into[count]});
+      observer.on(SheetRowRead{plain ? offset : reader.lastIntegerOffset(), reader.offset(),
+                               plain ? 10 : reader.lastIntegerBase(), into[count]});
     }
     return {into.size(), false};
   }

@@ -60,3 +60,8 @@ inline std::string cp866(std::string_view utf8) {
   bytes.resize(cp866FromUtf8(utf8, bytes.data()));
   return bytes;
 }
+
+// CP866 bytes as UTF-8, for showing read text to a person: every byte has a
+// character (box drawing among them); bytes below 0x20 are written \n, \r,
+// \t or \xNN, so that a line end read into a field shows as such.
+std::string utf8FromCp866(std::string_view bytes);

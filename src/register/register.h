@@ -66,6 +66,8 @@ class Register {
   std::optional<AccrualCredit> creditRow(std::int32_t month, const SheetRow& row);
 
   std::size_t personCount() const { return persons_.size(); }
+  // How many rows creditRows was given whose key matches nobody.
+  std::size_t unmatchedRows() const { return unmatchedRows_; }
   const std::vector<PersonRecord>& persons() const { return persons_; }
   std::vector<PersonRecord>& persons() { return persons_; }
 
@@ -117,13 +119,17 @@ class Register {
   std::vector<IndexEntry> index_ = std::vector<IndexEntry>(16);
   unsigned indexShift_ = 64 - 4;  // 64 less the bits of a place in index_
   std::uint64_t multiplier_;
+  std::size_t unmatchedRows_ = 0;
   AccrualLog accruals_;
 };
 
 template <typename Credited, typename Observer>
 void Register::credit(std::int32_t month, std::size_t index, const SheetRow& row, std::size_t slot,
                       Credited& credited, Observer& observer) {
-  if (slot == kNoSlot) return observer.on(RowLeftOut{index, RowLeftOut::Reason::kNoPerson, 0});
+  if (slot == kNoSlot) {
+    ++unmatchedRows_;
+    return observer.on(RowLeftOut{index, RowLeftOut::Reason::kNoPerson, 0});
+  }
   PersonRecord& person = persons_[slot];
   person.insuredPeriod.monthStatus[month - 1] = row.status;
   if (row.amountA == 0.0f) return observer.on(RowLeftOut{index, RowLeftOut::Reason::kNoFirstAmount, slot});

@@ -1,10 +1,14 @@
 #include "register/report_year.h"
 
-bool qualifiesForYear(const PersonRecord& record) {
-  if (record.insuranceNumber.present == 0) return false;
-  if (record.employedFromPresent != 0 && !notAfter(record.employedFrom, ReportYearEnd)) return false;
-  if (record.employedUntilPresent != 0 && notAfter(record.employedUntil, PriorYearEnd)) return false;
-  return true;
+Selection selectForYear(const PersonRecord& record) {
+  if (record.insuranceNumber.present == 0) return Selection::kNoInsuranceNumber;
+  if (record.employedFromPresent != 0 && !notAfter(record.employedFrom, ReportYearEnd)) {
+    return Selection::kHiredAfterYear;
+  }
+  if (record.employedUntilPresent != 0 && notAfter(record.employedUntil, PriorYearEnd)) {
+    return Selection::kLeftBeforeYear;
+  }
+  return Selection::kReported;
 }
 
 void setInsuredPeriod(PersonRecord& person) {

@@ -11,14 +11,18 @@
 #include "register/report_year.h"
 
 // Events of the list phase, for an observer (see observer.h). Offsets count
-// bytes of the translated list, where the line's key read began.
+// bytes of the translated list.
 struct ListLineRead {
-  std::uint64_t offset;
+  std::uint64_t offset;        // of the key's first byte
+  std::uint64_t endOffset;     // where the line's read ended
+  int keyBase;                 // 10, or 8 or 16 for a key written 0… or 0x…
   const PersonRecord& record;  // the workingRecord after the line
-  bool registered;             // it qualified for the year
+  Selection selection;         // whether it is reported, and if not why
+  ListLineNotes notes;
+  bool failed;                 // a read of the line failed: the fields after it are empty
 };
 struct ListEnded {
-  std::uint64_t offset;
+  std::uint64_t offset;    // where the read that ended the list began
   std::int32_t echoedKey;  // what the read left in personKey, echoed once more
   bool atEnd;              // the list was exhausted
   bool failed;             // the reader had failed (a key, or the line before, unreadable)
@@ -40,9 +44,12 @@ void runListPhase(FieldReader& reader, PersonRecord& workingRecord, Register& pe
     if (reader.atEnd() || reader.hasFailed()) {
       return observer.on(ListEnded{offset, workingRecord.personKey, reader.atEnd(), reader.hasFailed()});
     }
-    readListFields(reader, workingRecord);
-    const bool registered = qualifiesForYear(workingRecord);
-    if (registered) persons.addPerson(workingRecord);
-    observer.on(ListLineRead{offset, workingRecord, registered});
+    const std::uint64_t keyOffset = reader.lastIntegerOffset();
+    const int keyBase = reader.lastIntegerBase();
+    ListLineNotes notes;
+    readListFields(reader, workingRecord, &notes);
+    const Selection selection = selectForYear(workingRecord);
+    if (selection == Selection::kReported) persons.addPerson(workingRecord);
+    observer.on(ListLineRead{keyOffset, reader.offset(), keyBase, workingRecord, selection, notes, reader.hasFailed()});
   }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <span>
@@ -23,10 +24,16 @@
 // a Failure when it can be neither opened nor created.
 using OpenSheet = std::function<Failure(int month, std::unique_ptr<ByteSource>& source, std::string& path)>;
 
-// Event of the month pass, for an observer (see observer.h): the events of a
-// month's rows follow it.
+// Events of the month pass, for an observer (see observer.h): the events of a
+// month's rows come between these two.
 struct SheetBegun {
   int month;
+  const std::string& path;
+};
+struct SheetEnded {
+  int month;
+  std::uint64_t offset;  // where reading stopped
+  bool early;            // a failed read ended the sheet before its end
 };
 
 // Phase 2: the twelve payroll sheets in month order. Prints each month's
@@ -102,7 +109,7 @@ Failure runMonthPass(const OpenSheet& open, Register& persons, TextWriter& conso
       crediting.submit();
       return failure;
     }
-    observer.on(SheetBegun{month});
+    observer.on(SheetBegun{month, path});
     FieldReader reader(std::move(source));
     for (SheetRowsRead read{0, false}; !read.ended;) {
       Batch& batch = crediting.next();
@@ -116,6 +123,9 @@ Failure runMonthPass(const OpenSheet& open, Register& persons, TextWriter& conso
       if (crediting.behind() >= crediting.places() / 2) month_pass::makeEchoAmounts(batch);
       crediting.submit();
     }
+    // An observed pass keeps to this thread, so the sheet's rows are all
+    // credited by now.
+    observer.on(SheetEnded{month, reader.offset(), reader.hasFailed() && !reader.atEnd()});
     int error = reader.sourceError();
     if (error == 0) error = reader.close();
     if (error != 0) return Failure{Failure::Kind::kInputUnreadable, path, error};

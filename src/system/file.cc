@@ -32,6 +32,18 @@ int File::openForReading(const std::string& path, File& into) {
   return 0;
 }
 
+int File::openExisting(const std::string& path, File& into) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return errno;
+  into = File(fd, true);
+  struct stat status;
+  if (::fstat(fd, &status) == 0 && S_ISDIR(status.st_mode)) {
+    into.close();
+    return EISDIR;
+  }
+  return 0;
+}
+
 int File::lockFolder(const std::string& path, File& into) {
   int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return errno;

@@ -19,6 +19,8 @@ class File {
   // never through a link (a link to nothing gives EEXIST), and a folder
   // gives EISDIR.
   static int openForReading(const std::string& path, File& into);
+  // Opens path for reading only if it exists (ENOENT if not); creates nothing.
+  static int openExisting(const std::string& path, File& into);
   // Creates path for writing, or empties it when it exists.
   static int createForWriting(const std::string& path, File& into);
   // The folder at path, held with an exclusive lock (flock) until the File

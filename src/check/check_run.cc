@@ -1,0 +1,511 @@
+#include "check/check_run.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "check/file_facts.h"
+#include "check/findings.h"
+#include "check/insurance_number.h"
+#include "input/file_source.h"
+#include "input/line_index.h"
+#include "input/memory_source.h"
+#include "output/amount_form.h"
+#include "output/cp866.h"
+#include "register/register.h"
+#include "register/report_year.h"
+#include "run/list_phase.h"
+#include "run/month_pass.h"
+#include "system/drive_path.h"
+#include "system/file.h"
+
+namespace {
+
+// Where the console of the phases goes: nowhere.
+class NullSink : public ByteSink {
+ public:
+  bool write(const char*, std::size_t) override { return true; }
+};
+
+// "1 line", "2 lines".
+std::string count(std::uint64_t number, const char* noun) {
+  return std::to_string(number) + " " + noun + (number == 1 ? "" : "s");
+}
+
+std::string money(double value) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%.2f", value);
+  return text;
+}
+
+std::string text(const char* cp866) { return utf8FromCp866(cp866); }
+
+std::string nameOf(const PersonName& name) {
+  std::string full = text(name.surname);
+  for (const char* part : {name.firstName, name.patronymic}) {
+    if (*part != 0) full += " " + text(part);
+  }
+  return full;
+}
+
+std::string dateOf(const CalendarDate& date) {
+  char textual[48];
+  std::snprintf(textual, sizeof textual, "%02d.%02d.%d", date.day, date.month, date.year);
+  return textual;
+}
+
+bool isCalendarDate(const CalendarDate& date) {
+  static constexpr int kDays[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  if (date.month < 1 || date.month > 12 || date.day < 1) return false;
+  const bool leap = date.year % 4 == 0 && (date.year % 100 != 0 || date.year % 400 == 0);
+  const int days = date.month == 2 && !leap ? 28 : kDays[date.month - 1];
+  return date.day <= days;
+}
+
+std::string insuranceOf(const InsuranceNumber& number) {
+  return text(number.group1) + "-" + text(number.group2) + "-" + text(number.group3) + " " + text(number.checkGroup);
+}
+
+const char* reasonOf(Selection selection) {
+  switch (selection) {
+    case Selection::kReported:
+      return "reported";
+    case Selection::kNoInsuranceNumber:
+      return "no insurance number";
+    case Selection::kHiredAfterYear:
+      return "hired after 31.12.2001";
+    case Selection::kLeftBeforeYear:
+      return "left on or before 31.12.2000";
+  }
+  return "";
+}
+
+// A list line as the list phase read it.
+struct ListedPerson {
+  std::uint64_t line;
+  std::int32_t key;
+  Selection selection;
+  PersonName name;
+};
+
+struct MonthFacts {
+  std::uint64_t rowsRead = 0, rowsCredited = 0;
+  double creditedA = 0, creditedB = 0, leftOutA = 0, leftOutB = 0;
+};
+
+// A sheet row of the batch being credited, as read.
+struct ReadRow {
+  std::uint64_t line;
+  SheetRow row;
+};
+
+// Turns the events of the observed phases into findings. Files are indexed
+// by position: 0 the list, 1 to 12 the sheets.
+class CheckObserver {
+ public:
+  CheckObserver(std::vector<Finding>& findings, std::vector<LineIndex>& lines)
+      : findings_(findings), lines_(lines) {}
+
+  const std::vector<ListedPerson>& listed() const { return listed_; }
+  const MonthFacts& month(int month) const { return months_[month]; }
+
+  void on(const ListLineRead& e) {
+    const std::uint64_t line = lines_[0].lineOf(e.offset);
+    const PersonRecord& record = e.record;
+    listed_.push_back({line, record.personKey, e.selection, record.name});
+    const std::string who = "key " + std::to_string(record.personKey) + " (" + nameOf(record.name) + ")";
+    switch (e.selection) {
+      case Selection::kReported:
+        break;
+      case Selection::kNoInsuranceNumber:
+        add(0, line, Severity::kError, who + " has no insurance number: the person is left out of the report",
+            "no-insurance-number");
+        break;
+      case Selection::kHiredAfterYear:
+        add(0, line, Severity::kNote, who + " was hired on " + dateOf(record.employedFrom) + ", after 2001: not reported",
+            "hired-after-year");
+        break;
+      case Selection::kLeftBeforeYear:
+        add(0, line, Severity::kNote,
+            who + " left on " + dateOf(record.employedUntil) + ", before 2001: not reported", "left-before-year");
+        break;
+    }
+    if (e.keyBase != 10) {
+      add(0, line, Severity::kWarning,
+          "the key is written with a leading " + std::string(e.keyBase == 8 ? "0, so it is read as octal" : "0x, so it is read as hexadecimal") +
+              ": " + std::to_string(record.personKey),
+          e.keyBase == 8 ? "octal-key" : "hexadecimal-key");
+    }
+    for (const char* part : {record.name.surname, record.name.firstName, record.name.patronymic}) {
+      if (std::strchr(part, '\n') != nullptr) {
+        add(0, line, Severity::kError, "a line end was read into the name \"" + text(part) +
+                                          "\": the line has too few fields, and the next line is read into this one",
+            "line-end-in-name");
+        break;
+      }
+    }
+    if (std::strlen(record.name.surname) == sizeof record.name.surname - 1) {
+      add(0, line, Severity::kError,
+          "the surname fills all 39 bytes: a longer one is cut, and its rest is read as the following fields",
+          "long-surname");
+    }
+    if (e.endOffset > e.offset && lines_[0].lineOf(e.endOffset - 1) > line &&
+        std::strchr(record.name.surname, '\n') == nullptr && std::strchr(record.name.firstName, '\n') == nullptr &&
+        std::strchr(record.name.patronymic, '\n') == nullptr) {
+      add(0, line, Severity::kError,
+          "the line has fewer than 25 fields: its last fields are taken from the next line, which is not read as a "
+          "person of its own",
+          "line-took-next-line");
+    }
+    // On a line whose read failed, the fields after the failure are empty;
+    // the end of the list is told, not each empty field.
+    if (e.failed) return;
+    // A year of two digits is read in the 1900s: 97 as 1997, rightly, but
+    // 01 as 1901, where 2001 is likely meant.
+    auto twoDigits = [&](const char* which, const CalendarDate& date) {
+      if (date.year >= 1930) return;
+      add(0, line, Severity::kWarning,
+          std::string(which) + " has a two-digit year and is read as " + dateOf(date) + "; if " +
+              std::to_string(date.year + 100) + " is meant, write the year in full",
+          "two-digit-year");
+    };
+    if (record.employedUntilPresent != 0 && e.notes.untilTwoDigitYear) twoDigits("the end of employment", record.employedUntil);
+    if (record.employedFromPresent != 0 && e.notes.fromTwoDigitYear) twoDigits("the start of employment", record.employedFrom);
+    auto calendar = [&](const char* which, const CalendarDate& date) {
+      if (!isCalendarDate(date)) {
+        add(0, line, Severity::kWarning, std::string(which) + " " + dateOf(date) + " is no calendar date", "not-a-date");
+      }
+    };
+    if (record.employedUntilPresent != 0) calendar("the end of employment", record.employedUntil);
+    if (record.employedFromPresent != 0) calendar("the start of employment", record.employedFrom);
+    if (record.insuranceNumber.present != 0) {
+      int expected = 0;
+      switch (checkInsuranceNumber(record.insuranceNumber, expected)) {
+        case InsuranceNumberCheck::kGood:
+          break;
+        case InsuranceNumberCheck::kNotInForm:
+          add(0, line, Severity::kWarning,
+              "the insurance number \"" + insuranceOf(record.insuranceNumber) + "\" is not in the form NNN-NNN-NNN NN",
+              "insurance-number-form");
+          break;
+        case InsuranceNumberCheck::kWrongCheckNumber: {
+          char check[8];
+          std::snprintf(check, sizeof check, "%02d", expected);
+          add(0, line, Severity::kWarning,
+              "the insurance number " + insuranceOf(record.insuranceNumber) + " has the check number " +
+                  text(record.insuranceNumber.checkGroup) + "; its digits give " + check,
+              "check-number");
+          break;
+        }
+      }
+    }
+    if (e.selection != Selection::kReported) return;
+    if (auto [first, added] = keys_.try_emplace(record.personKey, line); !added) {
+      add(0, line, Severity::kError,
+          "key " + std::to_string(record.personKey) + " is also the key of line " + std::to_string(first->second) +
+              ": every row with it goes to that person, none to " + nameOf(record.name),
+          "duplicate-key");
+    }
+    const std::string number = insuranceOf(record.insuranceNumber);
+    if (auto [first, added] = numbers_.try_emplace(number, line); !added) {
+      add(0, line, Severity::kWarning,
+          "the insurance number " + number + " is also that of line " + std::to_string(first->second),
+          "duplicate-insurance-number");
+    }
+  }
+
+  void on(const ListEnded& e) {
+    if (!e.failed || e.atEnd) return;
+    const std::uint64_t line = lines_[0].lineOf(e.offset);
+    add(0, line, Severity::kError,
+        "the list ends here: this line does not begin with a number (a heading, a letter, a blank field, or a line "
+        "shifted by the one before); " +
+            count(lines_[0].linesFrom(e.offset), "line") + " from here " +
+            (lines_[0].linesFrom(e.offset) == 1 ? "is" : "are") + " never read",
+        "list-ended-early");
+  }
+
+  void on(const SheetBegun& e) {
+    file_ = static_cast<std::size_t>(e.month);
+    month_ = e.month;
+    batch_.clear();
+    shifts_.clear();
+  }
+
+  void on(const ColumnEndNotComma& e) { shifts_.push_back(e); }
+
+  void on(const SheetRowRead& e) {
+    if (crediting_) {
+      batch_.clear();
+      crediting_ = false;
+    }
+    const std::uint64_t line = lines_[file_].lineOf(e.offset);
+    batch_.push_back({line, e.row});
+    if (months_[month_].rowsRead++ == 0) firstRowOffset_ = e.offset;
+    if (!shifts_.empty()) {
+      std::string columns;
+      for (const ColumnEndNotComma& shift : shifts_) {
+        if (!columns.empty()) columns += ", ";
+        columns += std::to_string(shift.column) + " ends at '" + utf8FromCp866(std::string_view(&shift.byte, 1)) + "'";
+      }
+      add(file_, line, Severity::kError,
+          "column " + columns + ", not at its comma (a decimal comma, a blank or text in a number?): the rest is read "
+          "as further columns and the later ones move; the row was read as key " +
+              std::to_string(e.row.personKey) + " with " + money(e.row.amountA) + " and " + money(e.row.amountB),
+          "column-shift");
+      shifts_.clear();
+    }
+    if (e.endOffset > e.offset && lines_[file_].lineOf(e.endOffset - 1) > line) {
+      add(file_, line, Severity::kError,
+          "the row has fewer than 15 commas: it takes its last columns from the next line, which is not read as a row "
+          "of its own",
+          "row-took-next-line");
+    }
+    if (e.keyBase != 10) {
+      add(file_, line, Severity::kWarning,
+          std::string("the key is written with a leading ") + (e.keyBase == 8 ? "0 and read as octal" : "0x and read as hexadecimal") +
+              ": " + std::to_string(e.row.personKey),
+          e.keyBase == 8 ? "octal-key" : "hexadecimal-key");
+    }
+  }
+
+  void on(const RowCredited& e) {
+    crediting_ = true;
+    MonthFacts& facts = months_[month_];
+    ++facts.rowsCredited;
+    facts.creditedA += e.credit.entry.amountA;
+    facts.creditedB += e.credit.entry.amountB;
+    for (float amount : {e.credit.entry.amountA, e.credit.entry.amountB}) {
+      char form[kAmountFormMaxSize + 1];
+      form[formatAmount(amount, form)] = 0;
+      const double kopecks = std::round(static_cast<double>(amount) * 100.0) / 100.0;
+      if (std::fabs(std::strtod(form, nullptr) - kopecks) >= 0.005) {
+        add(file_, batch_[e.row].line, Severity::kNote,
+            "the amount " + money(amount) + " is written " + form + " in the report, which has six significant digits",
+            "amount-rounded");
+      }
+    }
+  }
+
+  void on(const RowLeftOut& e) {
+    crediting_ = true;
+    const ReadRow& read = batch_[e.row];
+    const SheetRow& row = read.row;
+    if (row.amountA == 0.0f && row.amountB == 0.0f) return;
+    MonthFacts& facts = months_[month_];
+    facts.leftOutA += row.amountA;
+    facts.leftOutB += row.amountB;
+    const std::string amounts = money(row.amountA) + " and " + money(row.amountB) + " are left out of the report";
+    if (e.reason == RowLeftOut::Reason::kNoFirstAmount) {
+      add(file_, read.line, Severity::kError,
+          "the row's first amount is 0, so it is credited nothing: " + money(row.amountB) +
+              " of the second amount is left out of the report",
+          "no-first-amount");
+      return;
+    }
+    for (const ListedPerson& person : listed_) {
+      if (person.key != row.personKey) continue;
+      add(file_, read.line, Severity::kError,
+          "key " + std::to_string(row.personKey) + " is " + nameOf(person.name) + " (list line " +
+              std::to_string(person.line) + "), who is not reported (" + reasonOf(person.selection) + "): " + amounts,
+          "row-of-unreported-person");
+      return;
+    }
+    add(file_, read.line, Severity::kError,
+        "key " + std::to_string(row.personKey) + " matches no person in the list: " + amounts, "unmatched-key");
+  }
+
+  void on(const SheetEnded& e) {
+    if (!e.early) return;
+    const std::uint64_t line = lines_[file_].lineOf(e.offset);
+    const std::uint64_t unread = lines_[file_].linesFrom(e.offset);
+    if (months_[month_].rowsRead == 1 && e.offset == firstRowOffset_) {
+      add(file_, line, Severity::kError,
+          "the first line is not a row (a heading?): the whole sheet, " + count(unread, "line") + ", is never read",
+          "sheet-heading");
+    } else {
+      add(file_, line, Severity::kError,
+          "reading the sheet stops here (a key that is not a number, or a number of 20 characters or more): " +
+              count(unread, "line") + " from here " + (unread == 1 ? "is" : "are") + " never read",
+          "sheet-ended-early");
+    }
+  }
+
+  void add(std::size_t file, std::uint64_t line, Severity severity, std::string textual, std::string code) {
+    findings_.push_back({file, line, severity, std::move(textual), std::move(code)});
+  }
+
+ private:
+  std::vector<Finding>& findings_;
+  std::vector<LineIndex>& lines_;
+  std::vector<ListedPerson> listed_;
+  std::map<std::int32_t, std::uint64_t> keys_;       // of reported persons: the first line
+  std::map<std::string, std::uint64_t> numbers_;     // insurance numbers likewise
+  MonthFacts months_[13];
+  std::size_t file_ = 0;
+  int month_ = 0;
+  std::vector<ReadRow> batch_;
+  bool crediting_ = false;
+  std::vector<ColumnEndNotComma> shifts_;
+  std::uint64_t firstRowOffset_ = 0;  // of the sheet's first row
+};
+
+bool folderExists(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return true;
+  struct stat status;
+  return stat(path.substr(0, slash).c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+}
+
+}  // namespace
+
+int runCheck(const CheckOptions& options, std::FILE* out, std::FILE* errors) {
+  std::vector<std::string> paths(13);
+  std::vector<FileFacts> facts(13);
+  std::vector<LineIndex> lines(13);
+  std::vector<Finding> findings;
+  CheckObserver observer(findings, lines);
+
+  // Opens an input that exists; one that does not reads as empty, and is
+  // told of, since pfreport would create it.
+  auto open = [&](std::size_t file, const std::string& dosPath, std::unique_ptr<ByteSource>& source,
+                  std::string& path) -> int {
+    DrivePath found = findDrivePath(dosPath);
+    path = paths[file] = found.path;
+    if (found.outcome == DrivePath::Outcome::kClash) {
+      observer.add(file, 0, Severity::kError,
+                   found.path + " and " + found.other + " are spellings of one name and hold different data: pfreport stops "
+                   "with status 1 until one is removed",
+                   "name-clash");
+    } else if (found.outcome == DrivePath::Outcome::kUnlistable) {
+      return found.error;
+    }
+    if (int error = readFileFacts(path, facts[file])) return error;
+    if (found.outcome == DrivePath::Outcome::kChosen && facts[file].exists) {
+      std::unique_ptr<ByteSource> indexed;
+      if (int error = openFileSource(path, indexed)) return error;  // it exists, so nothing is created
+      if (int error = lines[file].build(std::move(indexed))) return error;
+      return openFileSource(path, source);
+    }
+    source = std::make_unique<MemorySource>("");
+    return 0;
+  };
+  auto problem = [&](const std::string& path, int error) {
+    std::fprintf(errors, "pfcheck: cannot read %s: %s\n", path.c_str(), std::strerror(error));
+    return 2;
+  };
+
+  // The list.
+  PersonRecord workingRecord;
+  Register persons(~std::size_t{0});  // every entry in memory: no scratch file
+  NullSink nowhere;
+  TextWriter console(nowhere);
+  {
+    std::unique_ptr<ByteSource> source;
+    std::string path;
+    if (int error = open(0, "\\gotprog\\ok\\cpisok", source, path)) return problem(path, error);
+    if (!facts[0].exists) {
+      if (!folderExists(path)) {
+        std::fprintf(errors, "pfcheck: cannot read %s: its folder does not exist\n", path.c_str());
+        return 2;
+      }
+      observer.add(0, 0, Severity::kWarning, "the list does not exist: pfreport creates it empty and reports nobody",
+                   "missing-list");
+    }
+    FieldReader reader(std::move(source));
+    runListPhase(reader, workingRecord, persons, console, observer);
+    if (reader.sourceError() != 0) return problem(path, reader.sourceError());
+  }
+
+  // The sheets.
+  std::string readError;
+  OpenSheet openSheet = [&](int month, std::unique_ptr<ByteSource>& source, std::string& path) {
+    const std::string dosPath = "\\zarplata\\vedzar." + std::to_string(month);
+    if (int error = open(static_cast<std::size_t>(month), dosPath, source, path)) {
+      return Failure(Failure::Kind::kInputUnreadable, path, error);
+    }
+    const std::size_t file = static_cast<std::size_t>(month);
+    if (!facts[file].exists) {
+      if (!folderExists(path)) {
+        observer.add(file, 0, Severity::kError,
+                     "the sheet's folder does not exist: pfreport stops at this month with status 1", "missing-folder");
+      } else {
+        static constexpr const char* kMonths[] = {"",     "January", "February", "March",     "April",   "May",     "June",
+                                                  "July", "August",  "September", "October", "November", "December"};
+        observer.add(file, 0, Severity::kWarning,
+                     std::string("the sheet does not exist: no rows for ") + kMonths[month], "missing-sheet");
+      }
+      if (month <= 9) {
+        DrivePath padded = findDrivePath("\\zarplata\\vedzar.0" + std::to_string(month));
+        FileFacts paddedFacts;
+        if (padded.outcome == DrivePath::Outcome::kChosen && readFileFacts(padded.path, paddedFacts) == 0 &&
+            paddedFacts.exists) {
+          observer.add(file, 0, Severity::kWarning,
+                       padded.path + " is never read: the sheets are named vedzar.1 to vedzar.12, without a leading 0",
+                       "leading-zero-sheet");
+        }
+      }
+    } else if (facts[file].size == 0) {
+      observer.add(file, 0, Severity::kWarning, "the sheet is empty: no rows for this month", "empty-sheet");
+    }
+    return Failure();
+  };
+  if (Failure failure = runMonthPass(openSheet, persons, console, Threads::kOne, observer)) {
+    return problem(failure.path, failure.error);
+  }
+
+  // What the bytes of each file say about it as a whole.
+  for (std::size_t file = 0; file < paths.size(); ++file) {
+    if (facts[file].looksUtf8 || facts[file].looksWindows1251) {
+      observer.add(file, 0, Severity::kError,
+                   std::string("the file looks like ") + (facts[file].looksUtf8 ? "UTF-8" : "Windows-1251") +
+                       ", not CP866: its names are written garbled (convert it with scripts/to-cp866.sh)",
+                   "not-cp866");
+    }
+    if (facts[file].semicolonSeparated) {
+      observer.add(file, 0, Severity::kError,
+                   "the fields are separated by semicolons (a spreadsheet export?), but only commas separate them here",
+                   "semicolons");
+    }
+  }
+
+  printFindings(findings, paths, options.every, out);
+
+  // The summary.
+  std::size_t counts[3] = {};
+  for (const Finding& finding : findings) ++counts[static_cast<int>(finding.severity)];
+  std::fprintf(out, "\nFiles:\n");
+  for (std::size_t file = 0; file < paths.size(); ++file) {
+    if (facts[file].exists) {
+      std::fprintf(out, "  %-24s %12llu bytes  sha256 %s\n", paths[file].c_str(),
+                   static_cast<unsigned long long>(facts[file].size), facts[file].sha256.c_str());
+    } else {
+      std::fprintf(out, "  %-24s does not exist\n", paths[file].c_str());
+    }
+  }
+  std::fprintf(out, "\nEmployer in out.txt:\n  %s\n  %s\n", utf8FromCp866(cp866("\"РБТД\",\"РБТД\",\"012-345-678901\",\"ООО ЛУНДАР\"")).c_str(),
+               utf8FromCp866(cp866("\"ПАЧК\",1,\"20/01/2001\",1")).c_str());
+  std::size_t reasons[4] = {};
+  for (const ListedPerson& person : observer.listed()) ++reasons[static_cast<int>(person.selection)];
+  std::fprintf(out,
+               "\nPersons: %zu in the list, %zu reported, %zu not reported (%zu without an insurance number, %zu hired "
+               "after 2001, %zu left before 2001)\n",
+               observer.listed().size(), reasons[0], observer.listed().size() - reasons[0], reasons[1], reasons[2],
+               reasons[3]);
+  std::fprintf(out, "\nMonth  rows read  credited  first amounts  second amounts  left out: first  second\n");
+  for (int month = 1; month <= 12; ++month) {
+    const MonthFacts& m = observer.month(month);
+    std::fprintf(out, "%5d  %9llu  %8llu  %13s  %14s  %15s  %6s\n", month,
+                 static_cast<unsigned long long>(m.rowsRead), static_cast<unsigned long long>(m.rowsCredited),
+                 money(m.creditedA).c_str(), money(m.creditedB).c_str(), money(m.leftOutA).c_str(),
+                 money(m.leftOutB).c_str());
+  }
+  std::fprintf(out, "\n%zu errors, %zu warnings, %zu notes\n", counts[0], counts[1], counts[2]);
+  return counts[0] + counts[1] > 0 ? 1 : 0;
+}

@@ -1,0 +1,49 @@
+#include "check/findings.h"
+
+#include <algorithm>
+#include <map>
+#include <utility>
+
+namespace {
+
+const char* nameOf(Severity severity) {
+  switch (severity) {
+    case Severity::kError:
+      return "error";
+    case Severity::kWarning:
+      return "warning";
+    case Severity::kNote:
+      return "note";
+  }
+  return "note";
+}
+
+}  // namespace
+
+void printFindings(std::vector<Finding> findings, const std::vector<std::string>& paths, bool every,
+                   std::FILE* out) {
+  std::stable_sort(findings.begin(), findings.end(), [](const Finding& a, const Finding& b) {
+    return std::pair(a.file, a.line) < std::pair(b.file, b.line);
+  });
+  constexpr std::size_t kShown = 5;
+  std::map<std::pair<std::size_t, std::string>, std::size_t> seen;
+  for (const Finding& finding : findings) ++seen[{finding.file, finding.code}];
+  std::map<std::pair<std::size_t, std::string>, std::size_t> shown;
+  for (const Finding& finding : findings) {
+    const auto key = std::pair(finding.file, finding.code);
+    const std::size_t count = ++shown[key];
+    const std::string& path = paths[finding.file];
+    if (every || count <= kShown) {
+      if (finding.line > 0) {
+        std::fprintf(out, "%s:%llu: %s: %s [%s]\n", path.c_str(), static_cast<unsigned long long>(finding.line),
+                     nameOf(finding.severity), finding.text.c_str(), finding.code.c_str());
+      } else {
+        std::fprintf(out, "%s: %s: %s [%s]\n", path.c_str(), nameOf(finding.severity), finding.text.c_str(),
+                     finding.code.c_str());
+      }
+    } else if (count == kShown + 1) {
+      std::fprintf(out, "%s: %s: %zu more like this; --all shows every one [%s]\n", path.c_str(),
+                   nameOf(finding.severity), seen[key] - kShown, finding.code.c_str());
+    }
+  }
+}

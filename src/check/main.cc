@@ -1,0 +1,43 @@
+#include <cstdio>
+#include <cstring>
+#include <new>
+
+#include "check/check_run.h"
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: pfcheck [--all]\n"
+    "Run in the data folder (gotprog/ok/cpisok, zarplata/vedzar.1 to .12): says, line by line, what pfreport\n"
+    "will do with the files where the report differs from what they seem to say, then a summary. Writes nothing.\n"
+    "  --all      every finding, not five per kind and file\n"
+    "  --help     this text\n"
+    "  --version  the version\n"
+    "Exit status: 0 no errors or warnings, 1 errors or warnings found, 2 the check could not run.\n"
+    "The README lists every finding with an example.\n";
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  CheckOptions options;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--all") == 0) {
+      options.every = true;
+    } else if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+      std::fputs(kUsage, stdout);
+      return 0;
+    } else if (std::strcmp(argv[i], "--version") == 0) {
+      std::puts("pfcheck " PFREPORT_VERSION);
+      return 0;
+    } else {
+      std::fprintf(stderr, "pfcheck: unknown argument '%s'\n%s", argv[i], kUsage);
+      return 2;
+    }
+  }
+  try {
+    return runCheck(options, stdout, stderr);
+  } catch (const std::bad_alloc&) {
+    std::fputs("pfcheck: out of memory\n", stderr);
+    return 2;
+  }
+}
