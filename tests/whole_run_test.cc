@@ -33,7 +33,7 @@ TEST(WholeRun, EchoesEveryKeyAndTheLastOneTwice) {
   auto result = tree.run();
   EXPECT_EQ(result.status, 0);
   EXPECT_EQ(result.out, "15\r\n27\r\n27\r\n" + monthHeaders(1, 12) + summary(2));
-  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(result.err, "pfreport: 12 sheets did not exist and were created empty; run pfcheck for details\n");
   for (int month = 1; month <= 12; ++month) {
     EXPECT_TRUE(tree.exists("zarplata/vedzar." + std::to_string(month)));  // created empty
   }
@@ -50,6 +50,9 @@ TEST(WholeRun, ALineStartingWithALetterEndsTheList) {
   auto result = tree.run();
   EXPECT_EQ(result.status, 0);
   EXPECT_EQ(result.out, "15\r\n0\r\n" + monthHeaders(1, 12) + summary(1));
+  EXPECT_EQ(result.err,
+            "pfreport: the list ended before its last line: 2 lines were not read; run pfcheck for details\n"
+            "pfreport: 12 sheets did not exist and were created empty; run pfcheck for details\n");
 }
 
 TEST(WholeRun, AnEmptyOrMissingListEchoesZero) {
@@ -81,6 +84,12 @@ TEST(WholeRun, FindsUpperCaseFoldersAndFiles) {
   EXPECT_FALSE(tree.exists("zarplata"));
 }
 
+// What a run of the small year tells on standard error: months 4 to 12 have
+// no sheet, and key 31 has no reported person.
+const std::string kSmallYearHints =
+    "pfreport: 9 sheets did not exist and were created empty; run pfcheck for details\n"
+    "pfreport: 1 row with amounts matched no person in the list; run pfcheck for details\n";
+
 // Two persons registered, a third without an insurance number, three sheets.
 void writeSmallYear(const RunFixture& tree) {
   tree.writeFile(kListPath,
@@ -102,7 +111,7 @@ TEST(WholeRun, ASmallYearByteForByte) {
   tree.writeFile("hand.txt", "old list");
   auto result = tree.run();
   EXPECT_EQ(result.status, 0);
-  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(result.err, kSmallYearHints);
   EXPECT_EQ(result.out, dosText("15\n27\n31\n31\n"
                                 "\n\n1\n"
                                 "\"Иванов\",\"Иван\",\"Петрович\" 15 1000.5 140.07\n"
@@ -196,8 +205,10 @@ TEST(WholeRun, AFaultLeavesEachOutputOldOrReplacedWhole) {
          tree.writeFile(kListPath, "");
          tree.makeDir("zarplata/vedzar.3");
        },
-       1, "0\r\n" + monthHeaders(1, 3), "pfreport: cannot open zarplata/vedzar.3: Is a directory\n", Left::kOld,
-       Left::kOld},
+       1, "0\r\n" + monthHeaders(1, 3),
+       "pfreport: cannot open zarplata/vedzar.3: Is a directory\n"
+       "pfreport: 2 sheets did not exist and were created empty; run pfcheck for details\n",
+       Left::kOld, Left::kOld},
       {"a link to nothing in place of a sheet: nothing is created through it",
        [&](const RunFixture& tree) {
          tree.writeFile(kListPath, "");
@@ -205,15 +216,19 @@ TEST(WholeRun, AFaultLeavesEachOutputOldOrReplacedWhole) {
          link(tree, "../elsewhere", "zarplata/vedzar.7");
        },
        1, "0\r\n" + monthHeaders(1, 7),
-       "pfreport: cannot open zarplata/vedzar.7: a link to a file that does not exist\n", Left::kOld, Left::kOld},
+       "pfreport: cannot open zarplata/vedzar.7: a link to a file that does not exist\n"
+       "pfreport: 6 sheets did not exist and were created empty; run pfcheck for details\n",
+       Left::kOld, Left::kOld},
       {"sheet unreadable",
        [&](const RunFixture& tree) {
          tree.writeFile(kListPath, "");
          tree.makeDir("zarplata");
          link(tree, "/proc/self/mem", "zarplata/vedzar.2");
        },
-       1, "0\r\n" + monthHeaders(1, 2), "pfreport: cannot read zarplata/vedzar.2: Input/output error\n", Left::kOld,
-       Left::kOld},
+       1, "0\r\n" + monthHeaders(1, 2),
+       "pfreport: cannot read zarplata/vedzar.2: Input/output error\n"
+       "pfreport: 1 sheet did not exist and was created empty; run pfcheck for details\n",
+       Left::kOld, Left::kOld},
       {"another run holds the folder", writeSmallYear, 1, "", "pfreport: another run is using this folder\n",
        Left::kOld, Left::kOld, {}, true},
       {"out.txt a folder",
@@ -222,16 +237,17 @@ TEST(WholeRun, AFaultLeavesEachOutputOldOrReplacedWhole) {
          std::filesystem::remove(tree.path("out.txt"));
          tree.makeDir("out.txt/inside");
        },
-       2, std::nullopt, "pfreport: cannot write out.txt: Is a directory\n", Left::kOld, Left::kNew},
+       2, std::nullopt, "pfreport: cannot write out.txt: Is a directory\n" + kSmallYearHints, Left::kOld, Left::kNew},
       {"hand.txt a folder",
        [](const RunFixture& tree) {
          writeSmallYear(tree);
          std::filesystem::remove(tree.path("hand.txt"));
          tree.makeDir("hand.txt/inside");
        },
-       2, std::nullopt, "pfreport: cannot write hand.txt: Is a directory\n", Left::kNew, Left::kOld},
+       2, std::nullopt, "pfreport: cannot write hand.txt: Is a directory\n" + kSmallYearHints, Left::kNew, Left::kOld},
       {"a file-size limit below the report's size", writeSmallYear, 2, std::nullopt,
-       "pfreport: cannot write out.txt: File too large\n", Left::kOld, Left::kNew, {.fileSizeLimit = 200}},
+       "pfreport: cannot write out.txt: File too large\n" + kSmallYearHints, Left::kOld, Left::kNew,
+       {.fileSizeLimit = 200}},
       {"out.txt a link: the link is replaced, not what it points to",
        [&](const RunFixture& tree) {
          writeSmallYear(tree);
@@ -239,14 +255,14 @@ TEST(WholeRun, AFaultLeavesEachOutputOldOrReplacedWhole) {
          tree.writeFile("elsewhere", "old report");
          link(tree, "elsewhere", "out.txt");
        },
-       0, std::nullopt, "", Left::kNew, Left::kNew},
+       0, std::nullopt, kSmallYearHints, Left::kNew, Left::kNew},
       {"temporary files of a run that was killed are removed",
        [](const RunFixture& tree) {
          writeSmallYear(tree);
          tree.writeFile(".out.txt.pfreport-AbC123", "half a report");
          tree.writeFile(".hand.txt.pfreport-x1y2z3", "");
        },
-       0, std::nullopt, "", Left::kNew, Left::kNew},
+       0, std::nullopt, kSmallYearHints, Left::kNew, Left::kNew},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -389,9 +389,9 @@ int runCheck(const CheckOptions& options, std::FILE* out, std::FILE* errors) {
     if (int error = readFileFacts(path, facts[file])) return error;
     if (found.outcome == DrivePath::Outcome::kChosen && facts[file].exists) {
       std::unique_ptr<ByteSource> indexed;
-      if (int error = openFileSource(path, indexed)) return error;  // it exists, so nothing is created
+      if (int error = openExistingFileSource(path, indexed)) return error;
       if (int error = lines[file].build(std::move(indexed))) return error;
-      return openFileSource(path, source);
+      return openExistingFileSource(path, source);
     }
     source = std::make_unique<MemorySource>("");
     return 0;

@@ -21,9 +21,16 @@ class FileSource : public ByteSource {
 
 }  // namespace
 
-int openFileSource(const std::string& path, std::unique_ptr<ByteSource>& into) {
+int openFileSource(const std::string& path, std::unique_ptr<ByteSource>& into, bool& created) {
   File file;
-  if (int error = File::openForReading(path, file)) return error;
+  if (int error = File::openForReading(path, file, created)) return error;
+  into = std::make_unique<FileSource>(std::move(file));
+  return 0;
+}
+
+int openExistingFileSource(const std::string& path, std::unique_ptr<ByteSource>& into) {
+  File file;
+  if (int error = File::openExisting(path, file)) return error;
   into = std::make_unique<FileSource>(std::move(file));
   return 0;
 }

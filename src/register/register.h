@@ -66,7 +66,8 @@ class Register {
   std::optional<AccrualCredit> creditRow(std::int32_t month, const SheetRow& row);
 
   std::size_t personCount() const { return persons_.size(); }
-  // How many rows creditRows was given whose key matches nobody.
+  // How many rows with an amount creditRows was given whose key matches
+  // nobody.
   std::size_t unmatchedRows() const { return unmatchedRows_; }
   const std::vector<PersonRecord>& persons() const { return persons_; }
   std::vector<PersonRecord>& persons() { return persons_; }
@@ -127,7 +128,7 @@ template <typename Credited, typename Observer>
 void Register::credit(std::int32_t month, std::size_t index, const SheetRow& row, std::size_t slot,
                       Credited& credited, Observer& observer) {
   if (slot == kNoSlot) {
-    ++unmatchedRows_;
+    if (row.amountA != 0.0f || row.amountB != 0.0f) ++unmatchedRows_;
     return observer.on(RowLeftOut{index, RowLeftOut::Reason::kNoPerson, 0});
   }
   PersonRecord& person = persons_[slot];

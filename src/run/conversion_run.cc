@@ -7,6 +7,7 @@
 #include <string>
 
 #include "input/file_source.h"
+#include "input/line_index.h"
 #include "output/replacement_sink.h"
 #include "register/register.h"
 #include "run/failure.h"
@@ -36,10 +37,34 @@ Failure find(const char* dosPath, std::string& path) {
   return Failure{};
 }
 
+// What a run sees at no cost that pfcheck explains: told at its end, after
+// any failure, one line a kind.
+struct Hints {
+  std::uint64_t listLinesUnread = 0;  // the list ended before its last line
+  std::size_t sheetsCreated = 0;
+  std::size_t unmatchedRows = 0;  // rows with amounts whose key matched nobody
+
+  void tell(std::FILE* errors) const {
+    auto plural = [](std::uint64_t count) { return count == 1 ? "" : "s"; };
+    if (listLinesUnread > 0) {
+      std::fprintf(errors, "pfreport: the list ended before its last line: %llu line%s not read; run pfcheck for details\n",
+                   static_cast<unsigned long long>(listLinesUnread), listLinesUnread == 1 ? " was" : "s were");
+    }
+    if (sheetsCreated > 0) {
+      std::fprintf(errors, "pfreport: %zu sheet%s did not exist and %s created empty; run pfcheck for details\n",
+                   sheetsCreated, plural(sheetsCreated), sheetsCreated == 1 ? "was" : "were");
+    }
+    if (unmatchedRows > 0) {
+      std::fprintf(errors, "pfreport: %zu row%s with amounts matched no person in the list; run pfcheck for details\n",
+                   unmatchedRows, plural(unmatchedRows));
+    }
+  }
+};
+
 // Opens the input at a DOS path; a file that does not exist is created.
-Failure openInput(const char* dosPath, std::unique_ptr<ByteSource>& source, std::string& path) {
+Failure openInput(const char* dosPath, std::unique_ptr<ByteSource>& source, std::string& path, bool& created) {
   if (Failure failure = find(dosPath, path)) return failure;
-  if (int error = openFileSource(path, source)) return Failure{Failure::Kind::kInputNotOpened, path, error};
+  if (int error = openFileSource(path, source, created)) return Failure{Failure::Kind::kInputNotOpened, path, error};
   return Failure{};
 }
 
@@ -79,14 +104,23 @@ int report(const Failure& failure, std::FILE* errors) {
   return 2;
 }
 
-Failure readList(PersonRecord& workingRecord, Register& persons, TextWriter& console) {
+Failure readList(PersonRecord& workingRecord, Register& persons, TextWriter& console, Hints& hints) {
   std::unique_ptr<ByteSource> source;
   std::string path;
-  if (Failure failure = openInput("\\gotprog\\ok\\cpisok", source, path)) return failure;
+  bool created = false;
+  if (Failure failure = openInput("\\gotprog\\ok\\cpisok", source, path, created)) return failure;
   FieldReader reader(std::move(source));
   Unobserved unobserved;
   runListPhase(reader, workingRecord, persons, console, unobserved);
   int error = reader.sourceError();
+  if (error == 0 && reader.hasFailed() && !reader.atEnd()) {
+    // The list ended on a line that is not its last: count what is left.
+    LineIndex lines;
+    std::unique_ptr<ByteSource> again;
+    if (openExistingFileSource(path, again) == 0 && lines.build(std::move(again)) == 0) {
+      hints.listLinesUnread = lines.linesFrom(reader.offset());
+    }
+  }
   if (error == 0) error = reader.close();
   if (error != 0) return Failure{Failure::Kind::kInputUnreadable, path, error};
   return Failure{};
@@ -99,7 +133,7 @@ Failure commit(Failure written, ReplacementSink& sink, const std::string& path) 
   return written;
 }
 
-int convert(TextWriter& console, std::FILE* errors, Threads threads) {
+int convert(TextWriter& console, std::FILE* errors, Threads threads, Hints& hints) {
   // One run at a time in a folder, so that out.txt and hand.txt always come
   // from the same run.
   File folderLock;
@@ -115,16 +149,19 @@ int convert(TextWriter& console, std::FILE* errors, Threads threads) {
 
   PersonRecord workingRecord;
   Register persons;
-  if (Failure failure = readList(workingRecord, persons, console)) return report(failure, errors);
+  if (Failure failure = readList(workingRecord, persons, console, hints)) return report(failure, errors);
 
   // "\zarplata\vedzar." and the month number without a leading zero.
-  auto openSheet = [](int month, std::unique_ptr<ByteSource>& source, std::string& path) {
-    return openInput(("\\zarplata\\vedzar." + std::to_string(month)).c_str(), source, path);
+  auto openSheet = [&](int month, std::unique_ptr<ByteSource>& source, std::string& path) {
+    bool created = false;
+    Failure failure = openInput(("\\zarplata\\vedzar." + std::to_string(month)).c_str(), source, path, created);
+    hints.sheetsCreated += created;
+    return failure;
   };
   Unobserved unobserved;
-  if (Failure failure = runMonthPass(openSheet, persons, console, threads, unobserved)) {
-    return report(failure, errors);
-  }
+  Failure passed = runMonthPass(openSheet, persons, console, threads, unobserved);
+  hints.unmatchedRows = persons.unmatchedRows();
+  if (passed) return report(passed, errors);
   runPeriodPhase(persons, console);
 
   // Both files are written before either replaces its old one, so that a
@@ -141,11 +178,15 @@ int convert(TextWriter& console, std::FILE* errors, Threads threads) {
 }  // namespace
 
 int runConversion(TextWriter& console, std::FILE* errors, Threads threads) {
+  Hints hints;
+  int status;
   try {
-    return convert(console, errors, threads);
+    status = convert(console, errors, threads, hints);
   } catch (const std::bad_alloc&) {
     // Unwinding has removed the temporary files: no output was replaced.
     std::fprintf(errors, "pfreport: out of memory\n");
     return 2;
   }
+  hints.tell(errors);
+  return status;
 }

@@ -19,9 +19,11 @@ File& File::operator=(File&& other) noexcept {
   return *this;
 }
 
-int File::openForReading(const std::string& path, File& into) {
+int File::openForReading(const std::string& path, File& into, bool& created) {
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0 && errno == ENOENT) fd = ::open(path.c_str(), O_RDONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+  created = fd < 0 && errno == ENOENT;
+  if (created) fd = ::open(path.c_str(), O_RDONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+  if (fd < 0) created = false;
   if (fd < 0) return errno;
   into = File(fd, true);
   struct stat status;

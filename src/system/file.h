@@ -15,10 +15,10 @@ class File {
   File(const File&) = delete;
   File& operator=(const File&) = delete;
 
-  // Opens path for reading; a file that does not exist is created empty,
-  // never through a link (a link to nothing gives EEXIST), and a folder
-  // gives EISDIR.
-  static int openForReading(const std::string& path, File& into);
+  // Opens path for reading; a file that does not exist is created empty
+  // (and created is set), never through a link (a link to nothing gives
+  // EEXIST), and a folder gives EISDIR.
+  static int openForReading(const std::string& path, File& into, bool& created);
   // Opens path for reading only if it exists (ENOENT if not); creates nothing.
   static int openExisting(const std::string& path, File& into);
   // Creates path for writing, or empties it when it exists.
