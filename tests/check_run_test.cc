@@ -187,6 +187,14 @@ TEST(CheckRun, EachMistakeGivesItsFinding) {
        {"zarplata/vedzar.6:1: error: column 2 ends at 'р', not at its comma (a decimal comma, a blank or text in a "
         "number?): the rest is read as further columns and the later ones move; the row was read as key 15 with "
         "12.50 and 0.00 [column-shift]"}},
+      {"amounts that begin with a blank, a sign or a point",
+       [](const RunFixture& tree) { tree.writeFile(sheet(12), sheetRow({"15", " 100", "-5", ".5", "", "7"})); },
+       {"zarplata/vedzar.12:1: error: column 2 begins with ' ', not a digit (a blank, a sign or a point?), so it is "
+        "skipped: its amount is left out of the report [amount-not-read]",
+        "zarplata/vedzar.12:1: error: column 3 begins with '-', not a digit (a blank, a sign or a point?), so it is "
+        "skipped: its amount is left out of the report [amount-not-read]",
+        "zarplata/vedzar.12:1: error: column 4 begins with '.', not a digit (a blank, a sign or a point?), so it is "
+        "skipped: its amount is left out of the report [amount-not-read]"}},
       {"a row with too few commas",
        [](const RunFixture& tree) {
          tree.writeFile(sheet(7), dosText("15,100,,,,10\n") + sheetRow({"15", "200", "", "", "", "20"}));
@@ -201,8 +209,8 @@ TEST(CheckRun, EachMistakeGivesItsFinding) {
         "characters or more): 2 lines from here are never read [sheet-ended-early]"}},
       {"an amount the report rounds",
        [](const RunFixture& tree) { tree.writeFile(sheet(10), sheetRow({"15", "1234567.89"})); },
-       {"zarplata/vedzar.10:1: note: the amount 1234567.88 is written 1.23457e+006 in the report, which has six "
-        "significant digits [amount-rounded]"},
+       {"zarplata/vedzar.10:1: note: the amount 1234567.88 of Иванов Иван Петрович for month 10 is written "
+        "1.23457e+006 in the report, which has six significant digits [amount-rounded]"},
        0},
       {"a hexadecimal key on a sheet",
        [](const RunFixture& tree) { tree.writeFile(sheet(11), sheetRow({"0xF", "100"})); },
@@ -212,8 +220,8 @@ TEST(CheckRun, EachMistakeGivesItsFinding) {
        [](const RunFixture& tree) {
          tree.writeFile(kListPath, "15,Иванов,Иван,Петрович,1,112-233-445 95,21,45 04,1,,ОВД,05.03.1999,,,,,,,,,,,,,\r\n");
        },
-       {"gotprog/ok/cpisok: error: the file looks like UTF-8, not CP866: its names are written garbled (convert it "
-        "with scripts/to-cp866.sh) [not-cp866]"}},
+       {"gotprog/ok/cpisok: error: the file looks like UTF-8, not CP866: its names are written garbled; convert it "
+        "to CP866 first [not-cp866]"}},
       {"a sheet separated by semicolons",
        [](const RunFixture& tree) { tree.writeFile(sheet(9), "15;100;;;;10;;;;;;;;;;\r\n27;50;;;;5;;;;;;;;;;\r\n"); },
        {"zarplata/vedzar.9: error: the fields are separated by semicolons (a spreadsheet export?), but only commas "

@@ -55,6 +55,7 @@ struct EventLines {
   void on(const ColumnEndNotComma& e) {
     lines += "column " + std::to_string(e.column) + " ends at " + std::to_string(e.offset) + " on '" + e.byte + "'\n";
   }
+  void on(const AmountNotRead& e) { lines += "amount of column " + std::to_string(e.column) + " not read\n"; }
   void on(const SheetRowRead& e) {
     lines += "row at " + std::to_string(e.offset) + " to " + std::to_string(e.endOffset) + ": key " +
              std::to_string(e.row.personKey) + "\n";

@@ -119,6 +119,7 @@ class CheckObserver {
     const std::uint64_t line = lines_[0].lineOf(e.offset);
     const PersonRecord& record = e.record;
     listed_.push_back({line, record.personKey, e.selection, record.name});
+    if (e.selection == Selection::kReported) reported_.push_back(record.name);
     const std::string who = "key " + std::to_string(record.personKey) + " (" + nameOf(record.name) + ")";
     switch (e.selection) {
       case Selection::kReported:
@@ -239,6 +240,7 @@ class CheckObserver {
   }
 
   void on(const ColumnEndNotComma& e) { shifts_.push_back(e); }
+  void on(const AmountNotRead& e) { skipped_.push_back(e); }
 
   void on(const SheetRowRead& e) {
     if (crediting_) {
@@ -261,6 +263,14 @@ class CheckObserver {
           "column-shift");
       shifts_.clear();
     }
+    for (const AmountNotRead& skipped : skipped_) {
+      add(file_, line, Severity::kError,
+          "column " + std::to_string(skipped.column) + " begins with '" +
+              utf8FromCp866(std::string_view(&skipped.byte, 1)) +
+              "', not a digit (a blank, a sign or a point?), so it is skipped: its amount is left out of the report",
+          "amount-not-read");
+    }
+    skipped_.clear();
     if (e.endOffset > e.offset && lines_[file_].lineOf(e.endOffset - 1) > line) {
       add(file_, line, Severity::kError,
           "the row has fewer than 15 commas: it takes its last columns from the next line, which is not read as a row "
@@ -287,7 +297,8 @@ class CheckObserver {
       const double kopecks = std::round(static_cast<double>(amount) * 100.0) / 100.0;
       if (std::fabs(std::strtod(form, nullptr) - kopecks) >= 0.005) {
         add(file_, batch_[e.row].line, Severity::kNote,
-            "the amount " + money(amount) + " is written " + form + " in the report, which has six significant digits",
+            "the amount " + money(amount) + " of " + nameOf(reported_[e.credit.slot]) + " for month " +
+                std::to_string(month_) + " is written " + form + " in the report, which has six significant digits",
             "amount-rounded");
       }
     }
@@ -345,6 +356,7 @@ class CheckObserver {
   std::vector<Finding>& findings_;
   std::vector<LineIndex>& lines_;
   std::vector<ListedPerson> listed_;
+  std::vector<PersonName> reported_;  // by slot
   std::map<std::int32_t, std::uint64_t> keys_;       // of reported persons: the first line
   std::map<std::string, std::uint64_t> numbers_;     // insurance numbers likewise
   MonthFacts months_[13];
@@ -353,6 +365,7 @@ class CheckObserver {
   std::vector<ReadRow> batch_;
   bool crediting_ = false;
   std::vector<ColumnEndNotComma> shifts_;
+  std::vector<AmountNotRead> skipped_;
   std::uint64_t firstRowOffset_ = 0;  // of the sheet's first row
 };
 
@@ -465,7 +478,7 @@ int runCheck(const CheckOptions& options, std::FILE* out, std::FILE* errors) {
     if (facts[file].looksUtf8 || facts[file].looksWindows1251) {
       observer.add(file, 0, Severity::kError,
                    std::string("the file looks like ") + (facts[file].looksUtf8 ? "UTF-8" : "Windows-1251") +
-                       ", not CP866: its names are written garbled (convert it with scripts/to-cp866.sh)",
+                       ", not CP866: its names are written garbled; convert it to CP866 first",
                    "not-cp866");
     }
     if (facts[file].semicolonSeparated) {
@@ -506,6 +519,7 @@ int runCheck(const CheckOptions& options, std::FILE* out, std::FILE* errors) {
                  money(m.creditedA).c_str(), money(m.creditedB).c_str(), money(m.leftOutA).c_str(),
                  money(m.leftOutB).c_str());
   }
-  std::fprintf(out, "\n%zu errors, %zu warnings, %zu notes\n", counts[0], counts[1], counts[2]);
+  std::fprintf(out, "\n%s, %s, %s\n", count(counts[0], "error").c_str(), count(counts[1], "warning").c_str(),
+               count(counts[2], "note").c_str());
   return counts[0] + counts[1] > 0 ? 1 : 0;
 }

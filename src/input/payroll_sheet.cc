@@ -62,9 +62,8 @@ bool readPlainRow(const char* at, const char* end, Delimiters& delimiters, Sheet
 }
 
 // The general read of a row, column by column. The key keeps its value when
-// its read cannot start. Each column whose end byte is not its comma goes to
-// shifts, when there is one.
-void readRowByColumns(FieldReader& reader, SheetRow& row, std::vector<ColumnEndNotComma>* shifts) {
+// its read cannot start. What it sees goes to notes, when there are any.
+void readRowByColumns(FieldReader& reader, SheetRow& row, ColumnNotes* notes) {
   row.amountA = 0;
   row.amountB = 0;
   row.status = 0;
@@ -73,6 +72,12 @@ void readRowByColumns(FieldReader& reader, SheetRow& row, std::vector<ColumnEndN
   for (int number = 1; Column column : kColumns) {
     ++number;
     if (column == Column::kSkipped || !isDigit(reader.peekChar())) {
+      if (notes != nullptr && column != Column::kSkipped) {
+        const int first = reader.peekChar();
+        if (first != -1 && first != ',' && first != '\n') {
+          notes->skipped.push_back({reader.offset(), number, static_cast<char>(first)});
+        }
+      }
       reader.skipField(kSheetSkip, ',');
       continue;
     }
@@ -82,7 +87,7 @@ void readRowByColumns(FieldReader& reader, SheetRow& row, std::vector<ColumnEndN
     sum = sum + value;
     char end = 0;
     reader.readChar(end);
-    if (shifts != nullptr && end != ',' && !reader.hasFailed()) shifts->push_back({reader.offset() - 1, number, end});
+    if (notes != nullptr && end != ',' && !reader.hasFailed()) notes->shifts.push_back({reader.offset() - 1, number, end});
   }
   reader.skipField(kSheetSkip, '\n');
 }
@@ -99,11 +104,15 @@ PlainRows readPlainSheetRows(std::string_view text, std::span<SheetRow> into) {
   return {count, static_cast<std::size_t>(at - begin)};
 }
 
-bool readSheetRow(FieldReader& reader, SheetRow& row, std::vector<ColumnEndNotComma>* shifts) {
+bool readSheetRow(FieldReader& reader, SheetRow& row) {
   PlainRows plain = readPlainSheetRows(reader.buffered(), std::span(&row, 1));
   reader.consume(plain.bytes);
-  if (plain.rows == 0) readRowByColumns(reader, row, shifts);
+  if (plain.rows == 0) readRowByColumns(reader, row, nullptr);
   return plain.rows == 1;
+}
+
+void readSheetRowByColumns(FieldReader& reader, SheetRow& row, ColumnNotes& notes) {
+  readRowByColumns(reader, row, &notes);
 }
 
 SheetRowsRead readSheetRows(FieldReader& reader, std::span<SheetRow> into) {

@@ -30,8 +30,24 @@ struct ColumnEndNotComma {
   int column;            // 2 to 15, as the row's layout counts it
   char byte;             // the byte taken as the end
 };
+// An amount column that does not begin with a digit (a blank, a sign, a
+// point, a letter) and is not empty: it is skipped, and its amount not read.
+struct AmountNotRead {
+  std::uint64_t offset;  // of the column's first byte
+  int column;            // 2 to 15
+  char byte;             // that byte
+};
+// What the column-by-column read saw of a row that the row cannot show.
+struct ColumnNotes {
+  std::vector<ColumnEndNotComma> shifts;
+  std::vector<AmountNotRead> skipped;
+};
+
 // Returns whether the row was plain (read at once, see readPlainSheetRows).
-bool readSheetRow(FieldReader& reader, SheetRow& row, std::vector<ColumnEndNotComma>* shifts = nullptr);
+bool readSheetRow(FieldReader& reader, SheetRow& row);
+// The same row read column by column, whatever it is, telling notes what
+// it saw; the row comes out as readSheetRow gives it.
+void readSheetRowByColumns(FieldReader& reader, SheetRow& row, ColumnNotes& notes);
 
 // Rows as the month pass reads them: while peekChar gives a byte, one row
 // after another into into, until it is full or the sheet has ended (at its
@@ -44,7 +60,7 @@ SheetRowsRead readSheetRows(FieldReader& reader, std::span<SheetRow> into);
 
 // Events of the observed read, for an observer (see observer.h): each row as
 // read, with the offsets of its key and of where its read ended, after the
-// ColumnEndNotComma events of its columns.
+// ColumnEndNotComma and AmountNotRead events of its columns.
 struct SheetRowRead {
   std::uint64_t offset;
   std::uint64_t endOffset;
@@ -59,16 +75,18 @@ SheetRowsRead readSheetRows(FieldReader& reader, std::span<SheetRow> into, Obser
   if constexpr (std::is_same_v<Observer, Unobserved>) {
     return readSheetRows(reader, into);
   } else {
-    std::vector<ColumnEndNotComma> shifts;
+    // Every row column by column, so that every column is seen; plain rows
+    // come out the same either way.
+    ColumnNotes notes;
     for (std::size_t count = 0; count < into.size(); ++count) {
       if (reader.peekChar() == -1) return {count, true};
-      const std::uint64_t offset = reader.offset();
       into[count] = SheetRow{};
-      shifts.clear();
-      const bool plain = readSheetRow(reader, into[count], &shifts);
-      for (const ColumnEndNotComma& shift : shifts) observer.on(shift);
-      observer.on(SheetRowRead{plain ? offset : reader.lastIntegerOffset(), reader.offset(),
-                               plain ? 10 : reader.lastIntegerBase(), into[count]});
+      notes.shifts.clear();
+      notes.skipped.clear();
+      readSheetRowByColumns(reader, into[count], notes);
+      for (const ColumnEndNotComma& shift : notes.shifts) observer.on(shift);
+      for (const AmountNotRead& skipped : notes.skipped) observer.on(skipped);
+      observer.on(SheetRowRead{reader.lastIntegerOffset(), reader.offset(), reader.lastIntegerBase(), into[count]});
     }
     return {into.size(), false};
   }
