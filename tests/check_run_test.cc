@@ -262,33 +262,23 @@ TEST(CheckRun, FindingsOfAKindShowFivePerFileUnlessAll) {
   EXPECT_EQ(findingsOf(check(tree, {"--all"}).out).size(), 8u);
 }
 
-// Every file below the tree with its bytes.
-std::map<std::string, std::string> snapshot(const RunFixture& tree) {
-  std::map<std::string, std::string> files;
-  for (const auto& entry : std::filesystem::recursive_directory_iterator(tree.dir())) {
-    const std::string relative = std::filesystem::relative(entry.path(), tree.dir()).string();
-    files[relative] = entry.is_regular_file() ? tree.readFile(relative) : "(folder)";
-  }
-  return files;
-}
-
 TEST(CheckRun, WritesAndCreatesNothing) {
   RunFixture tree;
   writeCleanTree(tree);
   for (int month = 7; month <= 12; ++month) std::filesystem::remove(tree.path(sheet(month)));
-  const auto before = snapshot(tree);
+  const auto before = tree.snapshot();
   auto result = check(tree);
   EXPECT_EQ(result.status, 1);  // six sheets are missing
-  EXPECT_EQ(snapshot(tree), before);
+  EXPECT_EQ(tree.snapshot(), before);
 }
 
 TEST(CheckRun, CommandLine) {
   RunFixture tree;
   writeCleanTree(tree);
-  const auto before = snapshot(tree);
+  const auto before = tree.snapshot();
   auto help = check(tree, {"--help"});
   EXPECT_EQ(help.status, 0);
-  EXPECT_EQ(help.out.rfind("usage: pfcheck [--all]\n", 0), 0u);
+  EXPECT_EQ(help.out.rfind("usage: pfcheck [-C DIR] [--all]\n", 0), 0u);
   auto version = check(tree, {"--version"});
   EXPECT_EQ(version.status, 0);
   EXPECT_EQ(version.out.rfind("pfcheck ", 0), 0u);
@@ -296,7 +286,7 @@ TEST(CheckRun, CommandLine) {
   EXPECT_EQ(unknown.status, 2);
   EXPECT_EQ(unknown.out, "");
   EXPECT_EQ(unknown.err.rfind("pfcheck: unknown argument '--frobnicate'\n", 0), 0u);
-  EXPECT_EQ(snapshot(tree), before);
+  EXPECT_EQ(tree.snapshot(), before);
 
   RunFixture empty;
   auto noList = check(empty);

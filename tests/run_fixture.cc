@@ -52,6 +52,15 @@ std::string RunFixture::readFile(const std::string& relative) const {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
+std::map<std::string, std::string> RunFixture::snapshot() const {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(dir_)) {
+    const std::string relative = std::filesystem::relative(entry.path(), dir_).string();
+    files[relative] = entry.is_regular_file() ? readFile(relative) : "(folder)";
+  }
+  return files;
+}
+
 std::string RunFixture::listing(const std::string& relative) const {
   std::vector<std::string> names;
   for (const auto& entry : std::filesystem::directory_iterator(path(relative))) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,8 @@ class RunFixture {
   void writeFile(const std::string& relative, const std::string& bytes) const;
   void makeDir(const std::string& relative) const;
   bool exists(const std::string& relative) const;
+  // Every file and folder below the directory, with the bytes of the files.
+  std::map<std::string, std::string> snapshot() const;
   // The names in the directory (not below it), sorted.
   std::string listing(const std::string& relative = ".") const;
   std::string readFile(const std::string& relative) const;

@@ -418,6 +418,53 @@ TEST(WholeRun, OutOfMemoryAnywhereReplacesNoOutput) {
   }
 }
 
+TEST(WholeRun, TheCommandLineRunsOnlyWithoutArgumentsOrWithAFolder) {
+  RunFixture tree;
+  writeSmallYear(tree);
+  const auto before = tree.snapshot();
+  struct Case {
+    std::vector<std::string> arguments;
+    int status;
+    std::string outStart, errStart;
+  };
+  const Case cases[] = {
+      {{"--help"}, 0, "usage: pfreport [-C DIR]\n", ""},
+      {{"-h"}, 0, "usage: pfreport [-C DIR]\n", ""},
+      {{"--version"}, 0, "pfreport " PFREPORT_VERSION "\n", ""},
+      {{"--frobnicate"}, 64, "", "pfreport: unknown argument '--frobnicate'\nusage: pfreport [-C DIR]\n"},
+      {{"--"}, 64, "", "pfreport: unknown argument '--'\nusage: pfreport [-C DIR]\n"},
+      {{"out.txt"}, 64, "", "pfreport: unknown argument 'out.txt'\nusage: pfreport [-C DIR]\n"},
+      {{"-C"}, 64, "", "pfreport: unknown argument '-C without a folder'\nusage: pfreport [-C DIR]\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arguments[0]);
+    auto result = tree.run({.arguments = c.arguments});
+    EXPECT_EQ(result.status, c.status);
+    EXPECT_EQ(result.out.substr(0, c.outStart.size()), c.outStart);
+    EXPECT_EQ(result.err.substr(0, c.errStart.size()), c.errStart);
+    if (c.outStart.empty()) {
+      EXPECT_EQ(result.out, "");
+    }
+    if (c.errStart.empty()) {
+      EXPECT_EQ(result.err, "");
+    }
+    EXPECT_EQ(tree.snapshot(), before);  // nothing read, created or written
+  }
+
+  // -C works in the folder as if started there.
+  RunFixture elsewhere, reference;
+  writeSmallYear(reference);
+  auto expected = reference.run();
+  auto result = elsewhere.run({.arguments = {"-C", tree.dir()}});
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.out, expected.out);
+  EXPECT_EQ(tree.readFile("out.txt"), reference.readFile("out.txt"));
+  EXPECT_EQ(elsewhere.listing(), "");
+  auto missing = elsewhere.run({.arguments = {"-C", tree.path("nowhere")}});
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_EQ(missing.err, "pfreport: cannot work in " + tree.path("nowhere") + ": No such file or directory\n");
+}
+
 // 250 persons, all reported; key 250 is credited 30 times, in several rows a month.
 void writeLargeYear(const RunFixture& tree) {
   std::string list;

@@ -1,3 +1,6 @@
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -7,9 +10,10 @@
 namespace {
 
 constexpr const char* kUsage =
-    "usage: pfcheck [--all]\n"
+    "usage: pfcheck [-C DIR] [--all]\n"
     "Run in the data folder (gotprog/ok/cpisok, zarplata/vedzar.1 to .12): says, line by line, what pfreport\n"
     "will do with the files where the report differs from what they seem to say, then a summary. Writes nothing.\n"
+    "  -C DIR     check the data folder DIR, as if started there\n"
     "  --all      every finding, not five per kind and file\n"
     "  --help     this text\n"
     "  --version  the version\n"
@@ -26,6 +30,11 @@ int main(int argc, char** argv) {
     } else if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
       std::fputs(kUsage, stdout);
       return 0;
+    } else if (std::strcmp(argv[i], "-C") == 0 && i + 1 < argc) {
+      if (chdir(argv[++i]) != 0) {
+        std::fprintf(stderr, "pfcheck: cannot check %s: %s\n", argv[i], std::strerror(errno));
+        return 2;
+      }
     } else if (std::strcmp(argv[i], "--version") == 0) {
       std::puts("pfcheck " PFREPORT_VERSION);
       return 0;

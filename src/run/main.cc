@@ -1,13 +1,57 @@
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <new>
+#include <string_view>
 
 #include "output/file_sink.h"
 #include "output/text_writer.h"
 #include "run/conversion_run.h"
 #include "system/signal_cleanup.h"
 
-// pfreport takes no arguments, reads no environment and asks nothing.
-int main() {
+namespace {
+
+constexpr const char* kUsage =
+    "usage: pfreport [-C DIR]\n"
+    "Converts the personnel list gotprog/ok/cpisok and the payroll sheets zarplata/vedzar.1 to .12 of the\n"
+    "data folder (the working directory, or DIR) into the 2001 pension report out.txt and the list hand.txt.\n"
+    "Progress goes to standard output, in CP866. Run pfcheck first: it says what the rules do with the files.\n"
+    "  -C DIR     work in DIR, as if started there\n"
+    "  --help     this text\n"
+    "  --version  the version\n"
+    "Exit status: 0 both files replaced; 1 the inputs could not be read (nothing touched); 2 an output was\n"
+    "not replaced (the old one stays); 64 a wrong argument. The README says more.\n";
+
+// The usage on standard error, and the status of a wrong argument.
+int wrongArgument(std::string_view argument) {
+  std::fprintf(stderr, "pfreport: unknown argument '%.*s'\n%s", static_cast<int>(argument.size()), argument.data(),
+               kUsage);
+  return 64;
+}
+
+}  // namespace
+
+// With no arguments pfreport does the conversion and nothing else.
+int main(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view argument = argv[i];
+    if (argument == "--help" || argument == "-h") {
+      std::fputs(kUsage, stdout);
+      return 0;
+    }
+    if (argument == "--version") {
+      std::puts("pfreport " PFREPORT_VERSION);
+      return 0;
+    }
+    if (argument != "-C") return wrongArgument(argument);
+    if (++i == argc) return wrongArgument("-C without a folder");
+    if (chdir(argv[i]) != 0) {
+      std::fprintf(stderr, "pfreport: cannot work in %s: %s\n", argv[i], std::strerror(errno));
+      return 1;
+    }
+  }
   installSignalCleanup();
   try {
     FileSink standardOutput = FileSink::standardOutput();
