@@ -187,6 +187,14 @@ TEST(CheckRun, EachMistakeGivesItsFinding) {
        {"zarplata/vedzar.6:1: error: column 2 ends at 'р', not at its comma (a decimal comma, a blank or text in a "
         "number?): the rest is read as further columns and the later ones move; the row was read as key 15 with "
         "12.50 and 0.00 [column-shift]"}},
+      {"a decimal comma",
+       [](const RunFixture& tree) {
+         tree.writeFile(sheet(4), sheetRow({"15", "1000", "", "", "", "140"}) +
+                                      sheetRow({"27", "2000,50", "", "", "", "280"}) +
+                                      sheetRow({"15", "10", "", "", "", "1"}));
+       },
+       {"zarplata/vedzar.4:2: error: the row has 16 commas where the sheet's rows have 15 (a decimal comma, 12,50, or "
+        "a comma in a field?): its later columns moved; it was read as key 27 with 2050.00 and 0.00 [comma-count]"}},
       {"amounts that begin with a blank, a sign or a point",
        [](const RunFixture& tree) { tree.writeFile(sheet(12), sheetRow({"15", " 100", "-5", ".5", "", "7"})); },
        {"zarplata/vedzar.12:1: error: column 2 begins with ' ', not a digit (a blank, a sign or a point?), so it is "

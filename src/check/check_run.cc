@@ -271,7 +271,9 @@ class CheckObserver {
           "amount-not-read");
     }
     skipped_.clear();
-    if (e.endOffset > e.offset && lines_[file_].lineOf(e.endOffset - 1) > line) {
+    const bool tookNextLine = e.endOffset > e.offset && lines_[file_].lineOf(e.endOffset - 1) > line;
+    if (!tookNextLine && e.commas >= 0) commaCounts_.push_back({line, e.commas, e.row});
+    if (tookNextLine) {
       add(file_, line, Severity::kError,
           "the row has fewer than 15 commas: it takes its last columns from the next line, which is not read as a row "
           "of its own",
@@ -333,6 +335,26 @@ class CheckObserver {
   }
 
   void on(const SheetEnded& e) {
+    // A row with more commas than the sheet's other rows has most likely a
+    // decimal comma (12,50), which the reading takes for two columns; one
+    // with fewer has lost a column. Either way its later columns moved.
+    std::map<int, std::size_t> seen;
+    for (const CommaCount& row : commaCounts_) ++seen[row.commas];
+    int usual = -1;
+    std::size_t most = 0;
+    for (const auto& [commas, rows] : seen) {
+      if (rows > most) usual = commas, most = rows;
+    }
+    for (const CommaCount& row : commaCounts_) {
+      if (row.commas == usual || 2 * most <= commaCounts_.size()) continue;
+      add(file_, row.line, Severity::kError,
+          "the row has " + count(static_cast<std::uint64_t>(row.commas), "comma") + " where the sheet's rows have " +
+              std::to_string(usual) + " (a decimal comma, 12,50, or a comma in a field?): its later columns moved; it "
+              "was read as key " + std::to_string(row.row.personKey) + " with " + money(row.row.amountA) + " and " +
+              money(row.row.amountB),
+          "comma-count");
+    }
+    commaCounts_.clear();
     if (!e.early) return;
     const std::uint64_t line = lines_[file_].lineOf(e.offset);
     const std::uint64_t unread = lines_[file_].linesFrom(e.offset);
@@ -366,7 +388,13 @@ class CheckObserver {
   bool crediting_ = false;
   std::vector<ColumnEndNotComma> shifts_;
   std::vector<AmountNotRead> skipped_;
-  std::uint64_t firstRowOffset_ = 0;  // of the sheet's first row
+  std::uint64_t firstRowOffset_ = 0;
+  struct CommaCount {
+    std::uint64_t line;
+    int commas;
+    SheetRow row;
+  };
+  std::vector<CommaCount> commaCounts_;  // of the sheet's rows  // of the sheet's first row
 };
 
 bool folderExists(const std::string& path) {

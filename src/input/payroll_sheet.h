@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -66,6 +67,7 @@ struct SheetRowRead {
   std::uint64_t endOffset;
   int keyBase;  // 10, or 8 or 16 for a key written 0… or 0x…
   SheetRow row;
+  int commas;   // in the bytes the row's read consumed; -1 when they crossed a block
 };
 
 // readSheetRows, telling observer what each row was read as. Unobserved
@@ -80,13 +82,19 @@ SheetRowsRead readSheetRows(FieldReader& reader, std::span<SheetRow> into, Obser
     ColumnNotes notes;
     for (std::size_t count = 0; count < into.size(); ++count) {
       if (reader.peekChar() == -1) return {count, true};
+      const std::string_view ahead = reader.buffered();
+      const std::uint64_t start = reader.offset();
       into[count] = SheetRow{};
       notes.shifts.clear();
       notes.skipped.clear();
       readSheetRowByColumns(reader, into[count], notes);
       for (const ColumnEndNotComma& shift : notes.shifts) observer.on(shift);
       for (const AmountNotRead& skipped : notes.skipped) observer.on(skipped);
-      observer.on(SheetRowRead{reader.lastIntegerOffset(), reader.offset(), reader.lastIntegerBase(), into[count]});
+      const std::uint64_t consumed = reader.offset() - start;
+      const int commas = consumed <= ahead.size()
+                             ? static_cast<int>(std::count(ahead.begin(), ahead.begin() + static_cast<std::ptrdiff_t>(consumed), ','))
+                             : -1;
+      observer.on(SheetRowRead{reader.lastIntegerOffset(), reader.offset(), reader.lastIntegerBase(), into[count], commas});
     }
     return {into.size(), false};
   }
