@@ -23,8 +23,13 @@ namespace {
 const std::string kIvanov = listLine("15", "Иванов", "Иван", "Петрович", "112-233-445 95");
 const std::string kPetrova = listLine("27", "Петрова", "Мария", "Сергеевна", "123-456-789 64");
 
-// Two persons with good insurance numbers, paid every month.
+const std::string kSettings =
+    "[employer]\nregistration = \"087-654-321000\"\nname = \"ЗАО ВОСХОД\"\n[pack]\nnumber = 3\ndate = \"15/01/2002\"\n";
+
+// Two persons with good insurance numbers, paid every month, and the
+// employer's settings.
 void writeCleanTree(const RunFixture& tree) {
+  tree.writeFile("pfreport.toml", kSettings);
   tree.writeFile(kListPath, kIvanov + kPetrova);
   for (int month = 1; month <= 12; ++month) {
     tree.writeFile("zarplata/vedzar." + std::to_string(month),
@@ -63,6 +68,10 @@ TEST(CheckRun, ACleanTreeHasNoFinding) {
   EXPECT_EQ(result.err, "");
   EXPECT_EQ(findingsOf(result.out), std::vector<std::string>{});
   EXPECT_NE(result.out.find("Persons: 2 in the list, 2 reported, 0 not reported"), std::string::npos);
+  EXPECT_NE(result.out.find("Employer in out.txt (from pfreport.toml):\n"
+                            "  \"РБТД\",\"РБТД\",\"087-654-321000\",\"ЗАО ВОСХОД\"\n"
+                            "  \"ПАЧК\",3,\"15/01/2002\",1\n"),
+            std::string::npos);
   EXPECT_NE(result.out.find("    1          2         2        1500.50          210.07             0.00    0.00"),
             std::string::npos);
   EXPECT_NE(result.out.find("\n0 errors, 0 warnings, 0 notes\n"), std::string::npos);
@@ -234,6 +243,13 @@ TEST(CheckRun, EachMistakeGivesItsFinding) {
        [](const RunFixture& tree) { tree.writeFile(sheet(9), "15;100;;;;10;;;;;;;;;;\r\n27;50;;;;5;;;;;;;;;;\r\n"); },
        {"zarplata/vedzar.9: error: the fields are separated by semicolons (a spreadsheet export?), but only commas "
         "separate them here [semicolons]"}},
+      {"no settings file",
+       [](const RunFixture& tree) { std::filesystem::remove(tree.path("pfreport.toml")); },
+       {"pfreport.toml: warning: there is no settings file: out.txt carries the built-in employer 012-345-678901 ООО "
+        "ЛУНДАР; name yours in pfreport.toml [no-settings]"}},
+      {"a settings file with a wrong key",
+       [](const RunFixture& tree) { tree.writeFile("pfreport.toml", kSettings + "extra = 1\n"); },
+       {"pfreport.toml:7: error: unknown key 'extra' in [pack]: pfreport stops with status 1 [settings]"}},
       {"two spellings of the list",
        [](const RunFixture& tree) { tree.writeFile("GOTPROG/OK/CPISOK", kIvanov); },
        {"GOTPROG/OK/CPISOK: error: GOTPROG/OK/CPISOK and gotprog/ok/cpisok are spellings of one name and hold "

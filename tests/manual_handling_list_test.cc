@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "output/report_file.h"
 #include "run/report_phase.h"
 #include "test_support.h"
 
@@ -41,7 +42,7 @@ TEST(ManualHandlingList, ListsEachPersonWithAManualStatusOnce) {
 
   // exactly those whose report block lacks the СТАЖ line
   StringSink report;
-  runReportPhase(persons, report, Threads::kOne);
+  runReportPhase(persons, builtInEmployer(), report, Threads::kOne);
   const std::string personTag = "\"\x88\x8D\x84\x91\",";  // "ИНДС",
   const std::string periodTag = "\"\x91\x92\x80\x86\",";  // "СТАЖ",
   std::string withoutPeriod;

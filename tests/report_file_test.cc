@@ -13,7 +13,7 @@ namespace {
 std::string reportOf(const Register& persons) {
   StringSink sink;
   TextWriter writer(sink);
-  writeReportHeader(writer, persons.personCount());
+  writeReportHeader(writer, builtInEmployer(), persons.personCount());
   AccrualReader accruals = persons.accrualReader();
   while (accruals.next()) {
     for (std::size_t slot = accruals.firstSlot(); slot < accruals.endSlot(); ++slot) {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "output/cp866.h"
+#include "output/report_file.h"
 #include "test_support.h"
 
 namespace {
@@ -65,7 +66,7 @@ TEST(ReportPhase, ManyPersonsComeOutInOrderOnOneThreadOrTwo) {
   for (Threads threads : {Threads::kSeveral, Threads::kOne}) {
     // Compared whole, without printing megabytes on a difference.
     StringSink file;
-    EXPECT_FALSE(runReportPhase(persons, file, threads));
+    EXPECT_FALSE(runReportPhase(persons, builtInEmployer(), file, threads));
     EXPECT_TRUE(file.bytes == expected) << (threads == Threads::kOne ? "one thread" : "two threads");
   }
 }
@@ -77,7 +78,7 @@ TEST(ReportPhase, AWriteThatFailsIsTold) {
   for (int key = 1; key <= 1000; ++key) persons.addPerson(person(key));
   for (Threads threads : {Threads::kSeveral, Threads::kOne}) {
     FullAfterFirstWrite file;
-    Failure failure = runReportPhase(persons, file, threads);
+    Failure failure = runReportPhase(persons, builtInEmployer(), file, threads);
     EXPECT_EQ(failure.kind, Failure::Kind::kOutputNotWritten);
     EXPECT_EQ(failure.error, ENOSPC);
   }

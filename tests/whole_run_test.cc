@@ -33,7 +33,10 @@ TEST(WholeRun, EchoesEveryKeyAndTheLastOneTwice) {
   auto result = tree.run();
   EXPECT_EQ(result.status, 0);
   EXPECT_EQ(result.out, "15\r\n27\r\n27\r\n" + monthHeaders(1, 12) + summary(2));
-  EXPECT_EQ(result.err, "pfreport: 12 sheets did not exist and were created empty; run pfcheck for details\n");
+  EXPECT_EQ(result.err,
+            "pfreport: 12 sheets did not exist and were created empty; run pfcheck for details\n"
+            "pfreport: out.txt carries the built-in employer 012-345-678901; name yours in pfreport.toml (see the "
+            "README)\n");
   for (int month = 1; month <= 12; ++month) {
     EXPECT_TRUE(tree.exists("zarplata/vedzar." + std::to_string(month)));  // created empty
   }
@@ -52,7 +55,9 @@ TEST(WholeRun, ALineStartingWithALetterEndsTheList) {
   EXPECT_EQ(result.out, "15\r\n0\r\n" + monthHeaders(1, 12) + summary(1));
   EXPECT_EQ(result.err,
             "pfreport: the list ended before its last line: 2 lines were not read; run pfcheck for details\n"
-            "pfreport: 12 sheets did not exist and were created empty; run pfcheck for details\n");
+            "pfreport: 12 sheets did not exist and were created empty; run pfcheck for details\n"
+            "pfreport: out.txt carries the built-in employer 012-345-678901; name yours in pfreport.toml (see the "
+            "README)\n");
 }
 
 TEST(WholeRun, AnEmptyOrMissingListEchoesZero) {
@@ -89,6 +94,9 @@ TEST(WholeRun, FindsUpperCaseFoldersAndFiles) {
 const std::string kSmallYearHints =
     "pfreport: 9 sheets did not exist and were created empty; run pfcheck for details\n"
     "pfreport: 1 row with amounts matched no person in the list; run pfcheck for details\n";
+// And, when out.txt was replaced without a settings file:
+const std::string kBuiltInEmployer =
+    "pfreport: out.txt carries the built-in employer 012-345-678901; name yours in pfreport.toml (see the README)\n";
 
 // Two persons registered, a third without an insurance number, three sheets.
 void writeSmallYear(const RunFixture& tree) {
@@ -111,7 +119,7 @@ TEST(WholeRun, ASmallYearByteForByte) {
   tree.writeFile("hand.txt", "old list");
   auto result = tree.run();
   EXPECT_EQ(result.status, 0);
-  EXPECT_EQ(result.err, kSmallYearHints);
+  EXPECT_EQ(result.err, kSmallYearHints + kBuiltInEmployer);
   EXPECT_EQ(result.out, dosText("15\n27\n31\n31\n"
                                 "\n\n1\n"
                                 "\"Иванов\",\"Иван\",\"Петрович\" 15 1000.5 140.07\n"
@@ -244,7 +252,8 @@ TEST(WholeRun, AFaultLeavesEachOutputOldOrReplacedWhole) {
          std::filesystem::remove(tree.path("hand.txt"));
          tree.makeDir("hand.txt/inside");
        },
-       2, std::nullopt, "pfreport: cannot write hand.txt: Is a directory\n" + kSmallYearHints, Left::kNew, Left::kOld},
+       2, std::nullopt, "pfreport: cannot write hand.txt: Is a directory\n" + kSmallYearHints + kBuiltInEmployer,
+       Left::kNew, Left::kOld},
       {"a file-size limit below the report's size", writeSmallYear, 2, std::nullopt,
        "pfreport: cannot write out.txt: File too large\n" + kSmallYearHints, Left::kOld, Left::kNew,
        {.fileSizeLimit = 200}},
@@ -255,14 +264,14 @@ TEST(WholeRun, AFaultLeavesEachOutputOldOrReplacedWhole) {
          tree.writeFile("elsewhere", "old report");
          link(tree, "elsewhere", "out.txt");
        },
-       0, std::nullopt, kSmallYearHints, Left::kNew, Left::kNew},
+       0, std::nullopt, kSmallYearHints + kBuiltInEmployer, Left::kNew, Left::kNew},
       {"temporary files of a run that was killed are removed",
        [](const RunFixture& tree) {
          writeSmallYear(tree);
          tree.writeFile(".out.txt.pfreport-AbC123", "half a report");
          tree.writeFile(".hand.txt.pfreport-x1y2z3", "");
        },
-       0, std::nullopt, kSmallYearHints, Left::kNew, Left::kNew},
+       0, std::nullopt, kSmallYearHints + kBuiltInEmployer, Left::kNew, Left::kNew},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -416,6 +425,39 @@ TEST(WholeRun, OutOfMemoryAnywhereReplacesNoOutput) {
     }
     EXPECT_GT(failing, 50);  // the sweep went through the whole run
   }
+}
+
+TEST(WholeRun, TheSettingsFileNamesTheEmployer) {
+  const std::string settings =
+      "[employer]\nregistration = \"087-654-321000\"\nname = \"ЗАО ВОСХОД\"\n[pack]\nnumber = 3\ndate = \"15/01/2002\"\n";
+  // Found in any spelling, like the inputs.
+  RunFixture tree, reference;
+  writeSmallYear(tree);
+  writeSmallYear(reference);
+  tree.writeFile("PFREPORT.TOML", settings);
+  auto result = tree.run();
+  auto builtIn = reference.run();
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.out, builtIn.out);
+  EXPECT_EQ(result.err, kSmallYearHints);
+  std::string expected = reference.readFile("out.txt");
+  const std::string oldHeader = dosText("\"012-345-678901\",\"ООО ЛУНДАР\"\n\"ПАЧК\",1,\"20/01/2001\",1\n");
+  ASSERT_NE(expected.find(oldHeader), std::string::npos);
+  expected.replace(expected.find(oldHeader), oldHeader.size(),
+                   dosText("\"087-654-321000\",\"ЗАО ВОСХОД\"\n\"ПАЧК\",3,\"15/01/2002\",1\n"));
+  EXPECT_EQ(tree.readFile("out.txt"), expected);
+
+  // A bad file stops the run before anything is read, created or written.
+  RunFixture bad;
+  writeSmallYear(bad);
+  bad.writeFile("out.txt", "old report");
+  bad.writeFile("pfreport.toml", settings + "signature = \"x\"\n");
+  const auto before = bad.snapshot();
+  auto refused = bad.run();
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_EQ(refused.out, "");
+  EXPECT_EQ(refused.err, "pfreport.toml:7: unknown key 'signature' in [pack]\n");
+  EXPECT_EQ(bad.snapshot(), before);
 }
 
 TEST(WholeRun, TheCommandLineRunsOnlyWithoutArgumentsOrWithAFolder) {

@@ -18,10 +18,12 @@
 #include "input/memory_source.h"
 #include "output/amount_form.h"
 #include "output/cp866.h"
+#include "output/report_file.h"
 #include "register/register.h"
 #include "register/report_year.h"
 #include "run/list_phase.h"
 #include "run/month_pass.h"
+#include "run/settings.h"
 #include "system/drive_path.h"
 #include "system/file.h"
 
@@ -60,13 +62,6 @@ std::string dateOf(const CalendarDate& date) {
   return textual;
 }
 
-bool isCalendarDate(const CalendarDate& date) {
-  static constexpr int kDays[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  if (date.month < 1 || date.month > 12 || date.day < 1) return false;
-  const bool leap = date.year % 4 == 0 && (date.year % 100 != 0 || date.year % 400 == 0);
-  const int days = date.month == 2 && !leap ? 28 : kDays[date.month - 1];
-  return date.day <= days;
-}
 
 std::string insuranceOf(const InsuranceNumber& number) {
   return text(number.group1) + "-" + text(number.group2) + "-" + text(number.group3) + " " + text(number.checkGroup);
@@ -407,11 +402,38 @@ bool folderExists(const std::string& path) {
 }  // namespace
 
 int runCheck(const CheckOptions& options, std::FILE* out, std::FILE* errors) {
-  std::vector<std::string> paths(13);
-  std::vector<FileFacts> facts(13);
-  std::vector<LineIndex> lines(13);
+  // Files 0 the list, 1 to 12 the sheets, 13 the settings.
+  constexpr std::size_t kSettingsFile = 13;
+  std::vector<std::string> paths(14);
+  std::vector<FileFacts> facts(14);
+  std::vector<LineIndex> lines(14);
   std::vector<Finding> findings;
   CheckObserver observer(findings, lines);
+
+  // The settings: the employer out.txt will carry.
+  Settings settings;
+  if (Failure failure = readSettings(settings)) {
+    if (failure.kind != Failure::Kind::kBadSettings && failure.kind != Failure::Kind::kNameClash) {
+      std::fprintf(errors, "pfcheck: cannot read %s: %s\n", failure.path.c_str(), std::strerror(failure.error));
+      return 2;
+    }
+    std::uint64_t line = 0;
+    std::string what = failure.other;
+    if (failure.kind == Failure::Kind::kBadSettings) {
+      line = std::strtoull(failure.path.substr(failure.path.rfind(':') + 1).c_str(), nullptr, 10);
+    } else {
+      what = failure.path + " and " + failure.other + " are spellings of one name and differ";
+    }
+    observer.add(kSettingsFile, line, Severity::kError, what + ": pfreport stops with status 1", "settings");
+  } else if (!settings.fromFile) {
+    observer.add(kSettingsFile, 0, Severity::kWarning,
+                 "there is no settings file: out.txt carries the built-in employer " +
+                     settings.employer.registration + " " + utf8FromCp866(settings.employer.name) +
+                     "; name yours in pfreport.toml",
+                 "no-settings");
+  }
+  paths[kSettingsFile] = settings.path;
+  if (settings.fromFile) readFileFacts(settings.path, facts[kSettingsFile]);
 
   // Opens an input that exists; one that does not reads as empty, and is
   // told of, since pfreport would create it.
@@ -501,8 +523,9 @@ int runCheck(const CheckOptions& options, std::FILE* out, std::FILE* errors) {
     return problem(failure.path, failure.error);
   }
 
-  // What the bytes of each file say about it as a whole.
-  for (std::size_t file = 0; file < paths.size(); ++file) {
+  // What the bytes of each input say about it as a whole (the settings are
+  // UTF-8 by rule).
+  for (std::size_t file = 0; file < kSettingsFile; ++file) {
     if (facts[file].looksUtf8 || facts[file].looksWindows1251) {
       observer.add(file, 0, Severity::kError,
                    std::string("the file looks like ") + (facts[file].looksUtf8 ? "UTF-8" : "Windows-1251") +
@@ -530,8 +553,23 @@ int runCheck(const CheckOptions& options, std::FILE* out, std::FILE* errors) {
       std::fprintf(out, "  %-24s does not exist\n", paths[file].c_str());
     }
   }
-  std::fprintf(out, "\nEmployer in out.txt:\n  %s\n  %s\n", utf8FromCp866(cp866("\"РБТД\",\"РБТД\",\"012-345-678901\",\"ООО ЛУНДАР\"")).c_str(),
-               utf8FromCp866(cp866("\"ПАЧК\",1,\"20/01/2001\",1")).c_str());
+  {
+    StringSink header;
+    TextWriter writer(header);
+    writeReportHeader(writer, settings.employer, 0);
+    writer.close();
+    const std::vector<std::string> headerLines = [&] {
+      std::vector<std::string> split;
+      std::size_t at = 0;
+      for (std::size_t end; (end = header.bytes.find("\r\n", at)) != std::string::npos; at = end + 2) {
+        split.push_back(header.bytes.substr(at, end - at));
+      }
+      return split;
+    }();
+    std::fprintf(out, "\nEmployer in out.txt%s:\n  %s\n  %s\n",
+                 settings.fromFile ? (" (from " + settings.path + ")").c_str() : " (built in)",
+                 utf8FromCp866(headerLines[1]).c_str(), utf8FromCp866(headerLines[2]).c_str());
+  }
   std::size_t reasons[4] = {};
   for (const ListedPerson& person : observer.listed()) ++reasons[static_cast<int>(person.selection)];
   std::fprintf(out,

@@ -1,6 +1,8 @@
 #include "output/cp866.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <cstdio>
 
 namespace {
@@ -20,6 +22,32 @@ constexpr std::uint16_t kHighHalf[128] = {
 };
 
 }  // namespace
+
+bool cp866FromUtf8Text(std::string_view utf8, std::string& out) {
+  out.clear();
+  for (std::size_t i = 0; i < utf8.size();) {
+    const unsigned char lead = static_cast<unsigned char>(utf8[i]);
+    if (lead < 0x80) {
+      out += static_cast<char>(lead);
+      ++i;
+      continue;
+    }
+    // Two or three bytes: every character of CP866 lies below U+10000.
+    const int size = (lead & 0xE0) == 0xC0 ? 2 : (lead & 0xF0) == 0xE0 ? 3 : 0;
+    if (size == 0 || i + size > utf8.size()) return false;
+    unsigned code = lead & (size == 2 ? 0x1Fu : 0x0Fu);
+    for (int k = 1; k < size; ++k) {
+      const unsigned char next = static_cast<unsigned char>(utf8[i + k]);
+      if ((next & 0xC0) != 0x80) return false;
+      code = code << 6 | (next & 0x3Fu);
+    }
+    i += static_cast<std::size_t>(size);
+    const std::uint16_t* found = std::find(std::begin(kHighHalf), std::end(kHighHalf), code);
+    if (found == std::end(kHighHalf)) return false;
+    out += static_cast<char>(0x80 + (found - std::begin(kHighHalf)));
+  }
+  return true;
+}
 
 std::string utf8FromCp866(std::string_view bytes) {
   std::string text;

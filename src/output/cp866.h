@@ -54,6 +54,11 @@ struct Cp866Text {
   constexpr operator std::string_view() const { return view(); }
 };
 
+// UTF-8 text as CP866 bytes, every character the code page has (box drawing,
+// №, ° among them); false, with out incomplete, for a character it has not
+// or for bytes that are not UTF-8.
+bool cp866FromUtf8Text(std::string_view utf8, std::string& out);
+
 // The same conversion at run time, for texts built while running (tests).
 inline std::string cp866(std::string_view utf8) {
   std::string bytes(utf8.size(), '\0');

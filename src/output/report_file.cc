@@ -6,12 +6,11 @@
 
 namespace {
 
-// The employer's header data are fixed in the program.
-constexpr Cp866Text kHeader(
-    "\"ЗГЛВ\",\"02.50\"\n"
-    "\"РБТД\",\"РБТД\",\"012-345-678901\",\"ООО ЛУНДАР\"\n"
-    "\"ПАЧК\",1,\"20/01/2001\",1\n"
-    "\"ТИПД\",\"ИНДС\",");
+constexpr Cp866Text kFormatLine("\"ЗГЛВ\",\"02.50\"\n");
+constexpr Cp866Text kEmployerTag("\"РБТД\",\"РБТД\",\"");
+constexpr Cp866Text kPackTag("\"ПАЧК\",");
+constexpr Cp866Text kCountTag("\"ТИПД\",\"ИНДС\",");
+constexpr Cp866Text kBuiltInName("ООО ЛУНДАР");
 constexpr Cp866Text kPersonTag("\"ИНДС\",");
 constexpr Cp866Text kOrigin(",\"ИСХД\",");
 // Field 10 is the fixed number 2000, not the reporting year.
@@ -19,8 +18,15 @@ constexpr Cp866Text kPersonTail(",0,2000,\"\",\"\",\"\",\"НР\",\"РУБ\"\n");
 
 }  // namespace
 
-void writeReportHeader(TextWriter& writer, std::size_t personCount) {
-  writer.writeText(kHeader).writeInteger(static_cast<std::int64_t>(personCount)).writeText("\n");
+EmployerHeader builtInEmployer() {
+  return EmployerHeader{"012-345-678901", std::string(kBuiltInName.view()), 1, CalendarDate(20, 1, 2001)};
+}
+
+void writeReportHeader(TextWriter& writer, const EmployerHeader& employer, std::size_t personCount) {
+  writer.writeText(kFormatLine).writeText(kEmployerTag).writeText(employer.registration).writeText("\",\"");
+  writer.writeText(employer.name).writeText("\"\n").writeText(kPackTag).writeInteger(employer.packNumber).writeChar(',');
+  writeDate(writer, employer.packDate).writeText(",1\n");
+  writer.writeText(kCountTag).writeInteger(static_cast<std::int64_t>(personCount)).writeText("\n");
 }
 
 void writePersonHead(TextWriter& writer, std::size_t ordinal, const PersonRecord& person) {

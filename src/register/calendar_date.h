@@ -20,3 +20,7 @@ struct CalendarDate {
 // True when a is not later than b, comparing year, month and day as raw
 // signed numbers: 31.13.2001 is later than 31.12.2001 but not than 01.01.2002.
 bool notAfter(CalendarDate a, CalendarDate b);
+
+// True for a date of the calendar: a month 1 to 12 and a day that month has
+// (29 February only in a leap year).
+bool isCalendarDate(CalendarDate date);

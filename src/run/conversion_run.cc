@@ -9,6 +9,7 @@
 #include "input/file_source.h"
 #include "input/line_index.h"
 #include "output/replacement_sink.h"
+#include "output/report_file.h"
 #include "register/register.h"
 #include "run/failure.h"
 #include "run/hand_list_phase.h"
@@ -16,6 +17,7 @@
 #include "run/month_pass.h"
 #include "run/period_phase.h"
 #include "run/report_phase.h"
+#include "run/settings.h"
 #include "system/drive_path.h"
 #include "system/file.h"
 #include "system/replacement_file.h"
@@ -43,6 +45,7 @@ struct Hints {
   std::uint64_t listLinesUnread = 0;  // the list ended before its last line
   std::size_t sheetsCreated = 0;
   std::size_t unmatchedRows = 0;  // rows with amounts whose key matched nobody
+  bool builtInEmployer = false;   // out.txt was replaced under the built-in employer
 
   void tell(std::FILE* errors) const {
     auto plural = [](std::uint64_t count) { return count == 1 ? "" : "s"; };
@@ -57,6 +60,10 @@ struct Hints {
     if (unmatchedRows > 0) {
       std::fprintf(errors, "pfreport: %zu row%s with amounts matched no person in the list; run pfcheck for details\n",
                    unmatchedRows, plural(unmatchedRows));
+    }
+    if (builtInEmployer) {
+      std::fprintf(errors, "pfreport: out.txt carries the built-in employer %s; name yours in pfreport.toml (see the "
+                           "README)\n", ::builtInEmployer().registration.c_str());
     }
   }
 };
@@ -84,6 +91,9 @@ int report(const Failure& failure, std::FILE* errors) {
     case Failure::Kind::kNameClash:
       std::fprintf(errors, "pfreport: %s and %s are spellings of one name and hold different data; keep one\n", path,
                    failure.other.c_str());
+      return 1;
+    case Failure::Kind::kBadSettings:
+      std::fprintf(errors, "%s: %s\n", path, failure.other.c_str());
       return 1;
     case Failure::Kind::kInputNotOpened:
       // O_EXCL met a link whose target does not exist: no file is created through it.
@@ -141,6 +151,8 @@ int convert(TextWriter& console, std::FILE* errors, Threads threads, Hints& hint
     if (error == EWOULDBLOCK) return report(Failure{Failure::Kind::kFolderInUse, ".", 0}, errors);
     return report(Failure{Failure::Kind::kFolderUnlistable, ".", error}, errors);
   }
+  Settings settings;
+  if (Failure failure = readSettings(settings)) return report(failure, errors);
   std::string reportPath, listPath;
   if (Failure failure = find("out.txt", reportPath)) return report(failure, errors);
   if (Failure failure = find("hand.txt", listPath)) return report(failure, errors);
@@ -168,9 +180,10 @@ int convert(TextWriter& console, std::FILE* errors, Threads threads, Hints& hint
   // run that stops on the way (out of memory, say) replaces neither; a file
   // that could not be written does not keep the other from being replaced.
   ReplacementSink reportFile(reportPath), listFile(listPath);
-  Failure reportWritten = runReportPhase(persons, reportFile, threads);
+  Failure reportWritten = runReportPhase(persons, settings.employer, reportFile, threads);
   Failure listWritten = runHandListPhase(persons, listFile);
   const int reportStatus = report(commit(reportWritten, reportFile, reportPath), errors);
+  hints.builtInEmployer = reportStatus == 0 && !settings.fromFile;
   const int listStatus = report(commit(listWritten, listFile, listPath), errors);
   return std::max(reportStatus, listStatus);
 }

@@ -21,6 +21,9 @@ struct Failure {
     // missing, a folder stands in its place, or it is a link to nothing):
     // the run ends, status 1.
     kInputNotOpened,
+    // The settings file pfreport.toml is not as it must be: path holds
+    // "FILE:LINE" and other what is wrong; status 1, before anything else.
+    kBadSettings,
     // Reading (or closing) the list or a sheet failed after it opened; a
     // partly read file must not make a report: the run ends, status 1.
     kInputUnreadable,
@@ -39,7 +42,7 @@ struct Failure {
   Kind kind = Kind::kNone;
   std::string path;   // the file, as found on the file system
   int error = 0;      // the system's errno value, 0 when it gave none
-  std::string other;  // for kNameClash, the other spelling
+  std::string other;  // for kNameClash, the other spelling; for kBadSettings, what is wrong
 
   explicit operator bool() const { return kind != Kind::kNone; }
 };

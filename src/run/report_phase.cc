@@ -33,7 +33,7 @@ void writeRun(TextWriter& writer, const Register& persons, const AccrualReader& 
 
 }  // namespace
 
-Failure runReportPhase(const Register& persons, ByteSink& file, Threads threads) {
+Failure runReportPhase(const Register& persons, const EmployerHeader& employer, ByteSink& file, Threads threads) {
   TextWriter out(file);  // the worker's alone once it has started
   AccrualReader accruals = persons.accrualReader();
   Worker<Piece> writing(threads, 4, [&](Piece& piece) {
@@ -54,7 +54,7 @@ Failure runReportPhase(const Register& persons, ByteSink& file, Threads threads)
     writing.submit();
   };
 
-  writeReportHeader(maker, persons.personCount());
+  writeReportHeader(maker, employer, persons.personCount());
   hand(0, 0);
   while (accruals.next()) {
     const std::size_t first = accruals.firstSlot(), end = accruals.endSlot();
