@@ -1,20 +1,24 @@
 #!/usr/bin/env bash
 # Installs what building and testing pfreport needs, where it is missing:
-# CMake, g++, clang with its sanitizer and fuzzer runtimes, GoogleTest, iconv,
-# pkg-config, toml++ (the settings file) and nettle (SHA-256 for pfcheck).
+# CMake, g++, pkg-config, toml++ (the settings file), nettle (SHA-256 for
+# pfcheck), iconv, and for the tests clang with its sanitizer and fuzzer
+# runtimes and GoogleTest. With the argument "build", only what building the
+# programs needs: what scripts/demo.sh uses.
 set -euo pipefail
 
 missing=()
 command -v cmake >/dev/null || missing+=(cmake)
 command -v g++ >/dev/null || missing+=(g++)
-command -v clang++ >/dev/null || missing+=(clang)
-command -v iconv >/dev/null || missing+=(libc-bin)
-[ -f /usr/include/gtest/gtest.h ] || missing+=(libgtest-dev)
 command -v pkg-config >/dev/null || missing+=(pkg-config)
+command -v iconv >/dev/null || missing+=(libc-bin)
 [ -f /usr/include/nettle/sha2.h ] || missing+=(nettle-dev)
 [ -f /usr/include/toml++/toml.h ] || missing+=(libtomlplusplus-dev)
-compgen -G "/usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a" >/dev/null ||
-  missing+=(libclang-rt-dev)
+if [ "${1:-}" != build ]; then
+  command -v clang++ >/dev/null || missing+=(clang)
+  [ -f /usr/include/gtest/gtest.h ] || missing+=(libgtest-dev)
+  compgen -G "/usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a" >/dev/null ||
+    missing+=(libclang-rt-dev)
+fi
 
 if [ ${#missing[@]} -gt 0 ]; then
   echo "installing: ${missing[*]}"

@@ -38,7 +38,11 @@ mode_t newFileMode() {
 int ReplacementFile::create(const std::string& path) {
   discard();
   path_ = path;
-  temporary_ = folderOf(path) + "." + nameOf(path) + kMark + "XXXXXX";
+  temporary_ = folderOf(path);
+  temporary_ += ".";
+  temporary_ += nameOf(path);
+  temporary_ += kMark;
+  temporary_ += "XXXXXX";
   fd_ = ::mkostemp(temporary_.data(), O_CLOEXEC);
   if (fd_ < 0) {
     temporary_.clear();
@@ -120,7 +124,9 @@ void ReplacementFile::discard() {
 
 void removeStrayTemporaries(const std::string& path) {
   const std::string folder = folderOf(path);
-  const std::string prefix = "." + nameOf(path) + kMark;
+  std::string prefix = ".";
+  prefix += nameOf(path);
+  prefix += kMark;
   std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(folder.empty() ? "." : folder.c_str()), closedir);
   if (!dir) return;
   while (dirent* entry = readdir(dir.get())) {
