@@ -2,7 +2,7 @@
 # Installs what building and testing pfreport needs, where it is missing:
 # CMake, g++, pkg-config, toml++ (the settings file), nettle (SHA-256 for
 # pfcheck), iconv, and for the tests clang with its sanitizer and fuzzer
-# runtimes and GoogleTest. With the argument "build", only what building the
+# runtimes, GoogleTest and Chromium (headless, for the review page). With the argument "build", only what building the
 # programs needs: what scripts/demo.sh uses.
 set -euo pipefail
 
@@ -18,6 +18,7 @@ if [ "${1:-}" != build ]; then
   [ -f /usr/include/gtest/gtest.h ] || missing+=(libgtest-dev)
   compgen -G "/usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a" >/dev/null ||
     missing+=(libclang-rt-dev)
+  command -v chromium >/dev/null || missing+=(chromium)  # the review page in a browser
 fi
 
 if [ ${#missing[@]} -gt 0 ]; then

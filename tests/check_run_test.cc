@@ -3,6 +3,10 @@
 // report pfreport writes from the same tree.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdlib>
 
 #include <filesystem>
 #include <functional>
@@ -302,7 +306,7 @@ TEST(CheckRun, CommandLine) {
   const auto before = tree.snapshot();
   auto help = check(tree, {"--help"});
   EXPECT_EQ(help.status, 0);
-  EXPECT_EQ(help.out.rfind("usage: pfcheck [-C DIR] [--all]\n", 0), 0u);
+  EXPECT_EQ(help.out.rfind("usage: pfcheck [-C DIR] [--all] [--html FILE [--page-date YYYY-MM-DD]]\n", 0), 0u);
   auto version = check(tree, {"--version"});
   EXPECT_EQ(version.status, 0);
   EXPECT_EQ(version.out.rfind("pfcheck ", 0), 0u);
@@ -404,6 +408,80 @@ TEST(CheckRun, TheRowsTheCheckSeesCreditedAreTheReportsAccrualLines) {
     credited.byPerson.resize(persons.personCount());
     EXPECT_EQ(credited.byPerson, reportLines(tree.readFile("out.txt")));
   }
+}
+
+TEST(CheckRun, TheReviewPageReplacesItsFileWholeWithModeSixHundred) {
+  RunFixture tree;
+  writeCleanTree(tree);
+  tree.writeFile("review.html", "an old page");
+  ASSERT_EQ(chmod(tree.path("review.html").c_str(), 0644), 0);
+  auto result = check(tree, {"--html", "review.html", "--page-date", "2002-01-15"});
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.err, "");
+  const std::string page = tree.readFile("review.html");
+  EXPECT_EQ(page.rfind("<!DOCTYPE html>\n", 0), 0u);
+  EXPECT_NE(page.find("Made by pfcheck on 2002-01-15"), std::string::npos);
+  struct stat status;
+  ASSERT_EQ(stat(tree.path("review.html").c_str(), &status), 0);
+  EXPECT_EQ(status.st_mode & 07777, 0600u);
+  EXPECT_EQ(tree.listing().find(".pfreport-"), std::string::npos);
+
+  // Never over what the report is made from or into, whatever the case.
+  for (const char* taken : {"out.txt", "HAND.TXT", "gotprog/ok/cpisok", "zarplata/vedzar.7", "pfreport.toml"}) {
+    SCOPED_TRACE(taken);
+    const auto before = tree.snapshot();
+    auto refused = check(tree, {"--html", taken});
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_EQ(refused.err.rfind(std::string("pfcheck: will not write the review page to ") + taken + ": it is ", 0), 0u);
+    EXPECT_EQ(tree.snapshot(), before);
+  }
+}
+
+TEST(CheckRun, TheReviewPageInABrowser) {
+  if (std::system("command -v chromium >/dev/null 2>&1") != 0) GTEST_SKIP() << "no chromium here";
+  // Key 15 is insured from March to August: paid in January (outside), March
+  // (paid), not in April and June to August (gaps), in May with a finding,
+  // and in September (outside). Key 27's name would be markup if it were not
+  // escaped.
+  RunFixture tree;
+  tree.writeFile("pfreport.toml", kSettings);
+  tree.writeFile(kListPath, listLine("15", "Иванов", "Иван", "Петрович", "112-233-445 95", "31.08.2001", "01.03.2001") +
+                                listLine("27", "<b>Злой</b>", "&amp;", "\"x\"", "123-456-789 64"));
+  for (int month = 1; month <= 12; ++month) {
+    std::string rows = sheetRow({"27", "10"});
+    if (month == 1 || month == 3 || month == 9) rows += sheetRow({"15", "100"});
+    if (month == 5) rows += sheetRow({"15", "12.50р"});
+    tree.writeFile(sheet(month), rows);
+  }
+  auto result = check(tree, {"--html", "review.html", "--page-date", "2002-01-15"});
+  ASSERT_EQ(result.status, 1);
+  const std::string command = "cd '" + tree.dir() +
+                              "' && timeout 120 chromium --headless --no-sandbox --disable-gpu --dump-dom "
+                              "file://" + tree.path("review.html") + " >dom.html 2>chromium.log";
+  ASSERT_EQ(std::system(command.c_str()), 0) << tree.readFile("chromium.log");
+  const std::string dom = tree.readFile("dom.html");
+  EXPECT_EQ(std::count(dom.begin(), dom.end(), '\n') > 0, true);
+
+  // The rows of the grid as the browser parsed them.
+  std::size_t rows = 0;
+  for (std::size_t at = dom.find("<tr class=\"person\""); at != std::string::npos;
+       at = dom.find("<tr class=\"person\"", at + 1)) {
+    ++rows;
+  }
+  EXPECT_EQ(rows, 2u);
+  const std::size_t row = dom.find("data-key=\"15\"");
+  ASSERT_NE(row, std::string::npos);
+  const std::string cells = dom.substr(row, dom.find("</tr>", row) - row);
+  std::vector<std::string> kinds;
+  for (std::size_t at = cells.find("class=\"cell "); at != std::string::npos; at = cells.find("class=\"cell ", at + 1)) {
+    const std::size_t from = at + 12;
+    kinds.push_back(cells.substr(from, cells.find('"', from) - from));
+  }
+  EXPECT_EQ(kinds, (std::vector<std::string>{"outside", "none", "paid", "gap", "finding", "gap", "gap", "gap",
+                                             "outside", "none", "none", "none"}));
+  // The hostile name is text: the browser holds no <b> element made of it.
+  EXPECT_NE(dom.find("&lt;b&gt;Злой&lt;/b&gt; &amp;amp; \"x\""), std::string::npos);
+  EXPECT_EQ(dom.find("<b>Злой</b>"), std::string::npos);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <map>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "check/file_facts.h"
 #include "check/findings.h"
 #include "check/insurance_number.h"
+#include "check/review_page.h"
 #include "input/file_source.h"
 #include "input/line_index.h"
 #include "input/memory_source.h"
@@ -23,9 +25,11 @@
 #include "register/report_year.h"
 #include "run/list_phase.h"
 #include "run/month_pass.h"
+#include "run/period_phase.h"
 #include "run/settings.h"
 #include "system/drive_path.h"
 #include "system/file.h"
+#include "system/replacement_file.h"
 
 namespace {
 
@@ -87,6 +91,8 @@ struct ListedPerson {
   std::int32_t key;
   Selection selection;
   PersonName name;
+  std::string insuranceNumber;  // UTF-8, as the report writes it
+  bool hasInsuranceNumber;
 };
 
 struct MonthFacts {
@@ -113,8 +119,21 @@ class CheckObserver {
   void on(const ListLineRead& e) {
     const std::uint64_t line = lines_[0].lineOf(e.offset);
     const PersonRecord& record = e.record;
-    listed_.push_back({line, record.personKey, e.selection, record.name});
-    if (e.selection == Selection::kReported) reported_.push_back(record.name);
+    const std::size_t index = listed_.size();
+    listed_.push_back({line, record.personKey, e.selection, record.name, insuranceOf(record.insuranceNumber),
+                       record.insuranceNumber.present != 0});
+    if (e.selection == Selection::kReported) {
+      reported_.push_back(record.name);
+      reportedListed_.push_back(index);
+      reportedByKey_.try_emplace(record.personKey, index);
+    } else {
+      unreportedByKey_.try_emplace(record.personKey, index);
+    }
+    aboutPerson_ = index;
+    struct Forget {
+      std::size_t& person;
+      ~Forget() { person = Finding::kNobody; }
+    } forget{aboutPerson_};
     const std::string who = "key " + std::to_string(record.personKey) + " (" + nameOf(record.name) + ")";
     switch (e.selection) {
       case Selection::kReported:
@@ -245,6 +264,13 @@ class CheckObserver {
     const std::uint64_t line = lines_[file_].lineOf(e.offset);
     batch_.push_back({line, e.row});
     if (months_[month_].rowsRead++ == 0) firstRowOffset_ = e.offset;
+    aboutPerson_ = personWithKey(e.row.personKey);
+    aboutMonth_ = month_;
+    struct Forget {
+      std::size_t& person;
+      int& month;
+      ~Forget() { person = Finding::kNobody, month = 0; }
+    } forget{aboutPerson_, aboutMonth_};
     if (!shifts_.empty()) {
       std::string columns;
       for (const ColumnEndNotComma& shift : shifts_) {
@@ -284,6 +310,18 @@ class CheckObserver {
 
   void on(const RowCredited& e) {
     crediting_ = true;
+    if (slotMonths_.size() <= e.credit.slot) slotMonths_.resize(e.credit.slot + 1);
+    SlotMonths& slot = slotMonths_[e.credit.slot];
+    slot.first[month_ - 1] += e.credit.entry.amountA;
+    slot.second[month_ - 1] += e.credit.entry.amountB;
+    slot.paid[month_ - 1] = true;
+    aboutPerson_ = reportedListed_[e.credit.slot];
+    aboutMonth_ = month_;
+    struct Forget {
+      std::size_t& person;
+      int& month;
+      ~Forget() { person = Finding::kNobody, month = 0; }
+    } forget{aboutPerson_, aboutMonth_};
     MonthFacts& facts = months_[month_];
     ++facts.rowsCredited;
     facts.creditedA += e.credit.entry.amountA;
@@ -305,6 +343,13 @@ class CheckObserver {
     crediting_ = true;
     const ReadRow& read = batch_[e.row];
     const SheetRow& row = read.row;
+    aboutPerson_ = personWithKey(row.personKey);
+    aboutMonth_ = month_;
+    struct Forget {
+      std::size_t& person;
+      int& month;
+      ~Forget() { person = Finding::kNobody, month = 0; }
+    } forget{aboutPerson_, aboutMonth_};
     if (row.amountA == 0.0f && row.amountB == 0.0f) return;
     MonthFacts& facts = months_[month_];
     facts.leftOutA += row.amountA;
@@ -366,14 +411,36 @@ class CheckObserver {
   }
 
   void add(std::size_t file, std::uint64_t line, Severity severity, std::string textual, std::string code) {
-    findings_.push_back({file, line, severity, std::move(textual), std::move(code)});
+    findings_.push_back({file, line, severity, std::move(textual), std::move(code), aboutPerson_, aboutMonth_});
   }
+
+  // What the review page shows of the reported persons, by slot.
+  struct SlotMonths {
+    std::array<double, 12> first{}, second{};
+    std::array<bool, 12> paid{};
+  };
+  const std::vector<SlotMonths>& slotMonths() const { return slotMonths_; }
+  const std::vector<ListedPerson>& listedPersons() const { return listed_; }
+  const std::vector<std::size_t>& reportedListed() const { return reportedListed_; }
 
  private:
   std::vector<Finding>& findings_;
   std::vector<LineIndex>& lines_;
   std::vector<ListedPerson> listed_;
   std::vector<PersonName> reported_;  // by slot
+  std::vector<std::size_t> reportedListed_;  // by slot: the list line
+  std::map<std::int32_t, std::size_t> reportedByKey_, unreportedByKey_;  // the first list line with a key
+  std::vector<SlotMonths> slotMonths_;
+  std::size_t aboutPerson_ = Finding::kNobody;  // what a finding made now is about
+  int aboutMonth_ = 0;
+
+  // The list line a sheet key leads to: the reported person the row is
+  // credited to, else a person left out with that key.
+  std::size_t personWithKey(std::int32_t key) const {
+    if (auto found = reportedByKey_.find(key); found != reportedByKey_.end()) return found->second;
+    if (auto found = unreportedByKey_.find(key); found != unreportedByKey_.end()) return found->second;
+    return Finding::kNobody;
+  }
   std::map<std::int32_t, std::uint64_t> keys_;       // of reported persons: the first line
   std::map<std::string, std::uint64_t> numbers_;     // insurance numbers likewise
   MonthFacts months_[13];
@@ -391,6 +458,65 @@ class CheckObserver {
   };
   std::vector<CommaCount> commaCounts_;  // of the sheet's rows  // of the sheet's first row
 };
+
+// Today's date, YYYY-MM-DD.
+std::string today() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char text[16];
+  std::strftime(text, sizeof text, "%Y-%m-%d", &local);
+  return text;
+}
+
+// The absolute path a file has or would have, in lower case, to compare
+// names as the DOS names are matched.
+std::string canonical(const std::string& path) {
+  std::string resolved;
+  if (char* real = ::realpath(path.c_str(), nullptr)) {
+    resolved = real;
+    std::free(real);
+  } else {
+    const std::size_t slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash);
+    char* realFolder = ::realpath(folder.c_str(), nullptr);
+    if (realFolder == nullptr) return "";
+    resolved = std::string(realFolder) + "/" + path.substr(slash == std::string::npos ? 0 : slash + 1);
+    std::free(realFolder);
+  }
+  for (char& c : resolved) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return resolved;
+}
+
+// Writes the page to file, replacing it whole with mode 0600, unless file is
+// one the report is made from or into; 0, or 2 after one line on errors.
+int writePage(const std::string& file, const std::string& html, const std::vector<std::string>& paths,
+              const Settings& settings, std::FILE* errors) {
+  std::vector<std::string> taken(paths.begin(), paths.end());
+  taken.push_back(settings.path);
+  for (const char* output : {"out.txt", "hand.txt"}) taken.push_back(findDrivePath(output).path);
+  const std::string target = canonical(file);
+  for (const std::string& path : taken) {
+    if (!path.empty() && canonical(path) == target) {
+      std::fprintf(errors, "pfcheck: will not write the review page to %s: it is %s\n", file.c_str(), path.c_str());
+      return 2;
+    }
+  }
+  ReplacementFile page;
+  int error = page.create(file);
+  if (error == 0) {
+    page.forceMode(0600);  // it holds insurance numbers
+    error = page.write(html.data(), html.size());
+  }
+  if (error == 0) error = page.commit();
+  if (error != 0) {
+    std::fprintf(errors, "pfcheck: cannot write %s: %s\n", file.c_str(), std::strerror(error));
+    return 2;
+  }
+  return 0;
+}
 
 bool folderExists(const std::string& path) {
   const std::size_t slash = path.rfind('/');
@@ -553,23 +679,23 @@ int runCheck(const CheckOptions& options, std::FILE* out, std::FILE* errors) {
       std::fprintf(out, "  %-24s does not exist\n", paths[file].c_str());
     }
   }
-  {
+  const std::vector<std::string> employerLines = [&] {
     StringSink header;
     TextWriter writer(header);
     writeReportHeader(writer, settings.employer, 0);
     writer.close();
-    const std::vector<std::string> headerLines = [&] {
-      std::vector<std::string> split;
-      std::size_t at = 0;
-      for (std::size_t end; (end = header.bytes.find("\r\n", at)) != std::string::npos; at = end + 2) {
-        split.push_back(header.bytes.substr(at, end - at));
-      }
-      return split;
-    }();
-    std::fprintf(out, "\nEmployer in out.txt%s:\n  %s\n  %s\n",
-                 settings.fromFile ? (" (from " + settings.path + ")").c_str() : " (built in)",
-                 utf8FromCp866(headerLines[1]).c_str(), utf8FromCp866(headerLines[2]).c_str());
-  }
+    std::vector<std::string> lines;  // the employer and pack lines, decoded
+    std::size_t at = header.bytes.find("\r\n") + 2;
+    for (int line = 0; line < 2; ++line) {
+      const std::size_t end = header.bytes.find("\r\n", at);
+      lines.push_back(utf8FromCp866(header.bytes.substr(at, end - at)));
+      at = end + 2;
+    }
+    return lines;
+  }();
+  std::fprintf(out, "\nEmployer in out.txt%s:\n  %s\n  %s\n",
+               settings.fromFile ? (" (from " + settings.path + ")").c_str() : " (built in)",
+               employerLines[0].c_str(), employerLines[1].c_str());
   std::size_t reasons[4] = {};
   for (const ListedPerson& person : observer.listed()) ++reasons[static_cast<int>(person.selection)];
   std::fprintf(out,
@@ -587,5 +713,70 @@ int runCheck(const CheckOptions& options, std::FILE* out, std::FILE* errors) {
   }
   std::fprintf(out, "\n%s, %s, %s\n", count(counts[0], "error").c_str(), count(counts[1], "warning").c_str(),
                count(counts[2], "note").c_str());
-  return counts[0] + counts[1] > 0 ? 1 : 0;
+  const int status = counts[0] + counts[1] > 0 ? 1 : 0;
+  if (options.html.empty()) return status;
+
+  // The review page.
+  runPeriodPhase(persons, console);
+  ReviewPage page;
+  page.date = options.pageDate.empty() ? today() : options.pageDate;
+  page.employerLines = employerLines;
+  for (std::size_t file = 0; file < paths.size(); ++file) {
+    if (file == kSettingsFile && !settings.fromFile) continue;
+    page.files.push_back({paths[file], facts[file].exists, facts[file].size, facts[file].sha256});
+  }
+  page.listed = observer.listed().size();
+  page.reported = persons.personCount();
+  page.errors = counts[0];
+  page.warnings = counts[1];
+  page.notes = counts[2];
+  page.findings = findings;
+  sortFindings(page.findings);
+  page.paths = paths;
+  std::map<std::pair<std::size_t, int>, std::size_t> firstFinding;  // (list line, month) -> number
+  for (std::size_t i = 0; i < page.findings.size(); ++i) {
+    if (page.findings[i].person != Finding::kNobody) {
+      firstFinding.try_emplace({page.findings[i].person, page.findings[i].month}, i + 1);
+    }
+  }
+  auto personOf = [&](std::size_t listed, const ListedPerson& who) {
+    ReviewPerson person;
+    person.key = who.key;
+    person.name = nameOf(who.name);
+    person.insuranceNumber = who.hasInsuranceNumber ? who.insuranceNumber : "";
+    person.status = reasonOf(who.selection);
+    if (auto found = firstFinding.find({listed, 0}); found != firstFinding.end()) person.personFinding = found->second;
+    for (int month = 1; month <= 12; ++month) {
+      if (auto found = firstFinding.find({listed, month}); found != firstFinding.end()) {
+        person.finding[month - 1] = found->second;
+      }
+    }
+    return person;
+  };
+  const auto& slots = observer.slotMonths();
+  for (std::size_t slot = 0; slot < persons.personCount(); ++slot) {
+    const std::size_t listed = observer.reportedListed()[slot];
+    ReviewPerson person = personOf(listed, observer.listedPersons()[listed]);
+    person.ordinal = slot + 1;
+    const InsuredPeriod& period = persons.persons()[slot].insuredPeriod;
+    person.period = dateOf(period.periodStart) + " – " + dateOf(period.periodEnd);
+    for (int month = 1; month <= 12; ++month) {
+      person.inPeriod[month - 1] =
+          notAfter(period.periodStart, CalendarDate(31, month, 2001)) && notAfter(CalendarDate(1, month, 2001), period.periodEnd);
+      if (slot < slots.size() && slots[slot].paid[month - 1]) {
+        person.paid[month - 1] = true;
+        person.firstAmounts[month - 1] = slots[slot].first[month - 1];
+        person.secondAmounts[month - 1] = slots[slot].second[month - 1];
+        page.totalFirst[month - 1] += slots[slot].first[month - 1];
+        page.totalSecond[month - 1] += slots[slot].second[month - 1];
+      }
+    }
+    page.persons.push_back(std::move(person));
+  }
+  for (std::size_t listed = 0; listed < observer.listedPersons().size(); ++listed) {
+    const ListedPerson& who = observer.listedPersons()[listed];
+    if (who.selection != Selection::kReported) page.persons.push_back(personOf(listed, who));
+  }
+  if (int error = writePage(options.html, writeReviewPage(page), paths, settings, errors)) return error;
+  return status;
 }

@@ -2,8 +2,12 @@
 
 #include <cstdio>
 
+#include <string>
+
 struct CheckOptions {
-  bool every = false;  // every finding, not five per code and file
+  bool every = false;    // every finding, not five per code and file
+  std::string html;      // when given, the review page is written there
+  std::string pageDate;  // the review page's date; today when empty
 };
 
 // Reads the data tree in the working directory as pfreport would, through
@@ -12,7 +16,11 @@ struct CheckOptions {
 // SHA-256, the employer header out.txt will carry, the persons, each month's
 // rows and sums, the count of each severity). Writes and creates nothing.
 //
+// With options.html, also writes the review page (see review_page.h) to that
+// file, replacing it whole with mode 0600 (it holds insurance numbers); a
+// file that is an input, the settings, out.txt or hand.txt is refused.
+//
 // Returns 0 when there is no error and no warning, 1 when there is, and 2
 // when the check could not run (the list's folder is missing, a file cannot
-// be read), after one line on errors.
+// be read, the page cannot be written), after one line on errors.
 int runCheck(const CheckOptions& options, std::FILE* out, std::FILE* errors);

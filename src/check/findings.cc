@@ -20,11 +20,15 @@ const char* nameOf(Severity severity) {
 
 }  // namespace
 
-void printFindings(std::vector<Finding> findings, const std::vector<std::string>& paths, bool every,
-                   std::FILE* out) {
+void sortFindings(std::vector<Finding>& findings) {
   std::stable_sort(findings.begin(), findings.end(), [](const Finding& a, const Finding& b) {
     return std::pair(a.file, a.line) < std::pair(b.file, b.line);
   });
+}
+
+void printFindings(std::vector<Finding> findings, const std::vector<std::string>& paths, bool every,
+                   std::FILE* out) {
+  sortFindings(findings);
   constexpr std::size_t kShown = 5;
   std::map<std::pair<std::size_t, std::string>, std::size_t> seen;
   for (const Finding& finding : findings) ++seen[{finding.file, finding.code}];

@@ -10,11 +10,14 @@
 namespace {
 
 constexpr const char* kUsage =
-    "usage: pfcheck [-C DIR] [--all]\n"
+    "usage: pfcheck [-C DIR] [--all] [--html FILE [--page-date YYYY-MM-DD]]\n"
     "Run in the data folder (gotprog/ok/cpisok, zarplata/vedzar.1 to .12): says, line by line, what pfreport\n"
     "will do with the files where the report differs from what they seem to say, then a summary. Writes nothing.\n"
     "  -C DIR     check the data folder DIR, as if started there\n"
     "  --all      every finding, not five per kind and file\n"
+    "  --html FILE  also write a review page to FILE: the persons and their months at a glance, the findings,\n"
+    "             the monthly totals (mode 0600: it holds insurance numbers)\n"
+    "  --page-date YYYY-MM-DD  the date the page shows, instead of today's\n"
     "  --help     this text\n"
     "  --version  the version\n"
     "Exit status: 0 no errors or warnings, 1 errors or warnings found, 2 the check could not run.\n"
@@ -30,6 +33,10 @@ int main(int argc, char** argv) {
     } else if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
       std::fputs(kUsage, stdout);
       return 0;
+    } else if (std::strcmp(argv[i], "--html") == 0 && i + 1 < argc) {
+      options.html = argv[++i];
+    } else if (std::strcmp(argv[i], "--page-date") == 0 && i + 1 < argc) {
+      options.pageDate = argv[++i];
     } else if (std::strcmp(argv[i], "-C") == 0 && i + 1 < argc) {
       if (chdir(argv[++i]) != 0) {
         std::fprintf(stderr, "pfcheck: cannot check %s: %s\n", argv[i], std::strerror(errno));

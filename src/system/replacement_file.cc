@@ -79,7 +79,9 @@ int ReplacementFile::write(const char* data, std::size_t size) {
 int ReplacementFile::commit() {
   if (fd_ < 0) return EBADF;
   struct stat old;
-  if (::lstat(path_.c_str(), &old) == 0 && S_ISREG(old.st_mode)) {
+  if (forcedMode_ >= 0) {
+    if (::fchmod(fd_, static_cast<mode_t>(forcedMode_)) != 0) return errno;
+  } else if (::lstat(path_.c_str(), &old) == 0 && S_ISREG(old.st_mode)) {
     // Another owner can be kept only with the right to give files away;
     // without it the file stays the run's own.
     if (::fchown(fd_, old.st_uid, old.st_gid) != 0 && errno != EPERM) return errno;

@@ -22,6 +22,8 @@ class ReplacementFile {
   ReplacementFile& operator=(const ReplacementFile&) = delete;
 
   int create(const std::string& path);
+  // The mode the file gets at commit, instead of the old file's.
+  void forceMode(unsigned mode) { forcedMode_ = static_cast<int>(mode); }
   int write(const char* data, std::size_t size);
   int commit();
   void discard();
@@ -32,6 +34,7 @@ class ReplacementFile {
   int fd_ = -1;
   std::uint64_t written_ = 0;
   std::uint64_t flushedFrom_ = 0;  // write-back has been started for the bytes before
+  int forcedMode_ = -1;
 };
 
 // Removes the temporary files that runs which never finished left beside
