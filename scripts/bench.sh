@@ -15,8 +15,9 @@ cd "$(dirname "$0")/.."
 runs=${1:-3}
 scripts/install-deps.sh
 cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build build/release -j"$(nproc)" --target pfreport generate_tree measure >/dev/null
+cmake --build build/release -j"$(nproc)" --target pfreport pfcheck generate_tree measure >/dev/null
 binary=$PWD/build/release/pfreport
+checker=$PWD/build/release/pfcheck
 measure=$PWD/build/release/bench/measure
 
 tree() {  # persons rows [order [key step]] -> path of the cached tree
@@ -82,3 +83,15 @@ for step in 0 65536; do
   [ "$step" = 0 ] || label="multiples of $step"
   awk -v l="$label" -v t="$t" -v m="$m" 'BEGIN { printf "%-28s %10.2f %14.0f\n", l, t, m / 1024 }'
 done
+echo
+
+echo "pfcheck --html on 100,000 persons and 12 sheets of 1,000,000 rows (one run)"
+dir=$(tree 100000 1000000)
+scratch=$(mktemp -d)
+# pfcheck exits 1 on a tree with findings, so it is timed by /usr/bin/time.
+(cd "$dir" && /usr/bin/time -f "%e %M" -o "$scratch/time" "$checker" --html "$scratch/review.html" >/dev/null) || true
+read -r t m <"$scratch/time"
+printf '%-10s %10s %14s %12s\n' "" seconds "peak RSS MB" "page MB"
+awk -v t="$t" -v m="$m" -v p="$(stat -c %s "$scratch/review.html")" \
+  'BEGIN { printf "%-10s %10.2f %14.0f %12.1f\n", "pfcheck", t, m / 1024, p / 1e6 }'
+rm -rf "$scratch"

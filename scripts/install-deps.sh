@@ -19,6 +19,7 @@ if [ "${1:-}" != build ]; then
   compgen -G "/usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a" >/dev/null ||
     missing+=(libclang-rt-dev)
   command -v chromium >/dev/null || missing+=(chromium)  # the review page in a browser
+  [ -x /usr/bin/time ] || missing+=(time)                # scripts/bench.sh
 fi
 
 if [ ${#missing[@]} -gt 0 ]; then

@@ -55,7 +55,10 @@ std::string text(const char* cp866) { return utf8FromCp866(cp866); }
 std::string nameOf(const PersonName& name) {
   std::string full = text(name.surname);
   for (const char* part : {name.firstName, name.patronymic}) {
-    if (*part != 0) full += " " + text(part);
+    if (*part != 0) {
+      full += ' ';
+      full += text(part);
+    }
   }
   return full;
 }
@@ -110,8 +113,7 @@ struct ReadRow {
 // by position: 0 the list, 1 to 12 the sheets.
 class CheckObserver {
  public:
-  CheckObserver(std::vector<Finding>& findings, std::vector<LineIndex>& lines)
-      : findings_(findings), lines_(lines) {}
+  CheckObserver(Findings& findings, std::vector<LineIndex>& lines) : findings_(findings), lines_(lines) {}
 
   const std::vector<ListedPerson>& listed() const { return listed_; }
   const MonthFacts& month(int month) const { return months_[month]; }
@@ -331,6 +333,11 @@ class CheckObserver {
       form[formatAmount(amount, form)] = 0;
       const double kopecks = std::round(static_cast<double>(amount) * 100.0) / 100.0;
       if (std::fabs(std::strtod(form, nullptr) - kopecks) >= 0.005) {
+        // The most frequent finding of a big year: its text only when kept.
+        if (!findings_.keeps(file_, "amount-rounded")) {
+          findings_.count(file_, "amount-rounded", Severity::kNote);
+          continue;
+        }
         add(file_, batch_[e.row].line, Severity::kNote,
             "the amount " + money(amount) + " of " + nameOf(reported_[e.credit.slot]) + " for month " +
                 std::to_string(month_) + " is written " + form + " in the report, which has six significant digits",
@@ -362,8 +369,8 @@ class CheckObserver {
           "no-first-amount");
       return;
     }
-    for (const ListedPerson& person : listed_) {
-      if (person.key != row.personKey) continue;
+    if (auto found = unreportedByKey_.find(row.personKey); found != unreportedByKey_.end()) {
+      const ListedPerson& person = listed_[found->second];
       add(file_, read.line, Severity::kError,
           "key " + std::to_string(row.personKey) + " is " + nameOf(person.name) + " (list line " +
               std::to_string(person.line) + "), who is not reported (" + reasonOf(person.selection) + "): " + amounts,
@@ -411,7 +418,7 @@ class CheckObserver {
   }
 
   void add(std::size_t file, std::uint64_t line, Severity severity, std::string textual, std::string code) {
-    findings_.push_back({file, line, severity, std::move(textual), std::move(code), aboutPerson_, aboutMonth_});
+    findings_.add({file, line, severity, std::move(textual), std::move(code), aboutPerson_, aboutMonth_});
   }
 
   // What the review page shows of the reported persons, by slot.
@@ -424,7 +431,7 @@ class CheckObserver {
   const std::vector<std::size_t>& reportedListed() const { return reportedListed_; }
 
  private:
-  std::vector<Finding>& findings_;
+  Findings& findings_;
   std::vector<LineIndex>& lines_;
   std::vector<ListedPerson> listed_;
   std::vector<PersonName> reported_;  // by slot
@@ -533,7 +540,7 @@ int runCheck(const CheckOptions& options, std::FILE* out, std::FILE* errors) {
   std::vector<std::string> paths(14);
   std::vector<FileFacts> facts(14);
   std::vector<LineIndex> lines(14);
-  std::vector<Finding> findings;
+  Findings findings(options.every);
   CheckObserver observer(findings, lines);
 
   // The settings: the employer out.txt will carry.
@@ -668,8 +675,8 @@ int runCheck(const CheckOptions& options, std::FILE* out, std::FILE* errors) {
   printFindings(findings, paths, options.every, out);
 
   // The summary.
-  std::size_t counts[3] = {};
-  for (const Finding& finding : findings) ++counts[static_cast<int>(finding.severity)];
+  const std::size_t counts[3] = {findings.total(Severity::kError), findings.total(Severity::kWarning),
+                                 findings.total(Severity::kNote)};
   std::fprintf(out, "\nFiles:\n");
   for (std::size_t file = 0; file < paths.size(); ++file) {
     if (facts[file].exists) {
@@ -730,12 +737,16 @@ int runCheck(const CheckOptions& options, std::FILE* out, std::FILE* errors) {
   page.errors = counts[0];
   page.warnings = counts[1];
   page.notes = counts[2];
-  page.findings = findings;
+  page.findings = findings.kept();
   sortFindings(page.findings);
+  for (const Finding& finding : page.findings) {
+    page.groupTotals[{finding.file, finding.code}] = findings.total(finding.file, finding.code);
+  }
   page.paths = paths;
   std::map<std::pair<std::size_t, int>, std::size_t> firstFinding;  // (list line, month) -> number
   for (std::size_t i = 0; i < page.findings.size(); ++i) {
-    if (page.findings[i].person != Finding::kNobody) {
+    // A note is lawful: it marks no cell and keeps nobody on the page.
+    if (page.findings[i].person != Finding::kNobody && page.findings[i].severity != Severity::kNote) {
       firstFinding.try_emplace({page.findings[i].person, page.findings[i].month}, i + 1);
     }
   }

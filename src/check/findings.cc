@@ -26,12 +26,21 @@ void sortFindings(std::vector<Finding>& findings) {
   });
 }
 
-void printFindings(std::vector<Finding> findings, const std::vector<std::string>& paths, bool every,
-                   std::FILE* out) {
+void Findings::add(Finding finding) {
+  ++bySeverity_[static_cast<int>(finding.severity)];
+  if (++totals_[{finding.file, finding.code}] > kKept && !every_) return;
+  kept_.push_back(std::move(finding));
+}
+
+std::size_t Findings::total(std::size_t file, const std::string& code) const {
+  auto found = totals_.find({file, code});
+  return found == totals_.end() ? 0 : found->second;
+}
+
+void printFindings(const Findings& all, const std::vector<std::string>& paths, bool every, std::FILE* out) {
+  std::vector<Finding> findings = all.kept();
   sortFindings(findings);
   constexpr std::size_t kShown = 5;
-  std::map<std::pair<std::size_t, std::string>, std::size_t> seen;
-  for (const Finding& finding : findings) ++seen[{finding.file, finding.code}];
   std::map<std::pair<std::size_t, std::string>, std::size_t> shown;
   for (const Finding& finding : findings) {
     const auto key = std::pair(finding.file, finding.code);
@@ -47,7 +56,7 @@ void printFindings(std::vector<Finding> findings, const std::vector<std::string>
       }
     } else if (count == kShown + 1) {
       std::fprintf(out, "%s: %s: %zu more like this; --all shows every one [%s]\n", path.c_str(),
-                   nameOf(finding.severity), seen[key] - kShown, finding.code.c_str());
+                   nameOf(finding.severity), all.total(finding.file, finding.code) - kShown, finding.code.c_str());
     }
   }
 }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -25,8 +26,35 @@ struct Finding {
 // Findings in file and line order, as they are printed and numbered.
 void sortFindings(std::vector<Finding>& findings);
 
+// The findings of a check. Unless every one is wanted, at most kKept of a
+// code and file are kept (a year's sheets can give millions of notes); the
+// rest are only counted.
+class Findings {
+ public:
+  static constexpr std::size_t kKept = 1000;
+  explicit Findings(bool every) : every_(every) {}
+
+  void add(Finding finding);
+  // Whether a finding of a code and file made now would be kept; when not,
+  // count() tells of it without its text.
+  bool keeps(std::size_t file, const std::string& code) const { return every_ || total(file, code) < kKept; }
+  void count(std::size_t file, const std::string& code, Severity severity) {
+    ++bySeverity_[static_cast<int>(severity)];
+    ++totals_[{file, code}];
+  }
+  const std::vector<Finding>& kept() const { return kept_; }
+  // How many findings of a code and file were made, kept or not.
+  std::size_t total(std::size_t file, const std::string& code) const;
+  std::size_t total(Severity severity) const { return bySeverity_[static_cast<int>(severity)]; }
+
+ private:
+  bool every_;
+  std::vector<Finding> kept_;
+  std::map<std::pair<std::size_t, std::string>, std::size_t> totals_;
+  std::size_t bySeverity_[3] = {};
+};
+
 // Prints findings as compilers do, "path:line: severity: text [code]", in
 // file and line order; without every, at most five per code and file, then
 // one line with the count of the rest.
-void printFindings(std::vector<Finding> findings, const std::vector<std::string>& paths, bool every,
-                   std::FILE* out);
+void printFindings(const Findings& findings, const std::vector<std::string>& paths, bool every, std::FILE* out);

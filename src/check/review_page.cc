@@ -2,8 +2,18 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <initializer_list>
+#include <string_view>
 
 namespace {
+
+// The pieces one after the other. (Appending, where "text" + string at -O3
+// has g++ 12 warn of an overlap that cannot happen.)
+std::string join(std::initializer_list<std::string_view> pieces) {
+  std::string joined;
+  for (std::string_view piece : pieces) joined += piece;
+  return joined;
+}
 
 std::string count(std::size_t number, const char* noun) {
   return std::to_string(number) + " " + noun + (number == 1 ? "" : "s");
@@ -95,6 +105,19 @@ CellKind cellKind(const ReviewPerson& person, int month) {
 }
 
 std::string writeReviewPage(const ReviewPage& page) {
+  // Which findings are listed; a link to one that is not goes to the line
+  // that counts its kind's rest.
+  std::vector<std::string> anchors(page.findings.size());
+  std::map<std::pair<std::size_t, std::string>, std::size_t> listed;
+  for (std::size_t i = 0; i < page.findings.size(); ++i) {
+    const Finding& finding = page.findings[i];
+    const std::size_t count = ++listed[{finding.file, finding.code}];
+    anchors[i] = count <= page.listedPerKind ? join({"f", std::to_string(i + 1)})
+                                             : join({"g", std::to_string(finding.file), "-", finding.code});
+  }
+  auto anchorOf = [&](std::size_t number) {
+    return number - 1 < anchors.size() ? anchors[number - 1] : join({"f", std::to_string(number)});
+  };
   std::string html;
   auto out = [&](const std::string& text) { html += text; };
   out("<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\"><title>Review of the 2001 report</title>"
@@ -131,7 +154,7 @@ std::string writeReviewPage(const ReviewPage& page) {
     out("<tr class=\"person\" data-key=\"" + std::to_string(person.key) + "\"><td>" +
         (person.ordinal ? std::to_string(person.ordinal) : "") + "</td><td>" + std::to_string(person.key) + "</td><td>");
     if (person.personFinding != 0) {
-      out("<a href=\"#f" + std::to_string(person.personFinding) + "\">" + escapeHtml(person.name) + "</a>");
+      out(join({"<a href=\"#", anchorOf(person.personFinding), "\">", escapeHtml(person.name), "</a>"}));
     } else {
       out(escapeHtml(person.name));
     }
@@ -144,7 +167,7 @@ std::string writeReviewPage(const ReviewPage& page) {
       out(">");
       const std::string amount = person.paid[month] ? money(person.firstAmounts[month]) : "";
       if (kind == CellKind::kFinding) {
-        out("<a href=\"#f" + std::to_string(person.finding[month]) + "\">" + (amount.empty() ? "!" : amount) + "</a>");
+        out(join({"<a href=\"#", anchorOf(person.finding[month]), "\">", amount.empty() ? "!" : amount, "</a>"}));
       } else {
         out(amount);
       }
@@ -184,10 +207,26 @@ std::string writeReviewPage(const ReviewPage& page) {
 
   // The findings.
   out("<h2>Findings</h2>\n<ol class=\"findings\">\n");
+  listed.clear();
   for (std::size_t i = 0; i < page.findings.size(); ++i) {
     const Finding& finding = page.findings[i];
+    const auto group = std::pair(finding.file, finding.code);
+    const std::size_t count = ++listed[group];
+    if (count > page.listedPerKind) {
+      if (count == page.listedPerKind + 1) {
+        auto total = page.groupTotals.find(group);
+        const std::size_t all = total == page.groupTotals.end() ? count : std::max(total->second, count);
+        out("<li id=\"" + anchors[i] + "\" class=\"" + severityOf(finding.severity) + "\"><code>" +
+            escapeHtml(page.paths[finding.file]) + "</code> " + std::to_string(all - page.listedPerKind) +
+            " more like this <code>[" + escapeHtml(finding.code) + "]</code>; pfcheck --all lists every one</li>\n");
+      }
+      continue;
+    }
     std::string where = page.paths[finding.file];
-    if (finding.line > 0) where += ":" + std::to_string(finding.line);
+    if (finding.line > 0) {
+      where += ':';
+      where += std::to_string(finding.line);
+    }
     out("<li id=\"f" + std::to_string(i + 1) + "\" class=\"" + severityOf(finding.severity) + "\"><code>" +
         escapeHtml(where) + "</code> " + severityOf(finding.severity) + ": " + escapeHtml(finding.text) + " <code>[" +
         escapeHtml(finding.code) + "]</code></li>\n");

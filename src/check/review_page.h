@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -50,6 +51,10 @@ struct ReviewPage {
   std::array<double, 12> totalFirst{}, totalSecond{};
   std::vector<Finding> findings;  // in the order they are numbered
   std::vector<std::string> paths;  // of the findings' files
+  // How many findings each code and file had, kept or not; the page lists
+  // at most listedPerKind of each and counts the rest.
+  std::map<std::pair<std::size_t, std::string>, std::size_t> groupTotals;
+  std::size_t listedPerKind = 20;
   std::size_t gridLimit = 2000;   // persons shown in the grid at most, besides those always shown
 };
 
