@@ -131,11 +131,7 @@ class CheckObserver {
     } else {
       unreportedByKey_.try_emplace(record.personKey, index);
     }
-    aboutPerson_ = index;
-    struct Forget {
-      std::size_t& person;
-      ~Forget() { person = Finding::kNobody; }
-    } forget{aboutPerson_};
+    const About about(*this, index, 0);
     const std::string who = "key " + std::to_string(record.personKey) + " (" + nameOf(record.name) + ")";
     switch (e.selection) {
       case Selection::kReported:
@@ -266,13 +262,7 @@ class CheckObserver {
     const std::uint64_t line = lines_[file_].lineOf(e.offset);
     batch_.push_back({line, e.row});
     if (months_[month_].rowsRead++ == 0) firstRowOffset_ = e.offset;
-    aboutPerson_ = personWithKey(e.row.personKey);
-    aboutMonth_ = month_;
-    struct Forget {
-      std::size_t& person;
-      int& month;
-      ~Forget() { person = Finding::kNobody, month = 0; }
-    } forget{aboutPerson_, aboutMonth_};
+    const About about(*this, personWithKey(e.row.personKey), month_);
     if (!shifts_.empty()) {
       std::string columns;
       for (const ColumnEndNotComma& shift : shifts_) {
@@ -317,13 +307,7 @@ class CheckObserver {
     slot.first[month_ - 1] += e.credit.entry.amountA;
     slot.second[month_ - 1] += e.credit.entry.amountB;
     slot.paid[month_ - 1] = true;
-    aboutPerson_ = reportedListed_[e.credit.slot];
-    aboutMonth_ = month_;
-    struct Forget {
-      std::size_t& person;
-      int& month;
-      ~Forget() { person = Finding::kNobody, month = 0; }
-    } forget{aboutPerson_, aboutMonth_};
+    const About about(*this, reportedListed_[e.credit.slot], month_);
     MonthFacts& facts = months_[month_];
     ++facts.rowsCredited;
     facts.creditedA += e.credit.entry.amountA;
@@ -350,13 +334,7 @@ class CheckObserver {
     crediting_ = true;
     const ReadRow& read = batch_[e.row];
     const SheetRow& row = read.row;
-    aboutPerson_ = personWithKey(row.personKey);
-    aboutMonth_ = month_;
-    struct Forget {
-      std::size_t& person;
-      int& month;
-      ~Forget() { person = Finding::kNobody, month = 0; }
-    } forget{aboutPerson_, aboutMonth_};
+    const About about(*this, personWithKey(row.personKey), month_);
     if (row.amountA == 0.0f && row.amountB == 0.0f) return;
     MonthFacts& facts = months_[month_];
     facts.leftOutA += row.amountA;
@@ -440,6 +418,18 @@ class CheckObserver {
   std::vector<SlotMonths> slotMonths_;
   std::size_t aboutPerson_ = Finding::kNobody;  // what a finding made now is about
   int aboutMonth_ = 0;
+  // Sets what the findings made in a scope are about, and forgets it after.
+  struct About {
+    CheckObserver& observer;
+    About(CheckObserver& o, std::size_t person, int month) : observer(o) {
+      observer.aboutPerson_ = person;
+      observer.aboutMonth_ = month;
+    }
+    ~About() {
+      observer.aboutPerson_ = Finding::kNobody;
+      observer.aboutMonth_ = 0;
+    }
+  };
 
   // The list line a sheet key leads to: the reported person the row is
   // credited to, else a person left out with that key.

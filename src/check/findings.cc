@@ -6,7 +6,10 @@
 
 namespace {
 
-const char* nameOf(Severity severity) {
+
+}  // namespace
+
+const char* severityName(Severity severity) {
   switch (severity) {
     case Severity::kError:
       return "error";
@@ -17,8 +20,6 @@ const char* nameOf(Severity severity) {
   }
   return "note";
 }
-
-}  // namespace
 
 void sortFindings(std::vector<Finding>& findings) {
   std::stable_sort(findings.begin(), findings.end(), [](const Finding& a, const Finding& b) {
@@ -49,14 +50,14 @@ void printFindings(const Findings& all, const std::vector<std::string>& paths, b
     if (every || count <= kShown) {
       if (finding.line > 0) {
         std::fprintf(out, "%s:%llu: %s: %s [%s]\n", path.c_str(), static_cast<unsigned long long>(finding.line),
-                     nameOf(finding.severity), finding.text.c_str(), finding.code.c_str());
+                     severityName(finding.severity), finding.text.c_str(), finding.code.c_str());
       } else {
-        std::fprintf(out, "%s: %s: %s [%s]\n", path.c_str(), nameOf(finding.severity), finding.text.c_str(),
+        std::fprintf(out, "%s: %s: %s [%s]\n", path.c_str(), severityName(finding.severity), finding.text.c_str(),
                      finding.code.c_str());
       }
     } else if (count == kShown + 1) {
       std::fprintf(out, "%s: %s: %zu more like this; --all shows every one [%s]\n", path.c_str(),
-                   nameOf(finding.severity), all.total(finding.file, finding.code) - kShown, finding.code.c_str());
+                   severityName(finding.severity), all.total(finding.file, finding.code) - kShown, finding.code.c_str());
     }
   }
 }

@@ -11,6 +11,7 @@
 // changes nothing in the report yet; a note for what is lawful and worth
 // knowing.
 enum class Severity { kError, kWarning, kNote };
+const char* severityName(Severity severity);  // "error", "warning", "note"
 
 struct Finding {
   static constexpr std::size_t kNobody = ~std::size_t{0};

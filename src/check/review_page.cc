@@ -44,17 +44,6 @@ const char* classOf(CellKind kind) {
   return "none";
 }
 
-const char* severityOf(Severity severity) {
-  switch (severity) {
-    case Severity::kError:
-      return "error";
-    case Severity::kWarning:
-      return "warning";
-    case Severity::kNote:
-      return "note";
-  }
-  return "note";
-}
 
 constexpr const char* kStyle =
     "body{font:14px/1.4 system-ui,sans-serif;margin:1.5em;color:#222}"
@@ -216,7 +205,7 @@ std::string writeReviewPage(const ReviewPage& page) {
       if (count == page.listedPerKind + 1) {
         auto total = page.groupTotals.find(group);
         const std::size_t all = total == page.groupTotals.end() ? count : std::max(total->second, count);
-        out("<li id=\"" + anchors[i] + "\" class=\"" + severityOf(finding.severity) + "\"><code>" +
+        out("<li id=\"" + anchors[i] + "\" class=\"" + severityName(finding.severity) + "\"><code>" +
             escapeHtml(page.paths[finding.file]) + "</code> " + std::to_string(all - page.listedPerKind) +
             " more like this <code>[" + escapeHtml(finding.code) + "]</code>; pfcheck --all lists every one</li>\n");
       }
@@ -227,8 +216,8 @@ std::string writeReviewPage(const ReviewPage& page) {
       where += ':';
       where += std::to_string(finding.line);
     }
-    out("<li id=\"f" + std::to_string(i + 1) + "\" class=\"" + severityOf(finding.severity) + "\"><code>" +
-        escapeHtml(where) + "</code> " + severityOf(finding.severity) + ": " + escapeHtml(finding.text) + " <code>[" +
+    out("<li id=\"f" + std::to_string(i + 1) + "\" class=\"" + severityName(finding.severity) + "\"><code>" +
+        escapeHtml(where) + "</code> " + severityName(finding.severity) + ": " + escapeHtml(finding.text) + " <code>[" +
         escapeHtml(finding.code) + "]</code></li>\n");
   }
   out("</ol>\n");

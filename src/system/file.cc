@@ -19,11 +19,7 @@ File& File::operator=(File&& other) noexcept {
   return *this;
 }
 
-int File::openForReading(const std::string& path, File& into, bool& created) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  created = fd < 0 && errno == ENOENT;
-  if (created) fd = ::open(path.c_str(), O_RDONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-  if (fd < 0) created = false;
+int File::adoptForReading(int fd, File& into) {
   if (fd < 0) return errno;
   into = File(fd, true);
   struct stat status;
@@ -34,16 +30,17 @@ int File::openForReading(const std::string& path, File& into, bool& created) {
   return 0;
 }
 
-int File::openExisting(const std::string& path, File& into) {
+int File::openForReading(const std::string& path, File& into, bool& created) {
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return errno;
-  into = File(fd, true);
-  struct stat status;
-  if (::fstat(fd, &status) == 0 && S_ISDIR(status.st_mode)) {
-    into.close();
-    return EISDIR;
-  }
-  return 0;
+  created = fd < 0 && errno == ENOENT;
+  if (created) fd = ::open(path.c_str(), O_RDONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+  const int error = adoptForReading(fd, into);
+  if (error != 0) created = false;
+  return error;
+}
+
+int File::openExisting(const std::string& path, File& into) {
+  return adoptForReading(::open(path.c_str(), O_RDONLY | O_CLOEXEC), into);
 }
 
 int File::lockFolder(const std::string& path, File& into) {

@@ -39,6 +39,9 @@ class File {
 
  private:
   File(int fd, bool owned) : fd_(fd), owned_(owned) {}
+  // Keeps fd, just opened for reading, in into; the errno of the open when fd
+  // is below 0, and EISDIR for a folder.
+  static int adoptForReading(int fd, File& into);
   int fd_ = -1;
   bool owned_ = true;
 };
