@@ -1,15 +1,15 @@
 #pragma once
 
 #include <cerrno>
-#include <string>
+#include <utility>
 
 #include "output/byte_sink.h"
 #include "system/file.h"
 
-// A file created or emptied on construction (or standard output).
+// An open file as a sink: standard output, for the console. (The outputs
+// out.txt and hand.txt are ReplacementSinks.)
 class FileSink : public ByteSink {
  public:
-  explicit FileSink(const std::string& path) { error_ = File::createForWriting(path, file_); }
   explicit FileSink(File file) : file_(std::move(file)) {}
   static FileSink standardOutput() { return FileSink(File::standardOutput()); }
 

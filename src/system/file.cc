@@ -53,13 +53,6 @@ int File::lockFolder(const std::string& path, File& into) {
   return 0;
 }
 
-int File::createForWriting(const std::string& path, File& into) {
-  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0) return errno;
-  into = File(fd, true);
-  return 0;
-}
-
 File File::standardOutput() { return File(STDOUT_FILENO, false); }
 
 int File::read(char* into, std::size_t capacity, std::size_t& got) {

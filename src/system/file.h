@@ -21,8 +21,6 @@ class File {
   static int openForReading(const std::string& path, File& into, bool& created);
   // Opens path for reading only if it exists (ENOENT if not); creates nothing.
   static int openExisting(const std::string& path, File& into);
-  // Creates path for writing, or empties it when it exists.
-  static int createForWriting(const std::string& path, File& into);
   // The folder at path, held with an exclusive lock (flock) until the File
   // goes; EWOULDBLOCK when another process holds it.
   static int lockFolder(const std::string& path, File& into);
