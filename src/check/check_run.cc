@@ -263,7 +263,7 @@ class CheckObserver {
     batch_.push_back({line, e.row});
     if (months_[month_].rowsRead++ == 0) firstRowOffset_ = e.offset;
     const About about(*this, personWithKey(e.row.personKey), month_);
-    if (!shifts_.empty()) {
+    if (!shifts_.empty() && wanted(file_, "column-shift", Severity::kError)) {
       std::string columns;
       for (const ColumnEndNotComma& shift : shifts_) {
         if (!columns.empty()) columns += ", ";
@@ -274,9 +274,10 @@ class CheckObserver {
           "as further columns and the later ones move; the row was read as key " +
               std::to_string(e.row.personKey) + " with " + money(e.row.amountA) + " and " + money(e.row.amountB),
           "column-shift");
-      shifts_.clear();
     }
+    shifts_.clear();
     for (const AmountNotRead& skipped : skipped_) {
+      if (!wanted(file_, "amount-not-read", Severity::kError)) continue;
       add(file_, line, Severity::kError,
           "column " + std::to_string(skipped.column) + " begins with '" +
               utf8FromCp866(std::string_view(&skipped.byte, 1)) +
@@ -317,11 +318,7 @@ class CheckObserver {
       form[formatAmount(amount, form)] = 0;
       const double kopecks = std::round(static_cast<double>(amount) * 100.0) / 100.0;
       if (std::fabs(std::strtod(form, nullptr) - kopecks) >= 0.005) {
-        // The most frequent finding of a big year: its text only when kept.
-        if (!findings_.keeps(file_, "amount-rounded")) {
-          findings_.count(file_, "amount-rounded", Severity::kNote);
-          continue;
-        }
+        if (!wanted(file_, "amount-rounded", Severity::kNote)) continue;
         add(file_, batch_[e.row].line, Severity::kNote,
             "the amount " + money(amount) + " of " + nameOf(reported_[e.credit.slot]) + " for month " +
                 std::to_string(month_) + " is written " + form + " in the report, which has six significant digits",
@@ -339,8 +336,9 @@ class CheckObserver {
     MonthFacts& facts = months_[month_];
     facts.leftOutA += row.amountA;
     facts.leftOutB += row.amountB;
-    const std::string amounts = money(row.amountA) + " and " + money(row.amountB) + " are left out of the report";
+    auto amounts = [&] { return money(row.amountA) + " and " + money(row.amountB) + " are left out of the report"; };
     if (e.reason == RowLeftOut::Reason::kNoFirstAmount) {
+      if (!wanted(file_, "no-first-amount", Severity::kError)) return;
       add(file_, read.line, Severity::kError,
           "the row's first amount is 0, so it is credited nothing: " + money(row.amountB) +
               " of the second amount is left out of the report",
@@ -348,15 +346,17 @@ class CheckObserver {
       return;
     }
     if (auto found = unreportedByKey_.find(row.personKey); found != unreportedByKey_.end()) {
+      if (!wanted(file_, "row-of-unreported-person", Severity::kError)) return;
       const ListedPerson& person = listed_[found->second];
       add(file_, read.line, Severity::kError,
           "key " + std::to_string(row.personKey) + " is " + nameOf(person.name) + " (list line " +
-              std::to_string(person.line) + "), who is not reported (" + reasonOf(person.selection) + "): " + amounts,
+              std::to_string(person.line) + "), who is not reported (" + reasonOf(person.selection) + "): " + amounts(),
           "row-of-unreported-person");
       return;
     }
+    if (!wanted(file_, "unmatched-key", Severity::kError)) return;
     add(file_, read.line, Severity::kError,
-        "key " + std::to_string(row.personKey) + " matches no person in the list: " + amounts, "unmatched-key");
+        "key " + std::to_string(row.personKey) + " matches no person in the list: " + amounts(), "unmatched-key");
   }
 
   void on(const SheetEnded& e) {
@@ -393,6 +393,15 @@ class CheckObserver {
               count(unread, "line") + " from here " + (unread == 1 ? "is" : "are") + " never read",
           "sheet-ended-early");
     }
+  }
+
+  // Whether a finding of code in file made now is kept; when not, it is
+  // counted here, and its text need not be made (a big year's sheets give
+  // millions of row findings).
+  bool wanted(std::size_t file, const std::string& code, Severity severity) {
+    if (findings_.keeps(file, code)) return true;
+    findings_.count(file, code, severity);
+    return false;
   }
 
   void add(std::size_t file, std::uint64_t line, Severity severity, std::string textual, std::string code) {

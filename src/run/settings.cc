@@ -52,8 +52,13 @@ std::optional<SettingsProblem> parseSettings(std::string_view text, EmployerHead
       return SettingsProblem{lineOf(node), "unknown section or key '" + std::string(key.str()) + "'"};
     }
     if (!node.is_table()) {
-      return SettingsProblem{lineOf(node), "'" + std::string(key.str()) + "' must be a section, [" +
-                                               std::string(key.str()) + "]"};
+      // Appended piece by piece: "'" + a string has g++ 12 warn of an overlap that cannot happen.
+      std::string what = "'";
+      what += key.str();
+      what += "' must be a section, [";
+      what += key.str();
+      what += "]";
+      return SettingsProblem{lineOf(node), what};
     }
   }
   for (const char* section : {"employer", "pack"}) {
