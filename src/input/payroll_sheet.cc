@@ -104,11 +104,10 @@ PlainRows readPlainSheetRows(std::string_view text, std::span<SheetRow> into) {
   return {count, static_cast<std::size_t>(at - begin)};
 }
 
-bool readSheetRow(FieldReader& reader, SheetRow& row) {
+void readSheetRow(FieldReader& reader, SheetRow& row) {
   PlainRows plain = readPlainSheetRows(reader.buffered(), std::span(&row, 1));
   reader.consume(plain.bytes);
   if (plain.rows == 0) readRowByColumns(reader, row, nullptr);
-  return plain.rows == 1;
 }
 
 void readSheetRowByColumns(FieldReader& reader, SheetRow& row, ColumnNotes& notes) {

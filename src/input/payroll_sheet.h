@@ -44,8 +44,7 @@ struct ColumnNotes {
   std::vector<AmountNotRead> skipped;
 };
 
-// Returns whether the row was plain (read at once, see readPlainSheetRows).
-bool readSheetRow(FieldReader& reader, SheetRow& row);
+void readSheetRow(FieldReader& reader, SheetRow& row);
 // The same row read column by column, whatever it is, telling notes what
 // it saw; the row comes out as readSheetRow gives it.
 void readSheetRowByColumns(FieldReader& reader, SheetRow& row, ColumnNotes& notes);

@@ -43,6 +43,13 @@ int File::openExisting(const std::string& path, File& into) {
   return adoptForReading(::open(path.c_str(), O_RDONLY | O_CLOEXEC), into);
 }
 
+int File::createUnique(std::string& pattern, File& into) {
+  int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
+  if (fd < 0) return errno;
+  into = File(fd, true);
+  return 0;
+}
+
 int File::lockFolder(const std::string& path, File& into) {
   int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return errno;

@@ -21,6 +21,9 @@ class File {
   static int openForReading(const std::string& path, File& into, bool& created);
   // Opens path for reading only if it exists (ENOENT if not); creates nothing.
   static int openExisting(const std::string& path, File& into);
+  // Creates a new file from pattern, whose last six characters XXXXXX are
+  // replaced to make a name no file has (O_EXCL); pattern then holds it.
+  static int createUnique(std::string& pattern, File& into);
   // The folder at path, held with an exclusive lock (flock) until the File
   // goes; EWOULDBLOCK when another process holds it.
   static int lockFolder(const std::string& path, File& into);

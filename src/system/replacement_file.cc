@@ -43,10 +43,9 @@ int ReplacementFile::create(const std::string& path) {
   temporary_ += nameOf(path);
   temporary_ += kMark;
   temporary_ += "XXXXXX";
-  fd_ = ::mkostemp(temporary_.data(), O_CLOEXEC);
-  if (fd_ < 0) {
+  if (int error = File::createUnique(temporary_, file_)) {
     temporary_.clear();
-    return errno;
+    return error;
   }
   registerTemporary(temporary_.c_str());
   written_ = flushedFrom_ = 0;
@@ -54,22 +53,14 @@ int ReplacementFile::create(const std::string& path) {
 }
 
 int ReplacementFile::write(const char* data, std::size_t size) {
-  if (fd_ < 0) return EBADF;
-  while (size > 0) {
-    ssize_t done = ::write(fd_, data, size);
-    if (done < 0) {
-      if (errno == EINTR) continue;
-      return errno;
-    }
-    data += done;
-    size -= static_cast<std::size_t>(done);
-    written_ += static_cast<std::uint64_t>(done);
-  }
+  if (!file_.isOpen()) return EBADF;
+  if (int error = file_.write(data, size)) return error;
+  written_ += size;
   // The disk's write-back of each completed 8 MB is started at once, so that
   // the flush at commit finds little left to do.
   constexpr std::uint64_t kWriteBackStep = 8 << 20;
   if (written_ - flushedFrom_ >= kWriteBackStep) {
-    ::sync_file_range(fd_, static_cast<off_t>(flushedFrom_), static_cast<off_t>(written_ - flushedFrom_),
+    ::sync_file_range(file_.descriptor(), static_cast<off_t>(flushedFrom_), static_cast<off_t>(written_ - flushedFrom_),
                       SYNC_FILE_RANGE_WRITE);
     flushedFrom_ = written_;
   }
@@ -77,23 +68,21 @@ int ReplacementFile::write(const char* data, std::size_t size) {
 }
 
 int ReplacementFile::commit() {
-  if (fd_ < 0) return EBADF;
+  if (!file_.isOpen()) return EBADF;
+  const int fd = file_.descriptor();
   struct stat old;
   if (forcedMode_ >= 0) {
-    if (::fchmod(fd_, static_cast<mode_t>(forcedMode_)) != 0) return errno;
+    if (::fchmod(fd, static_cast<mode_t>(forcedMode_)) != 0) return errno;
   } else if (::lstat(path_.c_str(), &old) == 0 && S_ISREG(old.st_mode)) {
     // Another owner can be kept only with the right to give files away;
     // without it the file stays the run's own.
-    if (::fchown(fd_, old.st_uid, old.st_gid) != 0 && errno != EPERM) return errno;
-    if (::fchmod(fd_, old.st_mode & 07777) != 0) return errno;
-  } else if (::fchmod(fd_, newFileMode()) != 0) {
+    if (::fchown(fd, old.st_uid, old.st_gid) != 0 && errno != EPERM) return errno;
+    if (::fchmod(fd, old.st_mode & 07777) != 0) return errno;
+  } else if (::fchmod(fd, newFileMode()) != 0) {
     return errno;
   }
-  if (::fsync(fd_) != 0) return errno;
-  const int fd = fd_;
-  fd_ = -1;
-  if (::close(fd) != 0 && errno != EINTR) {
-    const int error = errno;
+  if (::fsync(fd) != 0) return errno;
+  if (int error = file_.close()) {
     discard();
     return error;
   }
@@ -115,8 +104,7 @@ int ReplacementFile::commit() {
 }
 
 void ReplacementFile::discard() {
-  if (fd_ >= 0) ::close(fd_);
-  fd_ = -1;
+  file_.close();
   if (!temporary_.empty()) {
     ::unlink(temporary_.c_str());
     unregisterTemporary(temporary_.c_str());

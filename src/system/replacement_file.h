@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+#include "system/file.h"
+
 // A file that replaces the one at path whole, or not at all. The bytes go to
 // a temporary file beside it, named .NAME.pfreport-XXXXXX so that a person
 // who sees one knows what it is; commit() flushes it to disk, gives it the
@@ -31,7 +33,7 @@ class ReplacementFile {
  private:
   std::string path_;
   std::string temporary_;
-  int fd_ = -1;
+  File file_;
   std::uint64_t written_ = 0;
   std::uint64_t flushedFrom_ = 0;  // write-back has been started for the bytes before
   int forcedMode_ = -1;
