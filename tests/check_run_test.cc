@@ -3,12 +3,17 @@
 // report pfreport writes from the same tree.
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <functional>
 #include <map>
 #include <random>
@@ -16,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "check/rules.h"
 #include "input/memory_source.h"
 #include "run/list_phase.h"
 #include "run/month_pass.h"
@@ -82,72 +88,92 @@ TEST(CheckRun, ACleanTreeHasNoFinding) {
 }
 
 struct MistakeCase {
+  Rule rule;  // the rule the case is for
   const char* what;
   std::function<void(const RunFixture&)> make;  // on a clean tree
-  std::vector<std::string> expected;            // finding lines among the output's
+  std::vector<std::string> expected;            // every finding line of the output, in order
   int status = 1;                               // 0 when only notes are expected
+  bool holdFolder = false;                      // another run holds the folder meanwhile
+  bool needsUser = false;                       // only a user other than root can meet it
 };
 
-TEST(CheckRun, EachMistakeGivesItsFinding) {
-  const MistakeCase cases[] = {
-      {"a heading line ends the list",
-       [](const RunFixture& tree) { tree.writeFile(kListPath, kIvanov + dosText("Фамилия,Имя\n") + kPetrova); },
+// Sheets from month on that pay Иванов (key 15) alone, so that a mistake on
+// Петрова's list line costs no further rows.
+void payOnlyIvanov(const RunFixture& tree, int from = 1) {
+  for (int month = from; month <= 12; ++month) tree.writeFile(sheet(month), sheetRow({"15", "1000.50", "", "", "", "140.07"}));
+}
+
+// For each rule, a small tree that gives its finding, and the finding lines
+// the check prints for it, worked out by hand: all of them, nothing else.
+const std::vector<MistakeCase>& mistakeCases() {
+  static const std::vector<MistakeCase> cases = {
+      {Rule::kListEndedEarly, "a heading line ends the list",
+       [](const RunFixture& tree) {
+         tree.writeFile(kListPath, kIvanov + dosText("Фамилия,Имя\n") + kPetrova);
+         payOnlyIvanov(tree);
+       },
        {"gotprog/ok/cpisok:2: error: the list ends here: this line does not begin with a number (a heading, a "
         "letter, a blank field, or a line shifted by the one before); 2 lines from here are never read "
         "[list-ended-early]"}},
-      {"no insurance number",
+      {Rule::kNoInsuranceNumber, "no insurance number",
        [](const RunFixture& tree) {
          tree.writeFile(kListPath, kIvanov + listLine("27", "Петрова", "Мария", "Сергеевна", ""));
+         payOnlyIvanov(tree, 2);
        },
        {"gotprog/ok/cpisok:2: error: key 27 (Петрова Мария Сергеевна) has no insurance number: the person is left "
         "out of the report [no-insurance-number]",
         "zarplata/vedzar.1:2: error: key 27 is Петрова Мария Сергеевна (list line 2), who is not reported (no "
         "insurance number): 500.00 and 70.00 are left out of the report [row-of-unreported-person]"}},
-      {"left in 2000",
+      {Rule::kLeftBeforeYear, "left in 2000",
        [](const RunFixture& tree) {
          tree.writeFile(kListPath, kIvanov + listLine("27", "Петрова", "Мария", "Сергеевна", "123-456-789 64",
                                                       "31.12.2000"));
+         payOnlyIvanov(tree);
        },
        {"gotprog/ok/cpisok:2: note: key 27 (Петрова Мария Сергеевна) left on 31.12.2000, before 2001: not reported "
-        "[left-before-year]"}},
-      {"hired in 2002",
+        "[left-before-year]"},
+       0},
+      {Rule::kHiredAfterYear, "hired in 2002",
        [](const RunFixture& tree) {
          tree.writeFile(kListPath, kIvanov + listLine("27", "Петрова", "Мария", "Сергеевна", "123-456-789 64", "",
                                                       "01.01.2002"));
+         payOnlyIvanov(tree);
        },
        {"gotprog/ok/cpisok:2: note: key 27 (Петрова Мария Сергеевна) was hired on 01.01.2002, after 2001: not "
-        "reported [hired-after-year]"}},
-      {"a two-digit year",
+        "reported [hired-after-year]"},
+       0},
+      {Rule::kTwoDigitYear, "a two-digit year",
        [](const RunFixture& tree) {
          tree.writeFile(kListPath,
                         kIvanov + listLine("27", "Петрова", "Мария", "Сергеевна", "123-456-789 64", "", "1.3.01"));
        },
-       {"gotprog/ok/cpisok:2: warning: the start of employment has a two-digit year and is read as 01.03.1901; if "
+       {"gotprog/ok/cpisok:2: error: the start of employment has a two-digit year and is read as 01.03.1901; if "
         "2001 is meant, write the year in full [two-digit-year]"}},
-      {"no calendar date",
+      {Rule::kNotADate, "no calendar date",
        [](const RunFixture& tree) {
          tree.writeFile(kListPath, kIvanov + listLine("27", "Петрова", "Мария", "Сергеевна", "123-456-789 64",
                                                       "31.02.2001"));
        },
-       {"gotprog/ok/cpisok:2: warning: the end of employment 31.02.2001 is no calendar date [not-a-date]"}},
-      {"one key twice",
+       {"gotprog/ok/cpisok:2: error: the end of employment 31.02.2001 is no calendar date [not-a-date]"}},
+      {Rule::kDuplicateKey, "one key twice",
        [](const RunFixture& tree) {
          tree.writeFile(kListPath, kIvanov + listLine("15", "Петрова", "Мария", "Сергеевна", "123-456-789 64"));
+         payOnlyIvanov(tree);
        },
        {"gotprog/ok/cpisok:2: error: key 15 is also the key of line 1: every row with it goes to that person, none "
         "to Петрова Мария Сергеевна [duplicate-key]"}},
-      {"one insurance number twice",
+      {Rule::kDuplicateInsuranceNumber, "one insurance number twice",
        [](const RunFixture& tree) {
          tree.writeFile(kListPath, kIvanov + listLine("27", "Петрова", "Мария", "Сергеевна", "112-233-445 95"));
        },
        {"gotprog/ok/cpisok:2: warning: the insurance number 112-233-445 95 is also that of line 1 "
         "[duplicate-insurance-number]"}},
-      {"an octal key",
+      {Rule::kOctalKey, "an octal key",
        [](const RunFixture& tree) {
          tree.writeFile(kListPath, kIvanov + listLine("033", "Петрова", "Мария", "Сергеевна", "123-456-789 64"));
        },
        {"gotprog/ok/cpisok:2: warning: the key is written with a leading 0, so it is read as octal: 27 [octal-key]"}},
-      {"an insurance number out of form, and a wrong check number",
+      {Rule::kInsuranceNumberForm, "an insurance number out of form, and a wrong check number",
        [](const RunFixture& tree) {
          tree.writeFile(kListPath, listLine("15", "Иванов", "Иван", "Петрович", "12-233-445 95") +
                                        listLine("27", "Петрова", "Мария", "Сергеевна", "123-456-789 01"));
@@ -156,51 +182,107 @@ TEST(CheckRun, EachMistakeGivesItsFinding) {
         "[insurance-number-form]",
         "gotprog/ok/cpisok:2: warning: the insurance number 123-456-789 01 has the check number 01; its digits give "
         "64 [check-number]"}},
-      {"a line end read into a name",
-       [](const RunFixture& tree) { tree.writeFile(kListPath, kIvanov + dosText("27,Петрова,Мария\n") + kPetrova); },
+      {Rule::kLineEndInName, "a line end read into a name",
+       [](const RunFixture& tree) {
+         tree.writeFile(kListPath, kIvanov + dosText("27,Петрова,Мария\n") + kPetrova);
+         payOnlyIvanov(tree);
+       },
        {"gotprog/ok/cpisok:2: error: a line end was read into the name \"Мария\\n27\": the line has too few fields, "
-        "and the next line is read into this one [line-end-in-name]"}},
-      {"a line of 24 fields takes the next line",
+        "and the next line is read into this one [line-end-in-name]",
+        "gotprog/ok/cpisok:3: error: the list ends here: this line does not begin with a number (a heading, a "
+        "letter, a blank field, or a line shifted by the one before); 1 line from here is never read "
+        "[list-ended-early]"}},
+      {Rule::kLineTookNextLine, "a line of 24 fields takes the next line",
        [](const RunFixture& tree) {
          tree.writeFile(kListPath, kIvanov + dosText("28,Д,Е,Ж,1,134-567-890 90,21,45 04,1,,X,05.03.1999,,,,,,,,,,,,\n") +
                                        kPetrova);
+         payOnlyIvanov(tree, 2);
        },
        {"gotprog/ok/cpisok:2: error: the line has fewer than 25 fields: its last fields are taken from the next line, "
         "which is not read as a person of its own [line-took-next-line]",
         "zarplata/vedzar.1:2: error: key 27 matches no person in the list: 500.00 and 70.00 are left out of the report "
         "[unmatched-key]"}},
-      {"a missing sheet",
+      {Rule::kMissingList, "no list",
+       [](const RunFixture& tree) {
+         std::filesystem::remove(tree.path(kListPath));
+         for (int month = 1; month <= 12; ++month) tree.writeFile(sheet(month), sheetRow({"15", "0"}));
+       },
+       {"gotprog/ok/cpisok: warning: the list does not exist: pfreport creates it empty and reports nobody "
+        "[missing-list]"}},
+      {Rule::kInputNotOpened, "no folder for the sheets",
+       [](const RunFixture& tree) { std::filesystem::remove_all(tree.path("zarplata")); },
+       {"zarplata/vedzar.1: error: cannot open zarplata/vedzar.1: No such file or directory: pfreport stops with "
+        "status 1 [input-not-opened]"}},
+      {Rule::kInputNotOpened, "a link to nothing in place of a sheet",
+       [](const RunFixture& tree) {
+         std::filesystem::remove(tree.path(sheet(2)));
+         std::filesystem::create_symlink("nowhere", tree.path(sheet(2)));
+       },
+       {"zarplata/vedzar.2: error: cannot open zarplata/vedzar.2: a link to a file that does not exist: pfreport "
+        "stops with status 1 [input-not-opened]"}},
+      {Rule::kInputNotOpened, "a file where the sheets' folder belongs",
+       [](const RunFixture& tree) {
+         std::filesystem::remove_all(tree.path("zarplata"));
+         tree.writeFile("zarplata", "");
+       },
+       {"zarplata/vedzar.1: error: cannot open zarplata/vedzar.1: Not a directory: pfreport stops with status 1 "
+        "[input-not-opened]"}},
+      {Rule::kInputUnreadable, "a sheet whose read fails",
+       [](const RunFixture& tree) {
+         std::filesystem::remove(tree.path(sheet(3)));
+         std::filesystem::create_symlink("/proc/self/mem", tree.path(sheet(3)));  // reading at 0 gives EIO
+       },
+       {"zarplata/vedzar.3: error: cannot read zarplata/vedzar.3: Input/output error: pfreport stops with status 1 "
+        "[input-unreadable]"}},
+      {Rule::kFolderInUse, "another run in the folder", [](const RunFixture&) {},
+       {".: error: another run is using this folder: pfreport stops with status 1 [folder-in-use]"},
+       1, true},
+      {Rule::kFolderUnlistable, "a folder that cannot be listed",
+       [](const RunFixture& tree) { std::filesystem::permissions(tree.path("zarplata"), std::filesystem::perms::none); },
+       {"zarplata: error: cannot list zarplata: Permission denied: pfreport stops with status 1 [folder-unlistable]"},
+       1, false, true},
+      {Rule::kLongSurname, "a surname of 40 letters",
+       [](const RunFixture& tree) {
+         tree.writeFile(kListPath, kIvanov + listLine("27", std::string(40, 'Z'), "Мария", "Сергеевна", "123-456-789 64"));
+         payOnlyIvanov(tree);
+       },
+       {"gotprog/ok/cpisok:2: error: the surname fills all 39 bytes: a longer one is cut, and its rest is read as the "
+        "following fields [long-surname]",
+        // the cut surname's last two letters move every later field along, and the line's tail is read as a key
+        "gotprog/ok/cpisok:2: error: the list ends here: this line does not begin with a number (a heading, a letter, "
+        "a blank field, or a line shifted by the one before); 1 line from here is never read [list-ended-early]"}},
+      {Rule::kMissingSheet, "a missing sheet",
        [](const RunFixture& tree) { std::filesystem::remove(tree.path(sheet(4))); },
-       {"zarplata/vedzar.4: warning: the sheet does not exist: no rows for April [missing-sheet]"}},
-      {"a sheet named with a leading zero",
+       {"zarplata/vedzar.4: warning: the sheet does not exist: pfreport creates it empty; no rows for April [missing-sheet]"}},
+      {Rule::kLeadingZeroSheet, "a sheet named with a leading zero",
        [](const RunFixture& tree) {
          std::filesystem::rename(tree.path(sheet(4)), tree.path("zarplata/vedzar.04"));
        },
-       {"zarplata/vedzar.4: warning: the sheet does not exist: no rows for April [missing-sheet]",
+       {"zarplata/vedzar.4: warning: the sheet does not exist: pfreport creates it empty; no rows for April [missing-sheet]",
         "zarplata/vedzar.4: warning: zarplata/vedzar.04 is never read: the sheets are named vedzar.1 to vedzar.12, "
         "without a leading 0 [leading-zero-sheet]"}},
-      {"an empty sheet", [](const RunFixture& tree) { tree.writeFile(sheet(5), ""); },
+      {Rule::kEmptySheet, "an empty sheet", [](const RunFixture& tree) { tree.writeFile(sheet(5), ""); },
        {"zarplata/vedzar.5: warning: the sheet is empty: no rows for this month [empty-sheet]"}},
-      {"a heading on a sheet",
+      {Rule::kSheetHeading, "a heading on a sheet",
        [](const RunFixture& tree) { tree.writeFile(sheet(3), dosText("Ключ,Сумма\n") + tree.readFile(sheet(3))); },
        {"zarplata/vedzar.3:1: error: the first line is not a row (a heading?): the whole sheet, 3 lines, is never "
         "read [sheet-heading]"}},
-      {"a key nobody has",
+      {Rule::kUnmatchedKey, "a key nobody has",
        [](const RunFixture& tree) {
          tree.writeFile(sheet(3), tree.readFile(sheet(3)) + sheetRow({"99", "1500", "", "", "", "210"}));
        },
        {"zarplata/vedzar.3:3: error: key 99 matches no person in the list: 1500.00 and 210.00 are left out of the "
         "report [unmatched-key]"}},
-      {"no first amount",
+      {Rule::kNoFirstAmount, "no first amount",
        [](const RunFixture& tree) { tree.writeFile(sheet(2), sheetRow({"15", "0", "", "", "", "5"})); },
        {"zarplata/vedzar.2:1: error: the row's first amount is 0, so it is credited nothing: 5.00 of the second "
         "amount is left out of the report [no-first-amount]"}},
-      {"a currency word after an amount",
+      {Rule::kColumnShift, "a currency word after an amount",
        [](const RunFixture& tree) { tree.writeFile(sheet(6), sheetRow({"15", "12.50р", "", "", "", "7"})); },
        {"zarplata/vedzar.6:1: error: column 2 ends at 'р', not at its comma (a decimal comma, a blank or text in a "
         "number?): the rest is read as further columns and the later ones move; the row was read as key 15 with "
         "12.50 and 0.00 [column-shift]"}},
-      {"a decimal comma",
+      {Rule::kCommaCount, "a decimal comma",
        [](const RunFixture& tree) {
          tree.writeFile(sheet(4), sheetRow({"15", "1000", "", "", "", "140"}) +
                                       sheetRow({"27", "2000,50", "", "", "", "280"}) +
@@ -208,70 +290,125 @@ TEST(CheckRun, EachMistakeGivesItsFinding) {
        },
        {"zarplata/vedzar.4:2: error: the row has 16 commas where the sheet's rows have 15 (a decimal comma, 12,50, or "
         "a comma in a field?): its later columns moved; it was read as key 27 with 2050.00 and 0.00 [comma-count]"}},
-      {"amounts that begin with a blank, a sign or a point",
+      {Rule::kAmountNotRead, "amounts that begin with a blank, a sign or a point",
        [](const RunFixture& tree) { tree.writeFile(sheet(12), sheetRow({"15", " 100", "-5", ".5", "", "7"})); },
        {"zarplata/vedzar.12:1: error: column 2 begins with ' ', not a digit (a blank, a sign or a point?), so it is "
         "skipped: its amount is left out of the report [amount-not-read]",
         "zarplata/vedzar.12:1: error: column 3 begins with '-', not a digit (a blank, a sign or a point?), so it is "
         "skipped: its amount is left out of the report [amount-not-read]",
         "zarplata/vedzar.12:1: error: column 4 begins with '.', not a digit (a blank, a sign or a point?), so it is "
-        "skipped: its amount is left out of the report [amount-not-read]"}},
-      {"a row with too few commas",
+        "skipped: its amount is left out of the report [amount-not-read]",
+        "zarplata/vedzar.12:1: error: the row's first amount is 0, so it is credited nothing: 7.00 of the second "
+        "amount is left out of the report [no-first-amount]"}},
+      {Rule::kRowTookNextLine, "a row with too few commas",
        [](const RunFixture& tree) {
          tree.writeFile(sheet(7), dosText("15,100,,,,10\n") + sheetRow({"15", "200", "", "", "", "20"}));
        },
-       {"zarplata/vedzar.7:1: error: the row has fewer than 15 commas: it takes its last columns from the next line, "
+       {"zarplata/vedzar.7:1: error: column 6 ends at '1', not at its comma (a decimal comma, a blank or text in a "
+        "number?): the rest is read as further columns and the later ones move; the row was read as key 15 with "
+        "100.00 and 30.00 [column-shift]",
+        "zarplata/vedzar.7:1: error: the row has fewer than 15 commas: it takes its last columns from the next line, "
         "which is not read as a row of its own [row-took-next-line]"}},
-      {"a number of 20 characters",
+      {Rule::kSheetEndedEarly, "a number of 20 characters",
        [](const RunFixture& tree) {
          tree.writeFile(sheet(8), sheetRow({"15", "12345678901234567890"}) + sheetRow({"27", "1"}));
        },
-       {"zarplata/vedzar.8:1: error: reading the sheet stops here (a key that is not a number, or a number of 20 "
+       {"zarplata/vedzar.8:1: note: the amount 12345679395506094080.00 of Иванов Иван Петрович for month 8 is "
+        "written 1.23457e+019 in the report, which has six significant digits [amount-rounded]",
+        "zarplata/vedzar.8:1: error: reading the sheet stops here (a key that is not a number, or a number of 20 "
         "characters or more): 2 lines from here are never read [sheet-ended-early]"}},
-      {"an amount the report rounds",
+      {Rule::kAmountRounded, "an amount the report rounds",
        [](const RunFixture& tree) { tree.writeFile(sheet(10), sheetRow({"15", "1234567.89"})); },
        {"zarplata/vedzar.10:1: note: the amount 1234567.88 of Иванов Иван Петрович for month 10 is written "
         "1.23457e+006 in the report, which has six significant digits [amount-rounded]"},
        0},
-      {"a hexadecimal key on a sheet",
+      {Rule::kHexadecimalKey, "a hexadecimal key on a sheet",
        [](const RunFixture& tree) { tree.writeFile(sheet(11), sheetRow({"0xF", "100"})); },
        {"zarplata/vedzar.11:1: warning: the key is written with a leading 0x and read as hexadecimal: 15 "
         "[hexadecimal-key]"}},
-      {"a list in UTF-8",
+      {Rule::kNotCp866, "a list in UTF-8",
        [](const RunFixture& tree) {
          tree.writeFile(kListPath, "15,Иванов,Иван,Петрович,1,112-233-445 95,21,45 04,1,,ОВД,05.03.1999,,,,,,,,,,,,,\r\n");
+         payOnlyIvanov(tree);
        },
        {"gotprog/ok/cpisok: error: the file looks like UTF-8, not CP866: its names are written garbled; convert it "
         "to CP866 first [not-cp866]"}},
-      {"a sheet separated by semicolons",
+      {Rule::kSemicolons, "a sheet separated by semicolons",
        [](const RunFixture& tree) { tree.writeFile(sheet(9), "15;100;;;;10;;;;;;;;;;\r\n27;50;;;;5;;;;;;;;;;\r\n"); },
        {"zarplata/vedzar.9: error: the fields are separated by semicolons (a spreadsheet export?), but only commas "
-        "separate them here [semicolons]"}},
-      {"no settings file",
+        "separate them here [semicolons]",
+        "zarplata/vedzar.9:1: error: the row has fewer than 15 commas: it takes its last columns from the next line, "
+        "which is not read as a row of its own [row-took-next-line]"}},
+      {Rule::kNoSettings, "no settings file",
        [](const RunFixture& tree) { std::filesystem::remove(tree.path("pfreport.toml")); },
        {"pfreport.toml: warning: there is no settings file: out.txt carries the built-in employer 012-345-678901 ООО "
         "ЛУНДАР; name yours in pfreport.toml [no-settings]"}},
-      {"a settings file with a wrong key",
+      {Rule::kBadSettings, "a settings file with a wrong key",
        [](const RunFixture& tree) { tree.writeFile("pfreport.toml", kSettings + "extra = 1\n"); },
-       {"pfreport.toml:7: error: unknown key 'extra' in [pack]: pfreport stops with status 1 [settings]"}},
-      {"two spellings of the list",
+       {"pfreport.toml:7: error: unknown key 'extra' in [pack]: pfreport stops with status 1 [bad-settings]"}},
+      {Rule::kNameClash, "two spellings of the list",
        [](const RunFixture& tree) { tree.writeFile("GOTPROG/OK/CPISOK", kIvanov); },
        {"GOTPROG/OK/CPISOK: error: GOTPROG/OK/CPISOK and gotprog/ok/cpisok are spellings of one name and hold "
-        "different data: pfreport stops with status 1 until one is removed [name-clash]"}},
+        "different data; keep one: pfreport stops with status 1 [name-clash]"}},
   };
-  for (const MistakeCase& c : cases) {
-    SCOPED_TRACE(c.what);
-    RunFixture tree;
-    writeCleanTree(tree);
-    c.make(tree);
-    auto result = check(tree);
-    EXPECT_EQ(result.status, c.status);
-    EXPECT_EQ(result.err, "");
-    const std::vector<std::string> findings = findingsOf(result.out);
-    for (const std::string& line : c.expected) {
-      EXPECT_NE(std::find(findings.begin(), findings.end(), line), findings.end()) << line << "\nin\n" << result.out;
-    }
+  return cases;
+}
+
+void expectFindings(const MistakeCase& c) {
+  SCOPED_TRACE(c.what);
+  RunFixture tree;
+  writeCleanTree(tree);
+  c.make(tree);
+  const int held = c.holdFolder ? open(tree.dir().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC) : -1;
+  if (c.holdFolder) {
+    ASSERT_EQ(flock(held, LOCK_EX), 0);
   }
+  auto result = check(tree);
+  if (held >= 0) close(held);
+  EXPECT_EQ(result.status, c.status);
+  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(findingsOf(result.out), c.expected) << result.out;
+}
+
+class EachRule : public testing::TestWithParam<RuleRow> {};
+
+TEST_P(EachRule, HasACaseThatGivesExactlyItsFindings) {
+  const RuleRow& row = GetParam();
+  bool found = false;
+  for (const MistakeCase& c : mistakeCases()) {
+    const std::string code = std::string("[") + row.code + "]";
+    if (c.rule != row.rule && std::none_of(c.expected.begin(), c.expected.end(),
+                                           [&](const std::string& line) { return line.ends_with(code); })) {
+      continue;
+    }
+    found = true;
+    if (c.needsUser && geteuid() == 0) {
+      GTEST_SKIP() << c.what << ": root lists every folder";
+    }
+    expectFindings(c);
+    EXPECT_TRUE(std::any_of(c.expected.begin(), c.expected.end(),
+                            [&](const std::string& line) { return line.ends_with(code); }))
+        << c.what << " gives no finding " << code;
+  }
+  EXPECT_TRUE(found) << "no case gives " << row.code;
+}
+
+INSTANTIATE_TEST_SUITE_P(CheckRun, EachRule, testing::ValuesIn(ruleTable().begin(), ruleTable().end()),
+                         [](const testing::TestParamInfo<RuleRow>& info) {
+                           std::string name;
+                           for (const char* c = info.param.code; *c != 0; ++c) name += *c == '-' ? '_' : *c;
+                           return name;
+                         });
+
+TEST(CheckRun, TheReadmeListsEveryRule) {
+  std::ifstream readme(std::string(PFREPORT_SOURCE_DIR) + "/README.md");
+  const std::string text((std::istreambuf_iterator<char>(readme)), std::istreambuf_iterator<char>());
+  const std::string begin = "<!-- codes: made by scripts/codes-table.sh -->\n", end = "<!-- end of codes -->";
+  const std::size_t from = text.find(begin), to = text.find(end);
+  ASSERT_NE(from, std::string::npos);
+  ASSERT_NE(to, std::string::npos);
+  EXPECT_EQ(text.substr(from + begin.size(), to - from - begin.size()), ruleTableMarkdown())
+      << "run scripts/codes-table.sh";
 }
 
 TEST(CheckRun, FindingsOfAKindShowFivePerFileUnlessAll) {
@@ -316,10 +453,23 @@ TEST(CheckRun, CommandLine) {
   EXPECT_EQ(unknown.err.rfind("pfcheck: unknown argument '--frobnicate'\n", 0), 0u);
   EXPECT_EQ(tree.snapshot(), before);
 
+  // pfreport stops where the list's folder is missing, and so says the check.
   RunFixture empty;
   auto noList = check(empty);
-  EXPECT_EQ(noList.status, 2);
-  EXPECT_EQ(noList.err, "pfcheck: cannot read gotprog/ok/cpisok: its folder does not exist\n");
+  EXPECT_EQ(noList.status, 1);
+  EXPECT_EQ(noList.err, "");
+  EXPECT_EQ(findingsOf(noList.out),
+            (std::vector<std::string>{"gotprog/ok/cpisok: error: cannot open gotprog/ok/cpisok: No such file or "
+                                      "directory: pfreport stops with status 1 [input-not-opened]",
+                                      "pfreport.toml: warning: there is no settings file: out.txt carries the built-in "
+                                      "employer 012-345-678901 ООО ЛУНДАР; name yours in pfreport.toml [no-settings]"}));
+  EXPECT_NE(noList.out.find("\nEmployer in out.txt (built in):\n"), std::string::npos);
+
+  auto codes = check(tree, {"--list-codes"});
+  EXPECT_EQ(codes.status, 0);
+  EXPECT_EQ(codes.out.rfind("folder-in-use (error): another run is using the data folder: pfreport stops with "
+                            "status 1\n  example: pfreport still running in the same folder\n  fix: wait for the "
+                            "other run to end\n", 0), 0u);
 }
 
 // The credited rows as the observed phases tell them, written as the

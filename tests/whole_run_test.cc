@@ -54,7 +54,7 @@ TEST(WholeRun, ALineStartingWithALetterEndsTheList) {
   EXPECT_EQ(result.status, 0);
   EXPECT_EQ(result.out, "15\r\n0\r\n" + monthHeaders(1, 12) + summary(1));
   EXPECT_EQ(result.err,
-            "pfreport: the list ended before its last line: 2 lines were not read; run pfcheck for details\n"
+            "pfreport: the list ended before its last line, after 1 line; run pfcheck for details\n"
             "pfreport: 12 sheets did not exist and were created empty; run pfcheck for details\n"
             "pfreport: out.txt carries the built-in employer 012-345-678901; name yours in pfreport.toml (see the "
             "README)\n");

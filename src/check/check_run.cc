@@ -23,6 +23,7 @@
 #include "output/report_file.h"
 #include "register/register.h"
 #include "register/report_year.h"
+#include "run/conversion_run.h"
 #include "run/list_phase.h"
 #include "run/month_pass.h"
 #include "run/period_phase.h"
@@ -137,44 +138,38 @@ class CheckObserver {
       case Selection::kReported:
         break;
       case Selection::kNoInsuranceNumber:
-        add(0, line, Severity::kError, who + " has no insurance number: the person is left out of the report",
-            "no-insurance-number");
+        add(0, line, Rule::kNoInsuranceNumber, who + " has no insurance number: the person is left out of the report");
         break;
       case Selection::kHiredAfterYear:
-        add(0, line, Severity::kNote, who + " was hired on " + dateOf(record.employedFrom) + ", after 2001: not reported",
-            "hired-after-year");
+        add(0, line, Rule::kHiredAfterYear, who + " was hired on " + dateOf(record.employedFrom) + ", after 2001: not reported");
         break;
       case Selection::kLeftBeforeYear:
-        add(0, line, Severity::kNote,
-            who + " left on " + dateOf(record.employedUntil) + ", before 2001: not reported", "left-before-year");
+        add(0, line, Rule::kLeftBeforeYear,
+            who + " left on " + dateOf(record.employedUntil) + ", before 2001: not reported");
         break;
     }
     if (e.keyBase != 10) {
-      add(0, line, Severity::kWarning,
+      add(0, line, e.keyBase == 8 ? Rule::kOctalKey : Rule::kHexadecimalKey,
           "the key is written with a leading " + std::string(e.keyBase == 8 ? "0, so it is read as octal" : "0x, so it is read as hexadecimal") +
-              ": " + std::to_string(record.personKey),
-          e.keyBase == 8 ? "octal-key" : "hexadecimal-key");
+              ": " + std::to_string(record.personKey));
     }
     for (const char* part : {record.name.surname, record.name.firstName, record.name.patronymic}) {
       if (std::strchr(part, '\n') != nullptr) {
-        add(0, line, Severity::kError, "a line end was read into the name \"" + text(part) +
-                                          "\": the line has too few fields, and the next line is read into this one",
-            "line-end-in-name");
+        add(0, line, Rule::kLineEndInName, "a line end was read into the name \"" + text(part) +
+                                          "\": the line has too few fields, and the next line is read into this one");
         break;
       }
     }
     if (std::strlen(record.name.surname) == sizeof record.name.surname - 1) {
-      add(0, line, Severity::kError,
-          "the surname fills all 39 bytes: a longer one is cut, and its rest is read as the following fields",
-          "long-surname");
+      add(0, line, Rule::kLongSurname,
+          "the surname fills all 39 bytes: a longer one is cut, and its rest is read as the following fields");
     }
     if (e.endOffset > e.offset && lines_[0].lineOf(e.endOffset - 1) > line &&
         std::strchr(record.name.surname, '\n') == nullptr && std::strchr(record.name.firstName, '\n') == nullptr &&
         std::strchr(record.name.patronymic, '\n') == nullptr) {
-      add(0, line, Severity::kError,
+      add(0, line, Rule::kLineTookNextLine,
           "the line has fewer than 25 fields: its last fields are taken from the next line, which is not read as a "
-          "person of its own",
-          "line-took-next-line");
+          "person of its own");
     }
     // On a line whose read failed, the fields after the failure are empty;
     // the end of the list is told, not each empty field.
@@ -183,16 +178,15 @@ class CheckObserver {
     // 01 as 1901, where 2001 is likely meant.
     auto twoDigits = [&](const char* which, const CalendarDate& date) {
       if (date.year >= 1930) return;
-      add(0, line, Severity::kWarning,
+      add(0, line, Rule::kTwoDigitYear,
           std::string(which) + " has a two-digit year and is read as " + dateOf(date) + "; if " +
-              std::to_string(date.year + 100) + " is meant, write the year in full",
-          "two-digit-year");
+              std::to_string(date.year + 100) + " is meant, write the year in full");
     };
     if (record.employedUntilPresent != 0 && e.notes.untilTwoDigitYear) twoDigits("the end of employment", record.employedUntil);
     if (record.employedFromPresent != 0 && e.notes.fromTwoDigitYear) twoDigits("the start of employment", record.employedFrom);
     auto calendar = [&](const char* which, const CalendarDate& date) {
       if (!isCalendarDate(date)) {
-        add(0, line, Severity::kWarning, std::string(which) + " " + dateOf(date) + " is no calendar date", "not-a-date");
+        add(0, line, Rule::kNotADate, std::string(which) + " " + dateOf(date) + " is no calendar date");
       }
     };
     if (record.employedUntilPresent != 0) calendar("the end of employment", record.employedUntil);
@@ -203,45 +197,34 @@ class CheckObserver {
         case InsuranceNumberCheck::kGood:
           break;
         case InsuranceNumberCheck::kNotInForm:
-          add(0, line, Severity::kWarning,
-              "the insurance number \"" + insuranceOf(record.insuranceNumber) + "\" is not in the form NNN-NNN-NNN NN",
-              "insurance-number-form");
+          add(0, line, Rule::kInsuranceNumberForm,
+              "the insurance number \"" + insuranceOf(record.insuranceNumber) + "\" is not in the form NNN-NNN-NNN NN");
           break;
         case InsuranceNumberCheck::kWrongCheckNumber: {
           char check[8];
           std::snprintf(check, sizeof check, "%02d", expected);
-          add(0, line, Severity::kWarning,
+          add(0, line, Rule::kCheckNumber,
               "the insurance number " + insuranceOf(record.insuranceNumber) + " has the check number " +
-                  text(record.insuranceNumber.checkGroup) + "; its digits give " + check,
-              "check-number");
+                  text(record.insuranceNumber.checkGroup) + "; its digits give " + check);
           break;
         }
       }
     }
     if (e.selection != Selection::kReported) return;
     if (auto [first, added] = keys_.try_emplace(record.personKey, line); !added) {
-      add(0, line, Severity::kError,
+      add(0, line, Rule::kDuplicateKey,
           "key " + std::to_string(record.personKey) + " is also the key of line " + std::to_string(first->second) +
-              ": every row with it goes to that person, none to " + nameOf(record.name),
-          "duplicate-key");
+              ": every row with it goes to that person, none to " + nameOf(record.name));
     }
     const std::string number = insuranceOf(record.insuranceNumber);
     if (auto [first, added] = numbers_.try_emplace(number, line); !added) {
-      add(0, line, Severity::kWarning,
-          "the insurance number " + number + " is also that of line " + std::to_string(first->second),
-          "duplicate-insurance-number");
+      add(0, line, Rule::kDuplicateInsuranceNumber,
+          "the insurance number " + number + " is also that of line " + std::to_string(first->second));
     }
   }
 
   void on(const ListEnded& e) {
-    if (!e.failed || e.atEnd) return;
-    const std::uint64_t line = lines_[0].lineOf(e.offset);
-    add(0, line, Severity::kError,
-        "the list ends here: this line does not begin with a number (a heading, a letter, a blank field, or a line "
-        "shifted by the one before); " +
-            count(lines_[0].linesFrom(e.offset), "line") + " from here " +
-            (lines_[0].linesFrom(e.offset) == 1 ? "is" : "are") + " never read",
-        "list-ended-early");
+    if (e.failed && !e.atEnd) ended_.push_back({0, e.offset, false});
   }
 
   void on(const SheetBegun& e) {
@@ -263,41 +246,37 @@ class CheckObserver {
     batch_.push_back({line, e.row});
     if (months_[month_].rowsRead++ == 0) firstRowOffset_ = e.offset;
     const About about(*this, personWithKey(e.row.personKey), month_);
-    if (!shifts_.empty() && wanted(file_, "column-shift", Severity::kError)) {
+    if (!shifts_.empty() && wanted(file_, Rule::kColumnShift)) {
       std::string columns;
       for (const ColumnEndNotComma& shift : shifts_) {
         if (!columns.empty()) columns += ", ";
         columns += std::to_string(shift.column) + " ends at '" + utf8FromCp866(std::string_view(&shift.byte, 1)) + "'";
       }
-      add(file_, line, Severity::kError,
+      add(file_, line, Rule::kColumnShift,
           "column " + columns + ", not at its comma (a decimal comma, a blank or text in a number?): the rest is read "
           "as further columns and the later ones move; the row was read as key " +
-              std::to_string(e.row.personKey) + " with " + money(e.row.amountA) + " and " + money(e.row.amountB),
-          "column-shift");
+              std::to_string(e.row.personKey) + " with " + money(e.row.amountA) + " and " + money(e.row.amountB));
     }
     shifts_.clear();
     for (const AmountNotRead& skipped : skipped_) {
-      if (!wanted(file_, "amount-not-read", Severity::kError)) continue;
-      add(file_, line, Severity::kError,
+      if (!wanted(file_, Rule::kAmountNotRead)) continue;
+      add(file_, line, Rule::kAmountNotRead,
           "column " + std::to_string(skipped.column) + " begins with '" +
               utf8FromCp866(std::string_view(&skipped.byte, 1)) +
-              "', not a digit (a blank, a sign or a point?), so it is skipped: its amount is left out of the report",
-          "amount-not-read");
+              "', not a digit (a blank, a sign or a point?), so it is skipped: its amount is left out of the report");
     }
     skipped_.clear();
     const bool tookNextLine = e.endOffset > e.offset && lines_[file_].lineOf(e.endOffset - 1) > line;
     if (!tookNextLine && e.commas >= 0) commaCounts_.push_back({line, e.commas, e.row});
     if (tookNextLine) {
-      add(file_, line, Severity::kError,
+      add(file_, line, Rule::kRowTookNextLine,
           "the row has fewer than 15 commas: it takes its last columns from the next line, which is not read as a row "
-          "of its own",
-          "row-took-next-line");
+          "of its own");
     }
     if (e.keyBase != 10) {
-      add(file_, line, Severity::kWarning,
+      add(file_, line, e.keyBase == 8 ? Rule::kOctalKey : Rule::kHexadecimalKey,
           std::string("the key is written with a leading ") + (e.keyBase == 8 ? "0 and read as octal" : "0x and read as hexadecimal") +
-              ": " + std::to_string(e.row.personKey),
-          e.keyBase == 8 ? "octal-key" : "hexadecimal-key");
+              ": " + std::to_string(e.row.personKey));
     }
   }
 
@@ -318,11 +297,10 @@ class CheckObserver {
       form[formatAmount(amount, form)] = 0;
       const double kopecks = std::round(static_cast<double>(amount) * 100.0) / 100.0;
       if (std::fabs(std::strtod(form, nullptr) - kopecks) >= 0.005) {
-        if (!wanted(file_, "amount-rounded", Severity::kNote)) continue;
-        add(file_, batch_[e.row].line, Severity::kNote,
+        if (!wanted(file_, Rule::kAmountRounded)) continue;
+        add(file_, batch_[e.row].line, Rule::kAmountRounded,
             "the amount " + money(amount) + " of " + nameOf(reported_[e.credit.slot]) + " for month " +
-                std::to_string(month_) + " is written " + form + " in the report, which has six significant digits",
-            "amount-rounded");
+                std::to_string(month_) + " is written " + form + " in the report, which has six significant digits");
       }
     }
   }
@@ -338,25 +316,23 @@ class CheckObserver {
     facts.leftOutB += row.amountB;
     auto amounts = [&] { return money(row.amountA) + " and " + money(row.amountB) + " are left out of the report"; };
     if (e.reason == RowLeftOut::Reason::kNoFirstAmount) {
-      if (!wanted(file_, "no-first-amount", Severity::kError)) return;
-      add(file_, read.line, Severity::kError,
+      if (!wanted(file_, Rule::kNoFirstAmount)) return;
+      add(file_, read.line, Rule::kNoFirstAmount,
           "the row's first amount is 0, so it is credited nothing: " + money(row.amountB) +
-              " of the second amount is left out of the report",
-          "no-first-amount");
+              " of the second amount is left out of the report");
       return;
     }
     if (auto found = unreportedByKey_.find(row.personKey); found != unreportedByKey_.end()) {
-      if (!wanted(file_, "row-of-unreported-person", Severity::kError)) return;
+      if (!wanted(file_, Rule::kRowOfUnreportedPerson)) return;
       const ListedPerson& person = listed_[found->second];
-      add(file_, read.line, Severity::kError,
+      add(file_, read.line, Rule::kRowOfUnreportedPerson,
           "key " + std::to_string(row.personKey) + " is " + nameOf(person.name) + " (list line " +
-              std::to_string(person.line) + "), who is not reported (" + reasonOf(person.selection) + "): " + amounts(),
-          "row-of-unreported-person");
+              std::to_string(person.line) + "), who is not reported (" + reasonOf(person.selection) + "): " + amounts());
       return;
     }
-    if (!wanted(file_, "unmatched-key", Severity::kError)) return;
-    add(file_, read.line, Severity::kError,
-        "key " + std::to_string(row.personKey) + " matches no person in the list: " + amounts(), "unmatched-key");
+    if (!wanted(file_, Rule::kUnmatchedKey)) return;
+    add(file_, read.line, Rule::kUnmatchedKey,
+        "key " + std::to_string(row.personKey) + " matches no person in the list: " + amounts());
   }
 
   void on(const SheetEnded& e) {
@@ -372,40 +348,50 @@ class CheckObserver {
     }
     for (const CommaCount& row : commaCounts_) {
       if (row.commas == usual || 2 * most <= commaCounts_.size()) continue;
-      add(file_, row.line, Severity::kError,
+      add(file_, row.line, Rule::kCommaCount,
           "the row has " + count(static_cast<std::uint64_t>(row.commas), "comma") + " where the sheet's rows have " +
               std::to_string(usual) + " (a decimal comma, 12,50, or a comma in a field?): its later columns moved; it "
               "was read as key " + std::to_string(row.row.personKey) + " with " + money(row.row.amountA) + " and " +
-              money(row.row.amountB),
-          "comma-count");
+              money(row.row.amountB));
     }
     commaCounts_.clear();
-    if (!e.early) return;
-    const std::uint64_t line = lines_[file_].lineOf(e.offset);
-    const std::uint64_t unread = lines_[file_].linesFrom(e.offset);
-    if (months_[month_].rowsRead == 1 && e.offset == firstRowOffset_) {
-      add(file_, line, Severity::kError,
-          "the first line is not a row (a heading?): the whole sheet, " + count(unread, "line") + ", is never read",
-          "sheet-heading");
-    } else {
-      add(file_, line, Severity::kError,
-          "reading the sheet stops here (a key that is not a number, or a number of 20 characters or more): " +
-              count(unread, "line") + " from here " + (unread == 1 ? "is" : "are") + " never read",
-          "sheet-ended-early");
+    if (e.early) ended_.push_back({file_, e.offset, months_[month_].rowsRead == 1 && e.offset == firstRowOffset_});
+  }
+
+  // Once every file has been read whole: where a file stopped being read,
+  // and how many of its lines were never read.
+  void finish() {
+    for (const Ended& end : ended_) {
+      const LineIndex& lines = lines_[end.file];
+      const std::uint64_t line = lines.lineOf(end.offset);
+      const std::uint64_t unread = lines.linesFrom(end.offset);
+      const std::string never = count(unread, "line") + " from here " + (unread == 1 ? "is" : "are") + " never read";
+      if (end.file == 0) {
+        add(0, line, Rule::kListEndedEarly,
+            "the list ends here: this line does not begin with a number (a heading, a letter, a blank field, or a "
+            "line shifted by the one before); " + never);
+      } else if (end.heading) {
+        add(end.file, line, Rule::kSheetHeading,
+            "the first line is not a row (a heading?): the whole sheet, " + count(unread, "line") + ", is never read");
+      } else {
+        add(end.file, line, Rule::kSheetEndedEarly,
+            "reading the sheet stops here (a key that is not a number, or a number of 20 characters or more): " + never);
+      }
     }
+    ended_.clear();
   }
 
   // Whether a finding of code in file made now is kept; when not, it is
   // counted here, and its text need not be made (a big year's sheets give
   // millions of row findings).
-  bool wanted(std::size_t file, const std::string& code, Severity severity) {
-    if (findings_.keeps(file, code)) return true;
-    findings_.count(file, code, severity);
+  bool wanted(std::size_t file, Rule rule) {
+    if (findings_.keeps(file, rule)) return true;
+    findings_.count(file, rule);
     return false;
   }
 
-  void add(std::size_t file, std::uint64_t line, Severity severity, std::string textual, std::string code) {
-    findings_.add({file, line, severity, std::move(textual), std::move(code), aboutPerson_, aboutMonth_});
+  void add(std::size_t file, std::uint64_t line, Rule rule, std::string textual) {
+    findings_.add(Finding(file, line, rule, std::move(textual), aboutPerson_, aboutMonth_));
   }
 
   // What the review page shows of the reported persons, by slot.
@@ -462,7 +448,13 @@ class CheckObserver {
     int commas;
     SheetRow row;
   };
-  std::vector<CommaCount> commaCounts_;  // of the sheet's rows  // of the sheet's first row
+  std::vector<CommaCount> commaCounts_;
+  struct Ended {
+    std::size_t file;
+    std::uint64_t offset;  // where reading stopped
+    bool heading;          // at the sheet's first line
+  };
+  std::vector<Ended> ended_;  // files whose reading stopped early
 };
 
 // Today's date, YYYY-MM-DD.
@@ -498,11 +490,8 @@ std::string canonical(const std::string& path) {
 
 // Writes the page to file, replacing it whole with mode 0600, unless file is
 // one the report is made from or into; 0, or 2 after one line on errors.
-int writePage(const std::string& file, const std::string& html, const std::vector<std::string>& paths,
-              const Settings& settings, std::FILE* errors) {
-  std::vector<std::string> taken(paths.begin(), paths.end());
-  taken.push_back(settings.path);
-  for (const char* output : {"out.txt", "hand.txt"}) taken.push_back(findDrivePath(output).path);
+int writePage(const std::string& file, const std::string& html, const std::vector<std::string>& taken,
+              std::FILE* errors) {
   const std::string target = canonical(file);
   for (const std::string& path : taken) {
     if (!path.empty() && canonical(path) == target) {
@@ -524,150 +513,117 @@ int writePage(const std::string& file, const std::string& html, const std::vecto
   return 0;
 }
 
-bool folderExists(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return true;
-  struct stat status;
-  return stat(path.substr(0, slash).c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+}  // namespace
+
+
+namespace {
+
+// pfcheck's policy: the run changes nothing, and every input's bytes are
+// watched as the run reads them, for the file's facts and line ends.
+class CheckPolicy : public OutputPolicy {
+ public:
+  CheckPolicy(std::vector<FileFacts>& facts, std::vector<LineIndex>& lines) : facts_(facts), lines_(lines) {}
+  bool createsInputs() const override { return false; }
+  void opened(std::size_t file, const InputFile& input, std::unique_ptr<ByteSource>& source) override {
+    facts_[file].exists = !input.missing;
+    source = std::make_unique<WatchedSource>(std::move(source), facts_[file], lines_[file]);
+  }
+
+ private:
+  std::vector<FileFacts>& facts_;
+  std::vector<LineIndex>& lines_;
+};
+
+// The rule of a failure that stops the run.
+Rule ruleOf(Failure::Kind kind) {
+  switch (kind) {
+    case Failure::Kind::kFolderInUse:
+      return Rule::kFolderInUse;
+    case Failure::Kind::kFolderUnlistable:
+      return Rule::kFolderUnlistable;
+    case Failure::Kind::kNameClash:
+      return Rule::kNameClash;
+    case Failure::Kind::kBadSettings:
+      return Rule::kBadSettings;
+    case Failure::Kind::kInputNotOpened:
+      return Rule::kInputNotOpened;
+    default:
+      return Rule::kInputUnreadable;
+  }
 }
+
+constexpr const char* kMonths[] = {"",     "January", "February",  "March",   "April",    "May",     "June",
+                                   "July", "August",  "September", "October", "November", "December"};
 
 }  // namespace
 
 int runCheck(const CheckOptions& options, std::FILE* out, std::FILE* errors) {
-  // Files 0 the list, 1 to 12 the sheets, 13 the settings.
+  // Files 0 the list, 1 to 12 the sheets, 13 the settings; more when the run
+  // stops at another file.
   constexpr std::size_t kSettingsFile = 13;
   std::vector<std::string> paths(14);
   std::vector<FileFacts> facts(14);
   std::vector<LineIndex> lines(14);
   Findings findings(options.every);
   CheckObserver observer(findings, lines);
-
-  // The settings: the employer out.txt will carry.
-  Settings settings;
-  if (Failure failure = readSettings(settings)) {
-    if (failure.kind != Failure::Kind::kBadSettings && failure.kind != Failure::Kind::kNameClash) {
-      std::fprintf(errors, "pfcheck: cannot read %s: %s\n", failure.path.c_str(), std::strerror(failure.error));
-      return 2;
-    }
-    std::uint64_t line = 0;
-    std::string what = failure.other;
-    if (failure.kind == Failure::Kind::kBadSettings) {
-      line = std::strtoull(failure.path.substr(failure.path.rfind(':') + 1).c_str(), nullptr, 10);
-    } else {
-      what = failure.path + " and " + failure.other + " are spellings of one name and differ";
-    }
-    observer.add(kSettingsFile, line, Severity::kError, what + ": pfreport stops with status 1", "settings");
-  } else if (!settings.fromFile) {
-    observer.add(kSettingsFile, 0, Severity::kWarning,
-                 "there is no settings file: out.txt carries the built-in employer " +
-                     settings.employer.registration + " " + utf8FromCp866(settings.employer.name) +
-                     "; name yours in pfreport.toml",
-                 "no-settings");
-  }
-  paths[kSettingsFile] = settings.path;
-  if (settings.fromFile) readFileFacts(settings.path, facts[kSettingsFile]);
-
-  // Opens an input that exists; one that does not reads as empty, and is
-  // told of, since pfreport would create it.
-  auto open = [&](std::size_t file, const std::string& dosPath, std::unique_ptr<ByteSource>& source,
-                  std::string& path) -> int {
-    DrivePath found = findDrivePath(dosPath);
-    path = paths[file] = found.path;
-    if (found.outcome == DrivePath::Outcome::kClash) {
-      observer.add(file, 0, Severity::kError,
-                   found.path + " and " + found.other + " are spellings of one name and hold different data: pfreport stops "
-                   "with status 1 until one is removed",
-                   "name-clash");
-    } else if (found.outcome == DrivePath::Outcome::kUnlistable) {
-      return found.error;
-    }
-    if (int error = readFileFacts(path, facts[file])) return error;
-    if (found.outcome == DrivePath::Outcome::kChosen && facts[file].exists) {
-      std::unique_ptr<ByteSource> indexed;
-      if (int error = openExistingFileSource(path, indexed)) return error;
-      if (int error = lines[file].build(std::move(indexed))) return error;
-      return openExistingFileSource(path, source);
-    }
-    source = std::make_unique<MemorySource>("");
-    return 0;
-  };
-  auto problem = [&](const std::string& path, int error) {
-    std::fprintf(errors, "pfcheck: cannot read %s: %s\n", path.c_str(), std::strerror(error));
-    return 2;
-  };
-
-  // The list.
-  PersonRecord workingRecord;
-  Register persons(~std::size_t{0});  // every entry in memory: no scratch file
+  CheckPolicy policy(facts, lines);
   NullSink nowhere;
   TextWriter console(nowhere);
-  {
-    std::unique_ptr<ByteSource> source;
-    std::string path;
-    if (int error = open(0, "\\gotprog\\ok\\cpisok", source, path)) return problem(path, error);
-    if (!facts[0].exists) {
-      if (!folderExists(path)) {
-        std::fprintf(errors, "pfcheck: cannot read %s: its folder does not exist\n", path.c_str());
-        return 2;
-      }
-      observer.add(0, 0, Severity::kWarning, "the list does not exist: pfreport creates it empty and reports nobody",
-                   "missing-list");
-    }
-    FieldReader reader(std::move(source));
-    runListPhase(reader, workingRecord, persons, console, observer);
-    if (reader.sourceError() != 0) return problem(path, reader.sourceError());
-  }
 
-  // The sheets.
-  std::string readError;
-  OpenSheet openSheet = [&](int month, std::unique_ptr<ByteSource>& source, std::string& path) {
-    const std::string dosPath = "\\zarplata\\vedzar." + std::to_string(month);
-    if (int error = open(static_cast<std::size_t>(month), dosPath, source, path)) {
-      return Failure(Failure::Kind::kInputUnreadable, path, error);
-    }
-    const std::size_t file = static_cast<std::size_t>(month);
-    if (!facts[file].exists) {
-      if (!folderExists(path)) {
-        observer.add(file, 0, Severity::kError,
-                     "the sheet's folder does not exist: pfreport stops at this month with status 1", "missing-folder");
-      } else {
-        static constexpr const char* kMonths[] = {"",     "January", "February", "March",     "April",   "May",     "June",
-                                                  "July", "August",  "September", "October", "November", "December"};
-        observer.add(file, 0, Severity::kWarning,
-                     std::string("the sheet does not exist: no rows for ") + kMonths[month], "missing-sheet");
+  // The same run as pfreport's, up to its outputs; what stops it is told as
+  // pfreport tells it.
+  RunState run;
+  const Failure failure = runInputPhases(run, policy, console, Threads::kSeveral, observer);
+  observer.finish();
+  paths[0] = "gotprog/ok/cpisok";
+  for (std::size_t month = 1; month <= 12; ++month) paths[month] = "zarplata/vedzar." + std::to_string(month);
+  for (std::size_t file = 0; file < run.inputs.size(); ++file) paths[file] = run.inputs[file].path;
+  paths[kSettingsFile] = run.settings.path;
+  if (failure) {
+    std::size_t file = std::find(paths.begin(), paths.end(), failure.path) - paths.begin();
+    if (file == paths.size()) paths.push_back(failure.path);
+    observer.add(file, failure.line, ruleOf(failure.kind), failureText(failure) + ": pfreport stops with status " +
+                                                                  std::to_string(failureStatus(failure)));
+  }
+  if (run.settingsRead && !run.settings.fromFile) {
+    observer.add(kSettingsFile, 0, Rule::kNoSettings,
+                 "there is no settings file: out.txt carries the built-in employer " + run.settings.employer.registration +
+                     " " + utf8FromCp866(run.settings.employer.name) + "; name yours in pfreport.toml");
+  }
+  if (run.settings.fromFile) readFileFacts(run.settings.path, facts[kSettingsFile]);
+
+  // What each input is as a whole.
+  for (std::size_t file = 0; file < run.inputs.size(); ++file) {
+    if (run.inputs[file].missing) {
+      if (file == 0) {
+        observer.add(0, 0, Rule::kMissingList, "the list does not exist: pfreport creates it empty and reports nobody");
+        continue;
       }
-      if (month <= 9) {
-        DrivePath padded = findDrivePath("\\zarplata\\vedzar.0" + std::to_string(month));
+      observer.add(file, 0, Rule::kMissingSheet,
+                   std::string("the sheet does not exist: pfreport creates it empty; no rows for ") + kMonths[file]);
+      if (file <= 9) {
+        InputFile padded;
         FileFacts paddedFacts;
-        if (padded.outcome == DrivePath::Outcome::kChosen && readFileFacts(padded.path, paddedFacts) == 0 &&
-            paddedFacts.exists) {
-          observer.add(file, 0, Severity::kWarning,
-                       padded.path + " is never read: the sheets are named vedzar.1 to vedzar.12, without a leading 0",
-                       "leading-zero-sheet");
+        if (!settleInput("\\zarplata\\vedzar.0" + std::to_string(file), padded) &&
+            readFileFacts(padded.path, paddedFacts) == 0 && paddedFacts.exists) {
+          observer.add(file, 0, Rule::kLeadingZeroSheet,
+                       padded.path + " is never read: the sheets are named vedzar.1 to vedzar.12, without a leading 0");
         }
       }
-    } else if (facts[file].size == 0) {
-      observer.add(file, 0, Severity::kWarning, "the sheet is empty: no rows for this month", "empty-sheet");
+      continue;
     }
-    return Failure();
-  };
-  if (Failure failure = runMonthPass(openSheet, persons, console, Threads::kOne, observer)) {
-    return problem(failure.path, failure.error);
-  }
-
-  // What the bytes of each input say about it as a whole (the settings are
-  // UTF-8 by rule).
-  for (std::size_t file = 0; file < kSettingsFile; ++file) {
+    if (!facts[file].exists || (failure && failure.path == paths[file])) continue;  // the run stopped at it
+    if (file > 0 && facts[file].size == 0) {
+      observer.add(file, 0, Rule::kEmptySheet, "the sheet is empty: no rows for this month");
+    }
     if (facts[file].looksUtf8 || facts[file].looksWindows1251) {
-      observer.add(file, 0, Severity::kError,
+      observer.add(file, 0, Rule::kNotCp866,
                    std::string("the file looks like ") + (facts[file].looksUtf8 ? "UTF-8" : "Windows-1251") +
-                       ", not CP866: its names are written garbled; convert it to CP866 first",
-                   "not-cp866");
+                       ", not CP866: its names are written garbled; convert it to CP866 first");
     }
     if (facts[file].semicolonSeparated) {
-      observer.add(file, 0, Severity::kError,
-                   "the fields are separated by semicolons (a spreadsheet export?), but only commas separate them here",
-                   "semicolons");
+      observer.add(file, 0, Rule::kSemicolons,
+                   "the fields are separated by semicolons (a spreadsheet export?), but only commas separate them here");
     }
   }
 
@@ -677,31 +633,35 @@ int runCheck(const CheckOptions& options, std::FILE* out, std::FILE* errors) {
   const std::size_t counts[3] = {findings.total(Severity::kError), findings.total(Severity::kWarning),
                                  findings.total(Severity::kNote)};
   std::fprintf(out, "\nFiles:\n");
-  for (std::size_t file = 0; file < paths.size(); ++file) {
-    if (facts[file].exists) {
+  for (std::size_t file = 0; file <= kSettingsFile; ++file) {
+    if (file == kSettingsFile && !run.settings.fromFile) continue;
+    if (file < kSettingsFile && file >= run.inputs.size()) {
+      std::fprintf(out, "  %-24s not read: the run stops before it\n", paths[file].c_str());
+    } else if (facts[file].exists) {
       std::fprintf(out, "  %-24s %12llu bytes  sha256 %s\n", paths[file].c_str(),
                    static_cast<unsigned long long>(facts[file].size), facts[file].sha256.c_str());
     } else {
       std::fprintf(out, "  %-24s does not exist\n", paths[file].c_str());
     }
   }
-  const std::vector<std::string> employerLines = [&] {
+  std::vector<std::string> employerLines;  // the employer and pack lines out.txt carries, decoded
+  if (run.settingsRead) {
     StringSink header;
     TextWriter writer(header);
-    writeReportHeader(writer, settings.employer, 0);
+    writeReportHeader(writer, run.settings.employer, 0);
     writer.close();
-    std::vector<std::string> lines;  // the employer and pack lines, decoded
     std::size_t at = header.bytes.find("\r\n") + 2;
     for (int line = 0; line < 2; ++line) {
       const std::size_t end = header.bytes.find("\r\n", at);
-      lines.push_back(utf8FromCp866(header.bytes.substr(at, end - at)));
+      employerLines.push_back(utf8FromCp866(header.bytes.substr(at, end - at)));
       at = end + 2;
     }
-    return lines;
-  }();
-  std::fprintf(out, "\nEmployer in out.txt%s:\n  %s\n  %s\n",
-               settings.fromFile ? (" (from " + settings.path + ")").c_str() : " (built in)",
-               employerLines[0].c_str(), employerLines[1].c_str());
+    std::fprintf(out, "\nEmployer in out.txt%s:\n  %s\n  %s\n",
+                 run.settings.fromFile ? (" (from " + run.settings.path + ")").c_str() : " (built in)",
+                 employerLines[0].c_str(), employerLines[1].c_str());
+  } else {
+    std::fprintf(out, "\nEmployer in out.txt: none, since pfreport stops before it writes out.txt\n");
+  }
   std::size_t reasons[4] = {};
   for (const ListedPerson& person : observer.listed()) ++reasons[static_cast<int>(person.selection)];
   std::fprintf(out,
@@ -723,12 +683,13 @@ int runCheck(const CheckOptions& options, std::FILE* out, std::FILE* errors) {
   if (options.html.empty()) return status;
 
   // The review page.
-  runPeriodPhase(persons, console);
+  if (failure) runPeriodPhase(run.persons, console);
+  const Register& persons = run.persons;
   ReviewPage page;
   page.date = options.pageDate.empty() ? today() : options.pageDate;
   page.employerLines = employerLines;
   for (std::size_t file = 0; file < paths.size(); ++file) {
-    if (file == kSettingsFile && !settings.fromFile) continue;
+    if (file == kSettingsFile && !run.settings.fromFile) continue;
     page.files.push_back({paths[file], facts[file].exists, facts[file].size, facts[file].sha256});
   }
   page.listed = observer.listed().size();
@@ -787,6 +748,9 @@ int runCheck(const CheckOptions& options, std::FILE* out, std::FILE* errors) {
     const ListedPerson& who = observer.listedPersons()[listed];
     if (who.selection != Selection::kReported) page.persons.push_back(personOf(listed, who));
   }
-  if (int error = writePage(options.html, writeReviewPage(page), paths, settings, errors)) return error;
+  std::vector<std::string> taken = paths;
+  taken.push_back(run.reportPath);
+  taken.push_back(run.listPath);
+  if (int error = writePage(options.html, writeReviewPage(page), taken, errors)) return error;
   return status;
 }

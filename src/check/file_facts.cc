@@ -1,63 +1,84 @@
 #include "check/file_facts.h"
 
-#include <nettle/sha2.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <vector>
 
-#include "system/file.h"
+#include "input/file_source.h"
 
-int readFileFacts(const std::string& path, FileFacts& facts) {
-  facts = FileFacts{};
-  File file;
-  if (int error = File::openExisting(path, file)) return error == ENOENT ? 0 : error;
-  facts.exists = true;
-  sha256_ctx hash;
-  sha256_init(&hash);
-  std::uint64_t high = 0, utf8Cyrillic = 0, windowsLetters = 0, boxDrawing = 0;
-  std::uint64_t linesWithComma = 0, linesWithSemicolon = 0;
-  bool comma = false, semicolon = false;
-  bool afterCyrillicLead = false;
-  std::vector<char> block(1 << 16);
-  for (;;) {
-    std::size_t got = 0;
-    if (int error = file.read(block.data(), block.size(), got)) return error;
-    if (got == 0) break;
-    sha256_update(&hash, got, reinterpret_cast<const std::uint8_t*>(block.data()));
-    facts.size += got;
-    for (std::size_t i = 0; i < got; ++i) {
-      const unsigned char byte = static_cast<unsigned char>(block[i]);
-      if (byte >= 0x80) {
-        ++high;
-        if (afterCyrillicLead && byte <= 0xBF) ++utf8Cyrillic;
-        afterCyrillicLead = byte == 0xD0 || byte == 0xD1;
-        if (byte >= 0xC0) ++windowsLetters;
-        if (byte >= 0xB0 && byte <= 0xDF) ++boxDrawing;
-        continue;
-      }
-      afterCyrillicLead = false;
-      if (byte == ',') comma = true;
-      if (byte == ';') semicolon = true;
-      if (byte == '\n') {
-        linesWithComma += comma;
-        linesWithSemicolon += semicolon;
-        comma = semicolon = false;
-      }
+void FileFactsGatherer::add(std::string_view raw) {
+  sha256_update(&hash_, raw.size(), reinterpret_cast<const std::uint8_t*>(raw.data()));
+  size_ += raw.size();
+  for (const char c : raw) {
+    const unsigned char byte = static_cast<unsigned char>(c);
+    if (byte >= 0x80) {
+      ++high_;
+      if (afterCyrillicLead_ && byte <= 0xBF) ++utf8Cyrillic_;
+      afterCyrillicLead_ = byte == 0xD0 || byte == 0xD1;
+      if (byte >= 0xC0) ++windowsLetters_;
+      if (byte >= 0xB0 && byte <= 0xDF) ++boxDrawing_;
+      continue;
+    }
+    afterCyrillicLead_ = false;
+    if (byte == ',') comma_ = true;
+    if (byte == ';') semicolon_ = true;
+    if (byte == '\n') {
+      linesWithComma_ += comma_;
+      linesWithSemicolon_ += semicolon_;
+      comma_ = semicolon_ = false;
     }
   }
-  linesWithComma += comma;
-  linesWithSemicolon += semicolon;
+}
+
+void FileFactsGatherer::finish(FileFacts& facts) {
+  facts.size = size_;
   std::uint8_t digest[SHA256_DIGEST_SIZE];
-  sha256_digest(&hash, sizeof digest, digest);
+  sha256_digest(&hash_, sizeof digest, digest);
+  facts.sha256.clear();
   for (std::uint8_t byte : digest) {
     char hex[3];
     std::snprintf(hex, sizeof hex, "%02x", byte);
     facts.sha256 += hex;
   }
   // A pair counts two high bytes.
-  facts.looksUtf8 = high >= 4 && 2 * utf8Cyrillic * 10 >= high * 8;
-  facts.looksWindows1251 = !facts.looksUtf8 && high >= 4 && windowsLetters * 10 >= high * 8 && boxDrawing * 4 >= high;
-  facts.semicolonSeparated = linesWithSemicolon > linesWithComma;
+  facts.looksUtf8 = high_ >= 4 && 2 * utf8Cyrillic_ * 10 >= high_ * 8;
+  facts.looksWindows1251 =
+      !facts.looksUtf8 && high_ >= 4 && windowsLetters_ * 10 >= high_ * 8 && boxDrawing_ * 4 >= high_;
+  facts.semicolonSeparated = linesWithSemicolon_ + semicolon_ > linesWithComma_ + comma_;
+}
+
+ByteSource::Result WatchedSource::read(char* into, std::size_t capacity) {
+  const Result got = source_->read(into, capacity);
+  gatherer_.add({into, got.size});
+  lines_.add({into, got.size});
+  return got;
+}
+
+int WatchedSource::close() {
+  std::vector<char> block(1 << 16);
+  for (;;) {
+    const Result got = read(block.data(), block.size());
+    if (got.size == 0) break;
+  }
+  lines_.finish();
+  gatherer_.finish(facts_);
+  return source_->close();
+}
+
+int readFileFacts(const std::string& path, FileFacts& facts) {
+  facts = FileFacts{};
+  std::unique_ptr<ByteSource> source;
+  if (int error = openExistingFileSource(path, source)) return error == ENOENT ? 0 : error;
+  facts.exists = true;
+  LineIndex lines;
+  WatchedSource watched(std::move(source), facts, lines);
+  std::vector<char> block(1 << 16);
+  for (;;) {
+    const ByteSource::Result got = watched.read(block.data(), block.size());
+    if (got.error != 0) return got.error;
+    if (got.size == 0) break;
+  }
+  watched.close();
+  facts.exists = true;
   return 0;
 }

@@ -1,12 +1,19 @@
 #pragma once
 
-#include <cstdint>
-#include <string>
+#include <nettle/sha2.h>
 
-// What the bytes of an input file say about it as a whole, from one pass
-// over the raw file: its size and SHA-256 (so that a checked file can be
-// matched to the report filed), and whether it looks like another code page
-// or a spreadsheet export.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "input/byte_source.h"
+#include "input/line_index.h"
+
+// What the bytes of an input file say about it as a whole, gathered as the
+// run reads it: its size and SHA-256 (so that a checked file can be matched
+// to the report filed), and whether it looks like another code page or a
+// spreadsheet export.
 struct FileFacts {
   bool exists = false;
   std::uint64_t size = 0;
@@ -21,5 +28,38 @@ struct FileFacts {
   bool semicolonSeparated = false;
 };
 
-// 0, or the errno value of a file that exists and cannot be read.
+// Gathers FileFacts from the raw bytes of a file, block by block.
+class FileFactsGatherer {
+ public:
+  FileFactsGatherer() { sha256_init(&hash_); }
+  void add(std::string_view raw);
+  // The facts of the bytes given (facts.exists is the caller's).
+  void finish(FileFacts& facts);
+
+ private:
+  sha256_ctx hash_;
+  std::uint64_t size_ = 0, high_ = 0, utf8Cyrillic_ = 0, windowsLetters_ = 0, boxDrawing_ = 0;
+  std::uint64_t linesWithComma_ = 0, linesWithSemicolon_ = 0;
+  bool comma_ = false, semicolon_ = false, afterCyrillicLead_ = false;
+};
+
+// A source that passes on the bytes of another and gathers the file's facts
+// and line ends from them. Closing it reads what the reader left, so that
+// the facts and the lines cover the whole file; facts are final then.
+class WatchedSource : public ByteSource {
+ public:
+  WatchedSource(std::unique_ptr<ByteSource> source, FileFacts& facts, LineIndex& lines)
+      : source_(std::move(source)), facts_(facts), lines_(lines) {}
+  Result read(char* into, std::size_t capacity) override;
+  int close() override;
+
+ private:
+  std::unique_ptr<ByteSource> source_;
+  FileFacts& facts_;
+  LineIndex& lines_;
+  FileFactsGatherer gatherer_;
+};
+
+// The facts of the file at path, read whole: 0, or the errno value of a file
+// that exists and cannot be read (one that does not exist gives 0).
 int readFileFacts(const std::string& path, FileFacts& facts);

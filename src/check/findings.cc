@@ -4,23 +4,6 @@
 #include <map>
 #include <utility>
 
-namespace {
-
-
-}  // namespace
-
-const char* severityName(Severity severity) {
-  switch (severity) {
-    case Severity::kError:
-      return "error";
-    case Severity::kWarning:
-      return "warning";
-    case Severity::kNote:
-      return "note";
-  }
-  return "note";
-}
-
 void sortFindings(std::vector<Finding>& findings) {
   std::stable_sort(findings.begin(), findings.end(), [](const Finding& a, const Finding& b) {
     return std::pair(a.file, a.line) < std::pair(b.file, b.line);

@@ -6,22 +6,24 @@
 #include <string>
 #include <vector>
 
-// One rule for all: an error when money or a person is left out of the
-// report or written wrong; a warning for what is probably unintended but
-// changes nothing in the report yet; a note for what is lawful and worth
-// knowing.
-enum class Severity { kError, kWarning, kNote };
-const char* severityName(Severity severity);  // "error", "warning", "note"
+#include "check/rules.h"
 
 struct Finding {
   static constexpr std::size_t kNobody = ~std::size_t{0};
+  // Made from its rule's row: the code and the severity come from there.
+  Finding(std::size_t file, std::uint64_t line, Rule rule, std::string text, std::size_t person = kNobody,
+          int month = 0)
+      : file(file), line(line), rule(rule), severity(ruleRow(rule).severity), text(std::move(text)),
+        code(ruleRow(rule).code), person(person), month(month) {}
+
   std::size_t file;      // index of the file in the check's file list
   std::uint64_t line;    // 1-based; 0 for a finding about the whole file
+  Rule rule;
   Severity severity;
   std::string text;      // UTF-8
   std::string code;      // stable, for scripts and the README
-  std::size_t person = kNobody;  // the list line it is about, counted from 0
-  int month = 0;                 // 1 to 12 for a finding about a month's row
+  std::size_t person;    // the list line it is about, counted from 0
+  int month;             // 1 to 12 for a finding about a month's row
 };
 
 // Findings in file and line order, as they are printed and numbered.
@@ -38,10 +40,10 @@ class Findings {
   void add(Finding finding);
   // Whether a finding of a code and file made now would be kept; when not,
   // count() tells of it without its text.
-  bool keeps(std::size_t file, const std::string& code) const { return every_ || total(file, code) < kKept; }
-  void count(std::size_t file, const std::string& code, Severity severity) {
-    ++bySeverity_[static_cast<int>(severity)];
-    ++totals_[{file, code}];
+  bool keeps(std::size_t file, Rule rule) const { return every_ || total(file, ruleRow(rule).code) < kKept; }
+  void count(std::size_t file, Rule rule) {
+    ++bySeverity_[static_cast<int>(ruleRow(rule).severity)];
+    ++totals_[{file, ruleRow(rule).code}];
   }
   const std::vector<Finding>& kept() const { return kept_; }
   // How many findings of a code and file were made, kept or not.

@@ -6,6 +6,7 @@
 #include <new>
 
 #include "check/check_run.h"
+#include "check/rules.h"
 
 namespace {
 
@@ -18,6 +19,7 @@ constexpr const char* kUsage =
     "  --html FILE  also write a review page to FILE: the persons and their months at a glance, the findings,\n"
     "             the monthly totals (mode 0600: it holds insurance numbers)\n"
     "  --page-date YYYY-MM-DD  the date the page shows, instead of today's\n"
+    "  --list-codes  every finding's code, severity, meaning, example and fix (--list-codes=markdown: as a table)\n"
     "  --help     this text\n"
     "  --version  the version\n"
     "Exit status: 0 no errors or warnings, 1 errors or warnings found, 2 the check could not run.\n"
@@ -42,6 +44,15 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "pfcheck: cannot check %s: %s\n", argv[i], std::strerror(errno));
         return 2;
       }
+    } else if (std::strcmp(argv[i], "--list-codes") == 0) {
+      for (const RuleRow& row : ruleTable()) {
+        std::printf("%s (%s): %s\n  example: %s\n  fix: %s\n", row.code, severityName(row.severity), row.summary,
+                    row.example, row.fix);
+      }
+      return 0;
+    } else if (std::strcmp(argv[i], "--list-codes=markdown") == 0) {
+      std::fputs(ruleTableMarkdown().c_str(), stdout);
+      return 0;
     } else if (std::strcmp(argv[i], "--version") == 0) {
       std::puts("pfcheck " PFREPORT_VERSION);
       return 0;

@@ -2,24 +2,32 @@
 
 #include <algorithm>
 
-#include "input/field_reader.h"
-
-int LineIndex::build(std::unique_ptr<ByteSource> source) {
-  FieldReader reader(std::move(source));
-  lineEnds_.clear();
-  for (;;) {
-    const std::string_view block = reader.buffered();
-    if (block.empty()) {
-      if (reader.peekChar() == -1) break;
-      continue;
+void LineIndex::add(std::string_view raw) {
+  for (const char byte : raw) {
+    if (cut_) return;
+    if (pendingCr_) {
+      // The CR of a CR LF is dropped; any other CR is a byte of the text.
+      pendingCr_ = false;
+      if (byte != '\n') ++size_;
     }
-    for (std::size_t i = 0; i < block.size(); ++i) {
-      if (block[i] == '\n') lineEnds_.push_back(reader.offset() + i);
+    switch (byte) {
+      case 0x1A:
+        cut_ = true;
+        return;
+      case '\r':
+        pendingCr_ = true;
+        continue;
+      case '\n':
+        lineEnds_.push_back(size_);
+        break;
     }
-    reader.consume(block.size());
+    ++size_;
   }
-  size_ = reader.offset();
-  return reader.sourceError();
+}
+
+void LineIndex::finish() {
+  if (pendingCr_ && !cut_) ++size_;
+  pendingCr_ = false;
 }
 
 std::uint64_t LineIndex::lineOf(std::uint64_t offset) const {

@@ -1,8 +1,22 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
 
+#include "input/field_reader.h"
 #include "output/text_writer.h"
+#include "register/register.h"
+#include "run/failure.h"
+#include "run/input_file.h"
+#include "run/list_phase.h"
+#include "run/month_pass.h"
+#include "run/period_phase.h"
+#include "run/settings.h"
+#include "system/file.h"
 #include "system/worker.h"
 
 // The whole conversion, in the working directory: the list phase, the month
@@ -21,3 +35,90 @@
 // With Threads::kOne every phase keeps to the calling thread; the result is
 // the same.
 int runConversion(TextWriter& console, std::FILE* errors, Threads threads = Threads::kSeveral);
+
+// What a run does where it would change the data folder: the conversion
+// creates missing inputs empty and replaces out.txt and hand.txt; a dry run
+// (pfcheck) plugs a policy that changes nothing into the same run.
+class OutputPolicy {
+ public:
+  virtual ~OutputPolicy() = default;
+  // Whether a missing input is created empty; else it is read as empty.
+  virtual bool createsInputs() const = 0;
+  // An input has been opened (file 0 the list, 1 to 12 the sheets); the
+  // policy may wrap its source to see its bytes.
+  virtual void opened(std::size_t file, const InputFile& input, std::unique_ptr<ByteSource>& source) {
+    (void)file, (void)input, (void)source;
+  }
+};
+
+// What a run keeps for the program that ran it.
+struct RunState {
+  explicit RunState(std::size_t accrualsInMemory = AccrualLog::kRecordsInMemory) : persons(accrualsInMemory) {}
+
+  File folderLock;  // held from the start of the run to its end
+  Settings settings;
+  bool settingsRead = false;  // settings holds what out.txt will carry
+  std::string reportPath, listPath;  // out.txt and hand.txt, as found
+  std::vector<InputFile> inputs;     // 0 the list, 1 to 12 the sheets, as far as they were reached
+  PersonRecord workingRecord;
+  Register persons;
+  std::uint64_t listLinesRead = 0;  // lines the list phase read as persons
+  bool listEndedEarly = false;      // the list ended before its end
+};
+
+// The run up to its outputs: takes the folder, reads the settings, settles
+// the outputs' names, runs the list phase, the month pass and the period
+// phase through policy, telling observer. The first Failure ends it.
+template <typename Observer>
+Failure runInputPhases(RunState& run, OutputPolicy& policy, TextWriter& console, Threads threads,
+                       Observer& observer);
+
+namespace conversion_run {
+
+Failure takeFolder(RunState& run);
+Failure settleOutputs(RunState& run);
+Failure openInputFile(RunState& run, OutputPolicy& policy, std::size_t file, std::unique_ptr<ByteSource>& source,
+                      std::string& path);
+
+// Counts the list's lines for the run, and passes every event on.
+template <typename Observer>
+struct ListLines {
+  RunState& run;
+  Observer& observer;
+  template <typename Event>
+  void on(const Event& event) {
+    if constexpr (std::is_same_v<Event, ListLineRead>) ++run.listLinesRead;
+    if constexpr (std::is_same_v<Event, ListEnded>) run.listEndedEarly = event.failed && !event.atEnd;
+    observer.on(event);
+  }
+};
+
+}  // namespace conversion_run
+
+template <typename Observer>
+Failure runInputPhases(RunState& run, OutputPolicy& policy, TextWriter& console, Threads threads,
+                       Observer& observer) {
+  using namespace conversion_run;
+  if (Failure failure = takeFolder(run)) return failure;
+  if (Failure failure = readSettings(run.settings)) return failure;
+  run.settingsRead = true;
+  if (Failure failure = settleOutputs(run)) return failure;
+
+  std::unique_ptr<ByteSource> source;
+  std::string path;
+  if (Failure failure = openInputFile(run, policy, 0, source, path)) return failure;
+  FieldReader reader(std::move(source));
+  ListLines<Observer> lines{run, observer};
+  runListPhase(reader, run.workingRecord, run.persons, console, lines);
+  int error = reader.sourceError();
+  if (error == 0) error = reader.close();
+  if (error != 0) return Failure{Failure::Kind::kInputUnreadable, path, error};
+
+  // "\zarplata\vedzar." and the month number without a leading zero.
+  auto openSheet = [&](int month, std::unique_ptr<ByteSource>& sheet, std::string& sheetPath) {
+    return openInputFile(run, policy, static_cast<std::size_t>(month), sheet, sheetPath);
+  };
+  if (Failure failure = runMonthPass(openSheet, run.persons, console, threads, observer)) return failure;
+  runPeriodPhase(run.persons, console);
+  return Failure{};
+}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <utility>
 
@@ -21,8 +22,8 @@ struct Failure {
     // missing, a folder stands in its place, or it is a link to nothing):
     // the run ends, status 1.
     kInputNotOpened,
-    // The settings file pfreport.toml is not as it must be: path holds
-    // "FILE:LINE" and other what is wrong; status 1, before anything else.
+    // The settings file pfreport.toml is not as it must be: path and line
+    // say where, other what is wrong; status 1, before anything else.
     kBadSettings,
     // Reading (or closing) the list or a sheet failed after it opened; a
     // partly read file must not make a report: the run ends, status 1.
@@ -36,13 +37,30 @@ struct Failure {
   };
 
   Failure() = default;
-  Failure(Kind kind, std::string path, int error = 0, std::string other = "")
-      : kind(kind), path(std::move(path)), error(error), other(std::move(other)) {}
+  Failure(Kind kind, std::string path, int error = 0, std::string other = "", std::uint64_t line = 0)
+      : kind(kind), path(std::move(path)), error(error), other(std::move(other)), line(line) {}
 
   Kind kind = Kind::kNone;
   std::string path;   // the file, as found on the file system
   int error = 0;      // the system's errno value, 0 when it gave none
   std::string other;  // for kNameClash, the other spelling; for kBadSettings, what is wrong
+  std::uint64_t line = 0;  // for kBadSettings, the line of the settings file
 
   explicit operator bool() const { return kind != Kind::kNone; }
 };
+
+// What a failure says, the same for every program that meets it: "cannot
+// open zarplata/vedzar.3: a link to a file that does not exist"; for a
+// settings problem what is wrong at its file and line ("unknown key
+// 'signature' in [pack]").
+std::string failureText(const Failure& failure);
+
+// The exit status pfreport ends with after the failure: 1 when the run could
+// not read its inputs (nothing was touched), 2 when an output was not
+// replaced; 0 for no failure.
+int failureStatus(const Failure& failure);
+
+// The stderr line of program ("pfreport") for the failure, with its line
+// end; a settings problem begins with its file and line instead, as
+// compilers write ("pfreport.toml:7: unknown key 'signature' in [pack]").
+std::string failureLine(const Failure& failure, const char* program);

@@ -137,7 +137,7 @@ Failure readSettings(Settings& settings) {
   }
   EmployerHeader employer;
   if (auto problem = parseSettings(text, employer)) {
-    return Failure(Failure::Kind::kBadSettings, found.path + ":" + std::to_string(problem->line), 0, problem->what);
+    return Failure(Failure::Kind::kBadSettings, found.path, 0, problem->what, problem->line);
   }
   settings.employer = employer;
   settings.fromFile = true;

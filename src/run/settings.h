@@ -40,6 +40,6 @@ struct Settings {
 };
 
 // Reads pfreport.toml in the working directory (any spelling, by the name
-// rule of the inputs). A Failure: kBadSettings (path holds "FILE:LINE",
+// rule of the inputs). A Failure: kBadSettings (path and line say where,
 // other what is wrong), or a failure to find or read the file.
 Failure readSettings(Settings& settings);

@@ -43,6 +43,16 @@ int File::openExisting(const std::string& path, File& into) {
   return adoptForReading(::open(path.c_str(), O_RDONLY | O_CLOEXEC), into);
 }
 
+int File::checkCreatable(const std::string& path) {
+  struct stat status;
+  if (::lstat(path.c_str(), &status) == 0) return EEXIST;
+  const std::size_t slash = path.rfind('/');
+  const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+  if (::stat(folder.c_str(), &status) != 0) return errno;
+  if (!S_ISDIR(status.st_mode)) return ENOTDIR;
+  return ::access(folder.c_str(), W_OK | X_OK) == 0 ? 0 : errno;
+}
+
 int File::createUnique(std::string& pattern, File& into) {
   int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
   if (fd < 0) return errno;

@@ -21,6 +21,11 @@ class File {
   static int openForReading(const std::string& path, File& into, bool& created);
   // Opens path for reading only if it exists (ENOENT if not); creates nothing.
   static int openExisting(const std::string& path, File& into);
+  // The errno value openForReading would meet creating path, which does not
+  // exist, without creating it: EEXIST for a link to nothing, ENOENT or
+  // ENOTDIR when its folder is missing or no folder, EACCES when the folder
+  // cannot be written; 0 when it would be created.
+  static int checkCreatable(const std::string& path);
   // Creates a new file from pattern, whose last six characters XXXXXX are
   // replaced to make a name no file has (O_EXCL); pattern then holds it.
   static int createUnique(std::string& pattern, File& into);
