@@ -125,6 +125,7 @@ std::optional<CalendarDate> plainDate(std::string_view cell, DateForm* form) {
 }
 
 PlainAmount plainAmount(std::string_view cell) {
+  const PlainAmount notAnAmount;
   constexpr std::int64_t kMaxKopecks = std::numeric_limits<std::int64_t>::max();
   constexpr std::int64_t kMaxRoubles = kMaxKopecks / 100;
   PlainAmount amount;
@@ -140,7 +141,7 @@ PlainAmount plainAmount(std::string_view cell) {
       break;
     }
   }
-  if (text.empty()) return amount;  // a currency word alone
+  if (text.empty()) return notAnAmount;  // a currency word alone
   const bool minus = text.front() == '-';
   if (minus) text.remove_prefix(1);
   if (minus && text.empty()) {
@@ -157,33 +158,33 @@ PlainAmount plainAmount(std::string_view cell) {
     }
     return true;
   };
-  if (!takeDigits(firstGroup)) return amount;
+  if (!takeDigits(firstGroup)) return notAnAmount;
   // Groups of thousands: one blank, then exactly three digits.
   while (firstGroup >= 1 && firstGroup <= 3) {
     const std::size_t blank = text_class::blankAt(text, at);
     if (blank == 0) break;
-    if (digitRun(text, at + blank) != 3) return amount;
+    if (digitRun(text, at + blank) != 3) return notAnAmount;
     at += blank;
-    if (!takeDigits(3)) return amount;
+    if (!takeDigits(3)) return notAnAmount;
     amount.thousandsBlanks = true;
   }
 
   std::int64_t kopecks = 0;
   if (at < text.size()) {
-    if (text[at] != '.' && text[at] != ',') return amount;
+    if (text[at] != '.' && text[at] != ',') return notAnAmount;
     amount.decimalComma = text[at] == ',';
     ++at;
     const std::size_t decimals = digitRun(text, at);
-    if (decimals == 0 || at + decimals != text.size()) return amount;
+    if (decimals == 0 || at + decimals != text.size()) return notAnAmount;
     if (decimals > 2) {
       amount.outcome = AmountOutcome::kTooManyDecimals;
       return amount;
     }
     kopecks = smallValue(text.substr(at, decimals)) * (decimals == 1 ? 10 : 1);
   } else if (firstGroup == 0) {
-    return amount;  // no digit at all
+    return notAnAmount;  // no digit at all
   }
-  if (roubles > (kMaxKopecks - kopecks) / 100) return amount;
+  if (roubles > (kMaxKopecks - kopecks) / 100) return notAnAmount;
   amount.kopecks = roubles * 100 + kopecks;
   if (minus) amount.kopecks = -amount.kopecks;
   amount.outcome = amount.kopecks < 0 ? AmountOutcome::kNegative : AmountOutcome::kAmount;

@@ -54,7 +54,7 @@ enum class AmountOutcome {
   kEmpty,            // an empty or blank cell, or a lone dash: 0
   kNegative,         // a value below zero, taken as written
   kTooManyDecimals,  // a well-formed number with more than two decimals: not taken, 0
-  kNotAnAmount,      // anything else: 0
+  kNotAnAmount,      // anything else: 0, and no form flag set
 };
 
 struct PlainAmount {
