@@ -86,7 +86,8 @@ class CellReader {
       : text_(text), separator_(separator), start_(start), textEnds_(textEnds) {}
 
   // Reads the next row into row and passes over its line end; false, with
-  // row unspecified and nothing consumed, when no whole row is left.
+  // nothing consumed and row holding nothing to rely on, when no whole row
+  // is left.
   bool next(Row& row);
 
   // The unread part of the text and where it begins.
