@@ -20,9 +20,12 @@ count() {  # what, and whether it passed
   if [ "$2" = 0 ]; then passed=$((passed + 1)); else failed=$((failed + 1)); echo "FAILED: $1"; fi
 }
 
-# Layers point one way: system <- register <- input, output <- run <- check.
+# Layers point one way: system <- register <- input, output <- run <- check;
+# plain (the plain reading, pfcheck's and pfimport's) is for none of pfreport's own.
 echo "== layers"
 upward=$( { grep -rnE '#include "check/' src/run src/input src/output src/register src/system
+            grep -rnE '#include "plain/' src/run src/input src/output src/register src/system
+            grep -rnE '#include "(run|check)/' src/plain
             grep -rnE '#include "run/' src/input src/output src/register src/system
             grep -rnE '#include "(input|output)/' src/register src/system
             grep -rnE '#include "register/' src/system; } 2>/dev/null)

@@ -2,15 +2,16 @@
 
 #include <cstring>
 
+#include "plain/insurance_digits.h"
+
 namespace {
 
-// The text is exactly count digits; their value goes to value.
-bool digits(const char* text, std::size_t count, int& value) {
+// The text is exactly count digits; they go to out.
+bool digits(const char* text, std::size_t count, char* out) {
   if (std::strlen(text) != count) return false;
-  value = 0;
   for (std::size_t i = 0; i < count; ++i) {
     if (text[i] < '0' || text[i] > '9') return false;
-    value = value * 10 + (text[i] - '0');
+    out[i] = text[i];
   }
   return true;
 }
@@ -18,16 +19,13 @@ bool digits(const char* text, std::size_t count, int& value) {
 }  // namespace
 
 InsuranceNumberCheck checkInsuranceNumber(const InsuranceNumber& number, int& expectedCheck) {
-  int group1, group2, group3, check;
-  if (!digits(number.group1, 3, group1) || !digits(number.group2, 3, group2) || !digits(number.group3, 3, group3) ||
-      !digits(number.checkGroup, 2, check)) {
+  InsuranceDigits plain;
+  char* d = plain.digits.data();
+  if (!digits(number.group1, 3, d) || !digits(number.group2, 3, d + 3) || !digits(number.group3, 3, d + 6) ||
+      !digits(number.checkGroup, 2, d + 9)) {
     return InsuranceNumberCheck::kNotInForm;
   }
-  const long whole = group1 * 1000000L + group2 * 1000L + group3;
-  if (whole <= 1001998) return InsuranceNumberCheck::kGood;
-  int sum = 0;
-  long rest = whole;
-  for (int weight = 1; weight <= 9; ++weight, rest /= 10) sum += weight * static_cast<int>(rest % 10);
-  expectedCheck = sum < 100 ? sum : sum <= 101 ? 0 : sum % 101 == 100 ? 0 : sum % 101;
-  return check == expectedCheck ? InsuranceNumberCheck::kGood : InsuranceNumberCheck::kWrongCheckNumber;
+  if (insuranceCheckHolds(plain)) return InsuranceNumberCheck::kGood;
+  expectedCheck = expectedInsuranceCheck(plain);
+  return InsuranceNumberCheck::kWrongCheckNumber;
 }

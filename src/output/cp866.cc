@@ -49,20 +49,29 @@ bool cp866FromUtf8Text(std::string_view utf8, std::string& out) {
   return true;
 }
 
+namespace {
+
+// Appends the UTF-8 bytes of the character of byte, 0x80 to 0xFF.
+void appendHighHalf(unsigned char byte, std::string& text) {
+  const unsigned code = kHighHalf[byte - 0x80];
+  if (code < 0x800) {
+    text += static_cast<char>(0xC0 | code >> 6);
+  } else {
+    text += static_cast<char>(0xE0 | code >> 12);
+    text += static_cast<char>(0x80 | (code >> 6 & 0x3F));
+  }
+  text += static_cast<char>(0x80 | (code & 0x3F));
+}
+
+}  // namespace
+
 std::string utf8FromCp866(std::string_view bytes) {
   std::string text;
   text.reserve(bytes.size() * 2);
   for (char c : bytes) {
     const unsigned char byte = static_cast<unsigned char>(c);
     if (byte >= 0x80) {
-      const unsigned code = kHighHalf[byte - 0x80];
-      if (code < 0x800) {
-        text += static_cast<char>(0xC0 | code >> 6);
-      } else {
-        text += static_cast<char>(0xE0 | code >> 12);
-        text += static_cast<char>(0x80 | (code >> 6 & 0x3F));
-      }
-      text += static_cast<char>(0x80 | (code & 0x3F));
+      appendHighHalf(byte, text);
     } else if (byte == '\n') {
       text += "\\n";
     } else if (byte == '\r') {
@@ -78,4 +87,15 @@ std::string utf8FromCp866(std::string_view bytes) {
     }
   }
   return text;
+}
+
+void appendUtf8FromCp866(std::string_view bytes, std::string& text) {
+  for (char c : bytes) {
+    const unsigned char byte = static_cast<unsigned char>(c);
+    if (byte >= 0x80) {
+      appendHighHalf(byte, text);
+    } else {
+      text += c;
+    }
+  }
 }

@@ -70,3 +70,8 @@ inline std::string cp866(std::string_view utf8) {
 // character (box drawing among them); bytes below 0x20 are written \n, \r,
 // \t or \xNN, so that a line end read into a field shows as such.
 std::string utf8FromCp866(std::string_view bytes);
+
+// CP866 bytes as UTF-8 text, appended to text: every byte has its character
+// and the bytes below 0x80 stay as they are, line ends and control bytes
+// among them, so that the text reads as the file reads.
+void appendUtf8FromCp866(std::string_view bytes, std::string& text);

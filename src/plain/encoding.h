@@ -1,0 +1,34 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// The encodings a list or a sheet comes in: the DOS Cyrillic code page of the
+// legacy files, the Windows Cyrillic code page of older spreadsheet exports,
+// and UTF-8 with or without the byte-order mark of newer ones. The plain
+// reading works on UTF-8 text; utf8FromBytes brings the others to it.
+enum class Encoding { kUtf8, kUtf8WithBom, kWindows1251, kCp866 };
+
+// "UTF-8", "UTF-8 with byte-order mark", "Windows-1251" or "CP866".
+const char* encodingName(Encoding encoding);
+
+// The encoding bytes are most likely in:
+// - kUtf8WithBom when they begin with EF BB BF;
+// - kUtf8 when they are valid UTF-8 (ASCII alone among it); a sequence cut
+//   off by the end of bytes counts as valid, so that the first block of a
+//   file can stand for the file;
+// - otherwise, by the bytes above 0x7F, each of which counts for the code
+//   page in which it is a Russian letter (CP866: 80-AF, E0-F1; Windows-1251:
+//   A8, B8, C0-FF): kCp866 when it has more, else kWindows1251. Both call
+//   E0-EF letters; Russian text tells them apart by CP866's а-п at A0-AF
+//   (punctuation in Windows-1251) and Windows-1251's capitals at C0-DF (box
+//   drawing in CP866) and т-я at F2-FF. A tie goes to Windows-1251, the code
+//   page of spreadsheet exports.
+Encoding detectEncoding(std::string_view bytes);
+
+// bytes as UTF-8 text: UTF-8 as it is (a byte-order mark dropped, invalid
+// sequences kept as they are), each byte of the code pages as its character.
+// Every byte of either code page has a character; Windows-1251's one unused
+// byte 98 becomes U+0098. Bytes below 0x80 stay as they are, line ends and
+// control bytes among them.
+std::string utf8FromBytes(std::string_view bytes, Encoding encoding);

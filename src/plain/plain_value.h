@@ -1,0 +1,82 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "register/calendar_date.h"
+
+// What a cell of UTF-8 text plainly means to a person, read as a spreadsheet
+// would read it, for each kind of field the list and the sheets hold. Blanks
+// are those of text_class.h (space, tab, no-break spaces); every reading
+// passes over them at both ends of the cell. None of them allocates but
+// plainName, and none of them fails other than by its result. The insurance
+// number is read in insurance_digits.h.
+
+// The key: decimal digits alone (leading zeros dropped, so 007 is 7). An
+// empty cell, a sign, a point, a letter, or a value beyond 64 bits is no key.
+std::optional<std::int64_t> plainKey(std::string_view cell);
+
+// What plainName changed in a name cell.
+struct NameChanges {
+  bool blanksTrimmed = false;  // blanks stood at an end, outside or inside the quotes
+  bool quotesRemoved = false;  // a pair of quotes enclosed the whole name
+};
+
+// The name: blanks trimmed at both ends, inner runs of blanks kept as
+// written. A pair of quotes that encloses the whole cell after trimming
+// ("…", «…», „…“ or “…”) is removed, and blanks just inside it trimmed too;
+// one pair only, so ""Иванов"" keeps its inner pair. changes, when given,
+// says what was done.
+std::string plainName(std::string_view cell, NameChanges* changes = nullptr);
+
+// How a date cell was written.
+struct DateForm {
+  bool empty = false;          // the cell was empty or blank
+  bool twoDigitYear = false;   // d.m.yy: 00 to 29 are 2000 to 2029, 30 to 99 are 1930 to 1999
+  bool iso = false;            // yyyy-mm-dd
+  bool yearWord = false;       // a trailing г. or г, with or without a blank before it
+  char separator = 0;          // '.', '/' or '-'; 0 when the cell was no date
+};
+
+// The date: d.m.yyyy, d/m/yyyy or d-m-yyyy (one separator throughout; day
+// and month of one or two digits), the same with a two-digit year, or
+// yyyy-mm-dd (month and day of one or two digits), each with or without a
+// trailing г. or г. It must be a date of the calendar (29 February only in
+// a leap year). form, when given, says how the date was written; on no date
+// it says only whether the cell was empty or blank, which is no date either.
+std::optional<CalendarDate> plainDate(std::string_view cell, DateForm* form = nullptr);
+
+// What became of an amount cell.
+enum class AmountOutcome {
+  kAmount,           // a value of zero or more
+  kEmpty,            // an empty or blank cell, or a lone dash: 0
+  kNegative,         // a value below zero, taken as written
+  kTooManyDecimals,  // a well-formed number with more than two decimals: not taken, 0
+  kNotAnAmount,      // anything else: 0, and no form flag set
+};
+
+struct PlainAmount {
+  std::int64_t kopecks = 0;
+  AmountOutcome outcome = AmountOutcome::kNotAnAmount;
+  bool decimalComma = false;     // the decimals followed a comma, not a point
+  bool thousandsBlanks = false;  // blanks stood between groups of thousands
+  bool currencyWord = false;     // руб, руб., р. or р followed
+};
+
+// The amount in kopecks. The accepted pattern, after the blanks at both
+// ends are passed over:
+//
+//   amount  ::= ('-'? number | '-') (BLANK* currency)?  |  (empty)
+//   number  ::= whole (MARK DIGIT+)?  |  MARK DIGIT+
+//   whole   ::= DIGIT+  |  DIGIT{1,3} (BLANK DIGIT{3})+
+//   MARK    ::= '.' | ','
+//   currency::= 'руб.' | 'руб' | 'р.' | 'р'
+//
+// BLANK is one blank; a run of them between groups is no amount. One or two
+// decimals are kopecks (1,5 is 150); more give kTooManyDecimals, so that
+// 1,234 (a thousand, or one and a fraction?) is never guessed. A lone dash
+// is how spreadsheets show a zero (kEmpty, currency word or not); -0 is 0
+// and kAmount. The value must fit 64 bits of kopecks.
+PlainAmount plainAmount(std::string_view cell);
