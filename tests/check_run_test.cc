@@ -23,6 +23,7 @@
 
 #include "check/rules.h"
 #include "input/memory_source.h"
+#include "output/cp866.h"
 #include "run/list_phase.h"
 #include "run/month_pass.h"
 #include "run_fixture.h"
@@ -82,7 +83,11 @@ TEST(CheckRun, ACleanTreeHasNoFinding) {
                             "  \"РБТД\",\"РБТД\",\"087-654-321000\",\"ЗАО ВОСХОД\"\n"
                             "  \"ПАЧК\",3,\"15/01/2002\",1\n"),
             std::string::npos);
-  EXPECT_NE(result.out.find("    1          2         2        1500.50          210.07             0.00    0.00"),
+  EXPECT_NE(result.out.find("    1          2         2        1500.50        210.07        1500.50        210.07"
+                            "           0.00          0.00\n"),
+            std::string::npos);
+  EXPECT_NE(result.out.find(" year         24        24       18006.00       2520.84       18006.00       2520.84"
+                            "           0.00          0.00\n"),
             std::string::npos);
   EXPECT_NE(result.out.find("\n0 errors, 0 warnings, 0 notes\n"), std::string::npos);
 }
@@ -147,8 +152,9 @@ const std::vector<MistakeCase>& mistakeCases() {
          tree.writeFile(kListPath,
                         kIvanov + listLine("27", "Петрова", "Мария", "Сергеевна", "123-456-789 64", "", "1.3.01"));
        },
-       {"gotprog/ok/cpisok:2: error: the start of employment has a two-digit year and is read as 01.03.1901; if "
-        "2001 is meant, write the year in full [two-digit-year]"}},
+       {"gotprog/ok/cpisok:2: error: the start of employment \"1.3.01\" is read as 01.03.1901 where 01.03.2001 is "
+        "meant: the insured period is written 01.01.2001 – 31.12.2001 where 01.03.2001 – 31.12.2001 is meant "
+        "[two-digit-year]"}},
       {Rule::kNotADate, "no calendar date",
        [](const RunFixture& tree) {
          tree.writeFile(kListPath, kIvanov + listLine("27", "Петрова", "Мария", "Сергеевна", "123-456-789 64",
@@ -168,20 +174,70 @@ const std::vector<MistakeCase>& mistakeCases() {
        },
        {"gotprog/ok/cpisok:2: warning: the insurance number 112-233-445 95 is also that of line 1 "
         "[duplicate-insurance-number]"}},
-      {Rule::kOctalKey, "an octal key",
+      {Rule::kOctalKey, "an octal key, written alike in the list and the sheet",
        [](const RunFixture& tree) {
          tree.writeFile(kListPath, kIvanov + listLine("033", "Петрова", "Мария", "Сергеевна", "123-456-789 64"));
+         tree.writeFile(sheet(1), sheetRow({"15", "1000.50", "", "", "", "140.07"}) + sheetRow({"033", "500"}));
+         payOnlyIvanov(tree, 2);
        },
-       {"gotprog/ok/cpisok:2: warning: the key is written with a leading 0, so it is read as octal: 27 [octal-key]"}},
-      {Rule::kInsuranceNumberForm, "an insurance number out of form, and a wrong check number",
+       {"gotprog/ok/cpisok:2: note: the key is written with a leading 0, so it is read as octal: 27 [octal-key]",
+        "zarplata/vedzar.1:2: note: the key is written with a leading 0 and read as octal: 27 [octal-key]"},
+       0},
+      {Rule::kInsuranceNumberDiffers, "an insurance number of ten digits, and a wrong check number",
        [](const RunFixture& tree) {
          tree.writeFile(kListPath, listLine("15", "Иванов", "Иван", "Петрович", "12-233-445 95") +
                                        listLine("27", "Петрова", "Мария", "Сергеевна", "123-456-789 01"));
        },
-       {"gotprog/ok/cpisok:1: warning: the insurance number \"12-233-445 95\" is not in the form NNN-NNN-NNN NN "
-        "[insurance-number-form]",
+       // 012-233-445 would have the check number 86, so no lost 0 is put back
+       {"gotprog/ok/cpisok:1: error: the insurance number \"12-233-445 95\" is read as 12-233-445 95, though it is no "
+        "insurance number of 11 digits: the person is reported, though the line says no insurance number "
+        "[insurance-number-differs]",
         "gotprog/ok/cpisok:2: warning: the insurance number 123-456-789 01 has the check number 01; its digits give "
         "64 [check-number]"}},
+      {Rule::kQuotedCell, "a quoted issuer with a comma in it",
+       [](const RunFixture& tree) {
+         std::string petrova = listLine("27", "Петрова", "Мария", "Сергеевна", "123-456-789 64", "", "16.04.2001");
+         petrova.replace(petrova.find(cp866("ОВД")), 3, cp866("\"ОВД района Хамовники, г. Москва\""));
+         tree.writeFile(kListPath, kIvanov + petrova);
+       },
+       {"gotprog/ok/cpisok:2: error: the start of employment \"16.04.2001\" is read as no date where 16.04.2001 is "
+        "meant: the insured period is written 01.01.2001 – 31.12.2001 where 16.04.2001 – 31.12.2001 is meant "
+        "[quoted-cell]"}},
+      {Rule::kNameHasQuotes, "a surname in quotes",
+       [](const RunFixture& tree) {
+         tree.writeFile(kListPath, kIvanov + listLine("27", "\"Петрова\"", "Мария", "Сергеевна", "123-456-789 64"));
+       },
+       {"gotprog/ok/cpisok:2: error: the surname is written «\"Петрова\"» in the report where «Петрова» is meant: the "
+        "reading keeps quotes as part of the name [name-has-quotes]"}},
+      {Rule::kNameHasBlanks, "a surname with a blank after it",
+       [](const RunFixture& tree) {
+         tree.writeFile(kListPath, kIvanov + listLine("27", "Петрова ", "Мария", "Сергеевна", "123-456-789 64"));
+       },
+       {"gotprog/ok/cpisok:2: error: the surname is written «Петрова » in the report where «Петрова» is meant: the "
+        "reading keeps blanks at the ends of a name [name-has-blanks]"}},
+      {Rule::kBlankInDate, "a date of leaving with a blank before it",
+       [](const RunFixture& tree) {
+         tree.writeFile(kListPath,
+                        kIvanov + listLine("27", "Петрова", "Мария", "Сергеевна", "123-456-789 64", " 30.06.2000"));
+       },
+       {"gotprog/ok/cpisok:2: error: the end of employment \" 30.06.2000\" is read as no date where 30.06.2000 is "
+        "meant: the person is reported, though the line says left on or before 31.12.2000 [blank-in-date]"}},
+      {Rule::kDateForm, "a date of hiring written year first",
+       [](const RunFixture& tree) {
+         tree.writeFile(kListPath,
+                        kIvanov + listLine("27", "Петрова", "Мария", "Сергеевна", "123-456-789 64", "", "2001-04-16"));
+       },
+       // the year read first is taken for the day, and 16 for a year of the 1900s
+       {"gotprog/ok/cpisok:2: error: the start of employment \"2001-04-16\" is read as 2001.04.1916 where 16.04.2001 "
+        "is meant: the insured period is written 01.01.2001 – 31.12.2001 where 16.04.2001 – 31.12.2001 is meant "
+        "[date-form]"}},
+      {Rule::kMixedScriptName, "a Latin o in a Cyrillic surname",
+       [](const RunFixture& tree) {
+         tree.writeFile(kListPath, kIvanov + listLine("27", "Петрoва", "Мария", "Сергеевна", "123-456-789 64"));
+       },
+       {"gotprog/ok/cpisok:2: warning: the name Петрoва Мария Сергеевна mixes Latin and Cyrillic letters (a Latin o, "
+        "a, e, c or p for the Cyrillic one?): the report writes it so, and the fund will not find the person "
+        "[mixed-script-name]"}},
       {Rule::kLineEndInName, "a line end read into a name",
        [](const RunFixture& tree) {
          tree.writeFile(kListPath, kIvanov + dosText("27,Петрова,Мария\n") + kPetrova);
@@ -277,11 +333,60 @@ const std::vector<MistakeCase>& mistakeCases() {
        [](const RunFixture& tree) { tree.writeFile(sheet(2), sheetRow({"15", "0", "", "", "", "5"})); },
        {"zarplata/vedzar.2:1: error: the row's first amount is 0, so it is credited nothing: 5.00 of the second "
         "amount is left out of the report [no-first-amount]"}},
-      {Rule::kColumnShift, "a currency word after an amount",
+      {Rule::kCurrencyWord, "a currency word after an amount",
        [](const RunFixture& tree) { tree.writeFile(sheet(6), sheetRow({"15", "12.50р", "", "", "", "7"})); },
-       {"zarplata/vedzar.6:1: error: column 2 ends at 'р', not at its comma (a decimal comma, a blank or text in a "
-        "number?): the rest is read as further columns and the later ones move; the row was read as key 15 with "
-        "12.50 and 0.00 [column-shift]"}},
+       {"zarplata/vedzar.6:1: error: the row is read as 12.50 and 0.00 where it says 12.50 and 7.00: a currency word "
+        "after a number ends it, and is read as the next column [currency-word]"}},
+      {Rule::kColumnShift, "a letter after an amount",
+       [](const RunFixture& tree) { tree.writeFile(sheet(6), sheetRow({"15", "12.50x", "", "", "", "7"})); },
+       {"zarplata/vedzar.6:1: error: column 2 holds «12.50x», which is no amount of at most two decimals: the row is "
+        "read as 12.50 and 0.00: a column did not end at its comma, so the later columns moved [column-shift]"}},
+      {Rule::kDecimalComma, "decimal commas before the name column",
+       [](const RunFixture& tree) {
+         tree.writeFile(sheet(3), dosText("15,1000,50,200,25,,Иванов И.П.,140.07,,,,,,,,\n") +
+                                      sheetRow({"27", "500", "", "", "", "70"}));
+       },
+       // two commas too many put the name in column 7: 1000,50 and 200,25 are amounts
+       {"zarplata/vedzar.3:1: error: the row is read as 1250.00 and 0.00 where it says 1200.75 and 140.07: a decimal "
+        "comma is read as a separator, so the later columns moved [decimal-comma]"}},
+      {Rule::kThousandsBlank, "a blank between thousands",
+       [](const RunFixture& tree) {
+         tree.writeFile(sheet(3), sheetRow({"15", "1 000.50", "", "", "", "140.07"}) +
+                                      sheetRow({"27", "500", "", "", "", "70"}));
+       },
+       // 1, then 00.50 as column 3; 140.07 moves to column 7
+       {"zarplata/vedzar.3:1: error: the row is read as 1.50 and 0.00 where it says 1000.50 and 140.07: a blank "
+        "between thousands ends the number [thousands-blank]"}},
+      {Rule::kAmountDiffers, "an amount of three decimals",
+       [](const RunFixture& tree) {
+         tree.writeFile(sheet(3), sheetRow({"15", "1000.505", "", "", "", "140.07"}) +
+                                      sheetRow({"27", "500", "", "", "", "70"}));
+       },
+       {"zarplata/vedzar.3:1: error: column 2 holds «1000.505», which is no amount of at most two decimals: the row is "
+        "read as 1000.51 and 140.07 [amount-differs]"}},
+      {Rule::kKeyNamesOtherPerson, "a row whose name column names another person",
+       [](const RunFixture& tree) {
+         tree.writeFile(sheet(3), sheetRow({"15", "1000.50", "", "", "Иванов И.П.", "140.07"}) +
+                                      sheetRow({"15", "500", "", "", "Петрова М.С.", "70"}));
+       },
+       {"zarplata/vedzar.3:2: warning: the row's key 15 is Иванов Иван Петрович's, but its name column says "
+        "\"Петрова М.С.\", like Петрова Мария Сергеевна (list line 2): is a digit of the key wrong? "
+        "[key-names-other-person]"}},
+      {Rule::kShapeReadAsMeant, "a currency word in the last amount column",
+       [](const RunFixture& tree) {
+         tree.writeFile(sheet(3), sheetRow({"15", "1000.50", "", "", "", "140.07", "", "", "", "", "", "0 руб"}) +
+                                      sheetRow({"27", "500", "", "", "", "70"}));
+       },
+       {"zarplata/vedzar.3:1: note: column 12 is not a plain amount closed by its comma, but the row's amounts, "
+        "1000.50 and 140.07, are read as written [shape-read-as-meant]"},
+       0},
+      {Rule::kTotalLine, "a total line after the last row",
+       [](const RunFixture& tree) {
+         tree.writeFile(sheet(3), tree.readFile(sheet(3)) + sheetRow({"Итого", "1500.50", "", "", "", "210.07"}));
+       },
+       {"zarplata/vedzar.3:3: note: reading the sheet stops here, at a line that is not a row (a total?); no line after "
+        "it pays anybody [total-line]"},
+       0},
       {Rule::kCommaCount, "a decimal comma",
        [](const RunFixture& tree) {
          tree.writeFile(sheet(4), sheetRow({"15", "1000", "", "", "", "140"}) +
@@ -292,28 +397,25 @@ const std::vector<MistakeCase>& mistakeCases() {
         "a comma in a field?): its later columns moved; it was read as key 27 with 2050.00 and 0.00 [comma-count]"}},
       {Rule::kAmountNotRead, "amounts that begin with a blank, a sign or a point",
        [](const RunFixture& tree) { tree.writeFile(sheet(12), sheetRow({"15", " 100", "-5", ".5", "", "7"})); },
-       {"zarplata/vedzar.12:1: error: column 2 begins with ' ', not a digit (a blank, a sign or a point?), so it is "
-        "skipped: its amount is left out of the report [amount-not-read]",
-        "zarplata/vedzar.12:1: error: column 3 begins with '-', not a digit (a blank, a sign or a point?), so it is "
-        "skipped: its amount is left out of the report [amount-not-read]",
-        "zarplata/vedzar.12:1: error: column 4 begins with '.', not a digit (a blank, a sign or a point?), so it is "
-        "skipped: its amount is left out of the report [amount-not-read]",
+       {"zarplata/vedzar.12:1: error: column 3 holds «-5», a negative amount: the row is read as 0.00 and 7.00: an "
+        "amount that begins with a blank, a sign or a point is skipped [amount-not-read]",
         "zarplata/vedzar.12:1: error: the row's first amount is 0, so it is credited nothing: 7.00 of the second "
         "amount is left out of the report [no-first-amount]"}},
       {Rule::kRowTookNextLine, "a row with too few commas",
        [](const RunFixture& tree) {
          tree.writeFile(sheet(7), dosText("15,100,,,,10\n") + sheetRow({"15", "200", "", "", "", "20"}));
        },
-       {"zarplata/vedzar.7:1: error: column 6 ends at '1', not at its comma (a decimal comma, a blank or text in a "
-        "number?): the rest is read as further columns and the later ones move; the row was read as key 15 with "
-        "100.00 and 30.00 [column-shift]",
-        "zarplata/vedzar.7:1: error: the row has fewer than 15 commas: it takes its last columns from the next line, "
-        "which is not read as a row of its own [row-took-next-line]"}},
+       {"zarplata/vedzar.7:1: error: the row has fewer than 15 commas: it takes its last columns from the next line, "
+        "which is not read as a row of its own [row-took-next-line]",
+        "zarplata/vedzar.7:2: error: this line is never read as a row (the row before took it as its columns): Иванов "
+        "Иван Петрович's 200.00 and 20.00 are left out of the report [row-not-read]"}},
       {Rule::kSheetEndedEarly, "a number of 20 characters",
        [](const RunFixture& tree) {
          tree.writeFile(sheet(8), sheetRow({"15", "12345678901234567890"}) + sheetRow({"27", "1"}));
        },
-       {"zarplata/vedzar.8:1: note: the amount 12345679395506094080.00 of Иванов Иван Петрович for month 8 is "
+       {"zarplata/vedzar.8:1: error: column 2 holds «12345678901234567890», which is no amount of at most two "
+        "decimals: the row is read as 12345679395506094080.00 and 0.00 [amount-differs]",
+        "zarplata/vedzar.8:1: note: the amount 12345679395506094080.00 of Иванов Иван Петрович for month 8 is "
         "written 1.23457e+019 in the report, which has six significant digits [amount-rounded]",
         "zarplata/vedzar.8:1: error: reading the sheet stops here (a key that is not a number, or a number of 20 "
         "characters or more): 2 lines from here are never read [sheet-ended-early]"}},
@@ -324,8 +426,11 @@ const std::vector<MistakeCase>& mistakeCases() {
        0},
       {Rule::kHexadecimalKey, "a hexadecimal key on a sheet",
        [](const RunFixture& tree) { tree.writeFile(sheet(11), sheetRow({"0xF", "100"})); },
-       {"zarplata/vedzar.11:1: warning: the key is written with a leading 0x and read as hexadecimal: 15 "
-        "[hexadecimal-key]"}},
+       // read as 15, Иванов's key, where the list has no key written 0xF
+       {"zarplata/vedzar.11:1: note: the key is written with a leading 0x and read as hexadecimal: 15 "
+        "[hexadecimal-key]",
+        "zarplata/vedzar.11:1: error: the row is credited to Иванов Иван Петрович (list line 1), whose key is read as "
+        "15, where its key names nobody in the list [credited-to-another-person]"}},
       {Rule::kNotCp866, "a list in UTF-8",
        [](const RunFixture& tree) {
          tree.writeFile(kListPath, "15,Иванов,Иван,Петрович,1,112-233-445 95,21,45 04,1,,ОВД,05.03.1999,,,,,,,,,,,,,\r\n");
@@ -590,7 +695,7 @@ TEST(CheckRun, TheReviewPageReplacesItsFileWholeWithModeSixHundred) {
 TEST(CheckRun, TheReviewPageInABrowser) {
   if (std::system("command -v chromium >/dev/null 2>&1") != 0) GTEST_SKIP() << "no chromium here";
   // Key 15 is insured from March to August: paid in January (outside), March
-  // (paid), not in April and June to August (gaps), in May with a finding,
+  // (paid), not in April and June to August (gaps), in May with a finding (1 250, read as 1 and 250),
   // and in September (outside). Key 27's name would be markup if it were not
   // escaped.
   RunFixture tree;
@@ -600,7 +705,7 @@ TEST(CheckRun, TheReviewPageInABrowser) {
   for (int month = 1; month <= 12; ++month) {
     std::string rows = sheetRow({"27", "10"});
     if (month == 1 || month == 3 || month == 9) rows += sheetRow({"15", "100"});
-    if (month == 5) rows += sheetRow({"15", "12.50р"});
+    if (month == 5) rows += sheetRow({"15", "1 250"});
     tree.writeFile(sheet(month), rows);
   }
   auto result = check(tree, {"--html", "review.html", "--page-date", "2002-01-15"});

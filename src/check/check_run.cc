@@ -14,6 +14,8 @@
 #include "check/file_facts.h"
 #include "check/findings.h"
 #include "check/insurance_number.h"
+#include "check/meaning.h"
+#include "check/plain_cursor.h"
 #include "check/review_page.h"
 #include "input/file_source.h"
 #include "input/line_index.h"
@@ -46,6 +48,7 @@ std::string count(std::uint64_t number, const char* noun) {
 }
 
 std::string money(double value) {
+  if (std::fabs(value) < 0.005) value = 0;  // no "-0.00" from rounding
   char text[64];
   std::snprintf(text, sizeof text, "%.2f", value);
   return text;
@@ -75,6 +78,42 @@ std::string insuranceOf(const InsuranceNumber& number) {
   return text(number.group1) + "-" + text(number.group2) + "-" + text(number.group3) + " " + text(number.checkGroup);
 }
 
+// Whether CP866 text holds both Latin and Cyrillic letters.
+bool mixesScripts(const char* cp866) {
+  bool latin = false, cyrillic = false;
+  for (const char* at = cp866; *at != 0; ++at) {
+    const unsigned char byte = static_cast<unsigned char>(*at);
+    latin = latin || (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z');
+    cyrillic = cyrillic || (byte >= 0x80 && byte <= 0xAF) || (byte >= 0xE0 && byte <= 0xF1);
+  }
+  return latin && cyrillic;
+}
+
+// Why the legacy reading took a value otherwise than meant, after a value's
+// finding.
+std::string causeText(Rule cause) {
+  switch (cause) {
+    case Rule::kQuotedCell:
+      return ": a quoted cell holds a comma, which the reading takes as a separator, so the later fields moved";
+    case Rule::kNameHasQuotes:
+      return ": the reading keeps quotes as part of the name";
+    case Rule::kNameHasBlanks:
+      return ": the reading keeps blanks at the ends of a name";
+    case Rule::kDecimalComma:
+      return ": a decimal comma is read as a separator, so the later columns moved";
+    case Rule::kThousandsBlank:
+      return ": a blank between thousands ends the number";
+    case Rule::kCurrencyWord:
+      return ": a currency word after a number ends it, and is read as the next column";
+    case Rule::kAmountNotRead:
+      return ": an amount that begins with a blank, a sign or a point is skipped";
+    case Rule::kColumnShift:
+      return ": a column did not end at its comma, so the later columns moved";
+    default:
+      return "";
+  }
+}
+
 const char* reasonOf(Selection selection) {
   switch (selection) {
     case Selection::kReported:
@@ -97,24 +136,33 @@ struct ListedPerson {
   PersonName name;
   std::string insuranceNumber;  // UTF-8, as the report writes it
   bool hasInsuranceNumber;
+  bool meantReported = false;   // the line, plainly read, names a person to report
+  double meantMoney = 0, creditedMoney = 0;  // of the year, both amounts
 };
 
 struct MonthFacts {
   std::uint64_t rowsRead = 0, rowsCredited = 0;
-  double creditedA = 0, creditedB = 0, leftOutA = 0, leftOutB = 0;
+  double creditedA = 0, creditedB = 0;
+  double meantA = 0, meantB = 0;      // what the rows plainly pay persons the list plainly reports
+  double carriedA = 0, carriedB = 0;  // of that, what is credited to the person meant
 };
 
-// A sheet row of the batch being credited, as read.
+// A sheet row of the batch being credited, as read, and whom it plainly
+// pays.
 struct ReadRow {
   std::uint64_t line;
   SheetRow row;
+  std::size_t meantPerson;  // the list line, or Finding::kNobody
+  double meantA, meantB;
+  std::string name;         // the name column, plainly read
 };
 
 // Turns the events of the observed phases into findings. Files are indexed
 // by position: 0 the list, 1 to 12 the sheets.
 class CheckObserver {
  public:
-  CheckObserver(Findings& findings, std::vector<LineIndex>& lines) : findings_(findings), lines_(lines) {}
+  CheckObserver(Findings& findings, std::vector<LineIndex>& lines, std::vector<std::unique_ptr<PlainCursor>>& plain)
+      : findings_(findings), lines_(lines), plain_(plain) {}
 
   const std::vector<ListedPerson>& listed() const { return listed_; }
   const MonthFacts& month(int month) const { return months_[month]; }
@@ -129,6 +177,7 @@ class CheckObserver {
       reported_.push_back(record.name);
       reportedListed_.push_back(index);
       reportedByKey_.try_emplace(record.personKey, index);
+      surnames_.try_emplace(text(record.name.surname), index);
     } else {
       unreportedByKey_.try_emplace(record.personKey, index);
     }
@@ -153,20 +202,24 @@ class CheckObserver {
           "the key is written with a leading " + std::string(e.keyBase == 8 ? "0, so it is read as octal" : "0x, so it is read as hexadecimal") +
               ": " + std::to_string(record.personKey));
     }
+    bool shaped = false;  // the line's fields moved: told once, as its shape
     for (const char* part : {record.name.surname, record.name.firstName, record.name.patronymic}) {
       if (std::strchr(part, '\n') != nullptr) {
+        shaped = true;
         add(0, line, Rule::kLineEndInName, "a line end was read into the name \"" + text(part) +
                                           "\": the line has too few fields, and the next line is read into this one");
         break;
       }
     }
     if (std::strlen(record.name.surname) == sizeof record.name.surname - 1) {
+      shaped = true;
       add(0, line, Rule::kLongSurname,
           "the surname fills all 39 bytes: a longer one is cut, and its rest is read as the following fields");
     }
     if (e.endOffset > e.offset && lines_[0].lineOf(e.endOffset - 1) > line &&
         std::strchr(record.name.surname, '\n') == nullptr && std::strchr(record.name.firstName, '\n') == nullptr &&
         std::strchr(record.name.patronymic, '\n') == nullptr) {
+      shaped = true;
       add(0, line, Rule::kLineTookNextLine,
           "the line has fewer than 25 fields: its last fields are taken from the next line, which is not read as a "
           "person of its own");
@@ -174,31 +227,23 @@ class CheckObserver {
     // On a line whose read failed, the fields after the failure are empty;
     // the end of the list is told, not each empty field.
     if (e.failed) return;
-    // A year of two digits is read in the 1900s: 97 as 1997, rightly, but
-    // 01 as 1901, where 2001 is likely meant.
-    auto twoDigits = [&](const char* which, const CalendarDate& date) {
-      if (date.year >= 1930) return;
-      add(0, line, Rule::kTwoDigitYear,
-          std::string(which) + " has a two-digit year and is read as " + dateOf(date) + "; if " +
-              std::to_string(date.year + 100) + " is meant, write the year in full");
-    };
-    if (record.employedUntilPresent != 0 && e.notes.untilTwoDigitYear) twoDigits("the end of employment", record.employedUntil);
-    if (record.employedFromPresent != 0 && e.notes.fromTwoDigitYear) twoDigits("the start of employment", record.employedFrom);
+    const PlainRow* plain = plain_[0] ? plain_[0]->rowAt(e.offset) : nullptr;
+    // A value the report writes otherwise than the line means is told once;
+    // the warnings about its form would only repeat it.
+    const bool told = plain != nullptr && compareListLine(e, line, *plain, shaped);
     auto calendar = [&](const char* which, const CalendarDate& date) {
       if (!isCalendarDate(date)) {
         add(0, line, Rule::kNotADate, std::string(which) + " " + dateOf(date) + " is no calendar date");
       }
     };
-    if (record.employedUntilPresent != 0) calendar("the end of employment", record.employedUntil);
-    if (record.employedFromPresent != 0) calendar("the start of employment", record.employedFrom);
-    if (record.insuranceNumber.present != 0) {
+    if (record.employedUntilPresent != 0 && !told) calendar("the end of employment", record.employedUntil);
+    if (record.employedFromPresent != 0 && !told) calendar("the start of employment", record.employedFrom);
+    if (record.insuranceNumber.present != 0 && !told) {
       int expected = 0;
       switch (checkInsuranceNumber(record.insuranceNumber, expected)) {
         case InsuranceNumberCheck::kGood:
           break;
-        case InsuranceNumberCheck::kNotInForm:
-          add(0, line, Rule::kInsuranceNumberForm,
-              "the insurance number \"" + insuranceOf(record.insuranceNumber) + "\" is not in the form NNN-NNN-NNN NN");
+        case InsuranceNumberCheck::kNotInForm:  // told as a value written otherwise
           break;
         case InsuranceNumberCheck::kWrongCheckNumber: {
           char check[8];
@@ -223,8 +268,117 @@ class CheckObserver {
     }
   }
 
+  // Where the line, plainly read, means another report than the legacy
+  // reading makes of it: the name or insurance number written, whether the
+  // person is reported, the insured period. Each difference is told once,
+  // with its cause.
+  bool compareListLine(const ListLineRead& e, std::uint64_t line, const PlainRow& plain, bool shaped) {
+    const PersonRecord& record = e.record;
+    const MeantPerson meant = meantPerson(plain);
+    ListedPerson& listed = listed_.back();
+    listed.meantReported = meant.selection == Selection::kReported;
+    if (!meant.key.empty()) meantOwner_.try_emplace(meant.key, listed_.size() - 1);
+    if (shaped) return false;
+    const char* kParts[] = {"surname", "first name", "patronymic"};
+    const char* kept[] = {record.name.surname, record.name.firstName, record.name.patronymic};
+    bool mixed = false;
+    if (e.selection == Selection::kReported) {
+      for (std::size_t part = 0; part < 3; ++part) {
+        const std::string written = text(kept[part]);
+        mixed = mixed || mixesScripts(kept[part]);
+        if (written == meant.name[part]) continue;
+        const std::size_t field = kSurnameField + part;
+        const bool quoted = meant.nameChanges[part].quotesRemoved || (field < plain.quoted.size() && plain.quoted[field]);
+        const Rule cause = plain.quotedComma                           ? Rule::kQuotedCell
+                           : quoted                                ? Rule::kNameHasQuotes
+                           : meant.nameChanges[part].blanksTrimmed ? Rule::kNameHasBlanks
+                                                                   : Rule::kQuotedCell;
+        add(0, line, cause,
+            std::string("the ") + kParts[part] + " is written «" + written + "» in the report where «" +
+                meant.name[part] + "» is meant" + causeText(cause));
+        return true;
+      }
+      if (meant.insuranceNumber) {
+        const std::string written = insuranceOf(record.insuranceNumber);
+        const std::string number = formatInsuranceDigits(*meant.insuranceNumber);
+        if (written != number) {
+          add(0, line, plain.quotedComma ? Rule::kQuotedCell : Rule::kInsuranceNumberDiffers,
+              "the insurance number is written \"" + written + "\" in the report where " + number + " is meant" +
+                  causeText(plain.quotedComma ? Rule::kQuotedCell : Rule::kInsuranceNumberDiffers));
+          return true;
+        }
+      }
+      if (mixed) {
+        add(0, line, Rule::kMixedScriptName,
+            "the name " + nameOf(record.name) + " mixes Latin and Cyrillic letters (a Latin o, a, e, c or p for the "
+            "Cyrillic one?): the report writes it so, and the fund will not find the person");
+      }
+    }
+    // The dates, by what they do: who is reported, and the insured period.
+    PersonRecord period = record;
+    setInsuredPeriod(period);
+    const bool sameSelection = e.selection == meant.selection;
+    const bool samePeriod = e.selection != Selection::kReported ||
+                            (period.insuredPeriod.periodStart == meant.periodStart &&
+                             period.insuredPeriod.periodEnd == meant.periodEnd);
+    if (sameSelection && samePeriod) return false;
+    std::string consequence;
+    if (!sameSelection && e.selection != Selection::kReported) {
+      consequence = "the person is left out of the report (" + std::string(reasonOf(e.selection)) + ")";
+    } else if (!sameSelection) {
+      consequence = "the person is reported, though the line says " + std::string(reasonOf(meant.selection));
+    } else {
+      consequence = "the insured period is written " + dateOf(period.insuredPeriod.periodStart) + " – " +
+                    dateOf(period.insuredPeriod.periodEnd) + " where " + dateOf(meant.periodStart) + " – " +
+                    dateOf(meant.periodEnd) + " is meant";
+    }
+    struct DateField {
+      const char* which;
+      std::size_t field;
+      bool present;
+      const CalendarDate& read;
+      const std::optional<CalendarDate>& meant;
+      const DateForm& form;
+    };
+    const DateField fields[] = {
+        {"the end of employment", kUntilField, record.employedUntilPresent != 0, record.employedUntil,
+         meant.employedUntil, meant.untilForm},
+        {"the start of employment", kFromField, record.employedFromPresent != 0, record.employedFrom,
+         meant.employedFrom, meant.fromForm},
+    };
+    for (const DateField& date : fields) {
+      if (date.present == date.meant.has_value() && (!date.present || date.read == *date.meant)) continue;
+      const std::string& cell = plain.cell(date.field);
+      if (!date.meant && !date.form.empty) continue;  // no date a person could read either: told as such
+      Rule cause = Rule::kDateForm;
+      if (plain.quotedComma) {
+        cause = Rule::kQuotedCell;
+      } else if (!cell.empty() && (cell[0] == ' ' || cell[0] == '\t') && !date.present) {
+        cause = Rule::kBlankInDate;
+      } else if (date.form.twoDigitYear) {
+        cause = Rule::kTwoDigitYear;
+      }
+      const std::string read = date.present ? "read as " + dateOf(date.read) : "read as no date";
+      add(0, line, cause,
+          std::string(date.which) + " \"" + cell + "\" is " + read + (date.meant ? " where " + dateOf(*date.meant) + " is meant" : "") +
+              ": " + consequence);
+      return true;
+    }
+    // Not the dates: whether there is an insurance number decides; else a
+    // date no person could read either, told as such.
+    if (sameSelection || (record.insuranceNumber.present != 0) == meant.insuranceNumber.has_value()) return false;
+    const std::string& cell = plain.cell(kInsuranceField);
+    add(0, line, plain.quotedComma ? Rule::kQuotedCell : Rule::kInsuranceNumberDiffers,
+        "the insurance number \"" + cell + "\" is " +
+            (record.insuranceNumber.present != 0 ? "read as " + insuranceOf(record.insuranceNumber) : "read as none") +
+            (meant.insuranceNumber ? " where " + formatInsuranceDigits(*meant.insuranceNumber) + " is meant"
+                                   : ", though it is no insurance number of 11 digits") +
+            ": " + consequence + causeText(plain.quotedComma ? Rule::kQuotedCell : Rule::kInsuranceNumberDiffers));
+    return true;
+  }
+
   void on(const ListEnded& e) {
-    if (e.failed && !e.atEnd) ended_.push_back({0, e.offset, false});
+    if (e.failed && !e.atEnd) ended_.push_back({0, e.offset, false, true});
   }
 
   void on(const SheetBegun& e) {
@@ -243,41 +397,98 @@ class CheckObserver {
       crediting_ = false;
     }
     const std::uint64_t line = lines_[file_].lineOf(e.offset);
-    batch_.push_back({line, e.row});
     if (months_[month_].rowsRead++ == 0) firstRowOffset_ = e.offset;
+    std::vector<PlainRow> passed;
+    const PlainRow* plain = plain_[file_] ? plain_[file_]->rowAt(e.offset, &passed) : nullptr;
+    for (const PlainRow& row : passed) lostRow(row);
+    const MeantRow meant = plain != nullptr ? meantRow(*plain) : MeantRow{};
+    const std::size_t meantPerson = meantOwner(meant.key);
+    batch_.push_back({line, e.row, meantPerson, meant.amountA / 100.0, meant.amountB / 100.0, meant.name});
+    if (meantPerson != Finding::kNobody && listed_[meantPerson].meantReported) {
+      months_[month_].meantA += meant.amountA / 100.0;
+      months_[month_].meantB += meant.amountB / 100.0;
+      listed_[meantPerson].meantMoney += (meant.amountA + meant.amountB) / 100.0;
+    }
     const About about(*this, personWithKey(e.row.personKey), month_);
-    if (!shifts_.empty() && wanted(file_, Rule::kColumnShift)) {
-      std::string columns;
-      for (const ColumnEndNotComma& shift : shifts_) {
-        if (!columns.empty()) columns += ", ";
-        columns += std::to_string(shift.column) + " ends at '" + utf8FromCp866(std::string_view(&shift.byte, 1)) + "'";
-      }
-      add(file_, line, Rule::kColumnShift,
-          "column " + columns + ", not at its comma (a decimal comma, a blank or text in a number?): the rest is read "
-          "as further columns and the later ones move; the row was read as key " +
-              std::to_string(e.row.personKey) + " with " + money(e.row.amountA) + " and " + money(e.row.amountB));
-    }
-    shifts_.clear();
-    for (const AmountNotRead& skipped : skipped_) {
-      if (!wanted(file_, Rule::kAmountNotRead)) continue;
-      add(file_, line, Rule::kAmountNotRead,
-          "column " + std::to_string(skipped.column) + " begins with '" +
-              utf8FromCp866(std::string_view(&skipped.byte, 1)) +
-              "', not a digit (a blank, a sign or a point?), so it is skipped: its amount is left out of the report");
-    }
-    skipped_.clear();
     const bool tookNextLine = e.endOffset > e.offset && lines_[file_].lineOf(e.endOffset - 1) > line;
-    if (!tookNextLine && e.commas >= 0) commaCounts_.push_back({line, e.commas, e.row});
+    // A line whose key is no number (a total, a heading) pays nobody; where
+    // the reading stops at it is told as such.
+    const bool paying = plain != nullptr && plainKey(plain->cell(0)).has_value();
+    if (!tookNextLine && e.commas >= 0 && paying) commaCounts_.push_back({line, e.commas, e.row});
     if (tookNextLine) {
       add(file_, line, Rule::kRowTookNextLine,
           "the row has fewer than 15 commas: it takes its last columns from the next line, which is not read as a row "
           "of its own");
+    } else if (!paying) {
+    } else if (!sameAmount(e.row.amountA, meant.amountA) || !sameAmount(e.row.amountB, meant.amountB)) {
+      // The amounts differ: told once, with the likeliest cause.
+      Rule cause = Rule::kAmountDiffers;
+      if (plain->quotedComma) {
+        cause = Rule::kQuotedCell;
+      } else if (meant.nameColumn != 0 || meant.decimalComma) {
+        cause = Rule::kDecimalComma;
+      } else if (meant.thousandsBlanks) {
+        cause = Rule::kThousandsBlank;
+      } else if (meant.currencyWord) {
+        cause = Rule::kCurrencyWord;
+      } else if (!skipped_.empty()) {
+        cause = Rule::kAmountNotRead;
+      } else if (!shifts_.empty()) {
+        cause = Rule::kColumnShift;
+      }
+      if (wanted(file_, cause)) {
+        const std::string meantAmounts = money(meant.amountA / 100.0) + " and " + money(meant.amountB / 100.0);
+        if (meant.unclearColumn != 0) {
+          add(file_, line, cause,
+              "column " + std::to_string(meant.unclearColumn) + " holds «" + meant.unclearCell +
+                  (meant.unclearNegative ? "», a negative amount" : "», which is no amount of at most two decimals") +
+                  ": the row is read as " + money(e.row.amountA) +
+                  " and " + money(e.row.amountB) + causeText(cause));
+        } else {
+          add(file_, line, cause,
+              "the row is read as " + money(e.row.amountA) + " and " + money(e.row.amountB) + " where it says " +
+                  meantAmounts + causeText(cause));
+        }
+      }
+    } else if ((!shifts_.empty() || !skipped_.empty()) && wanted(file_, Rule::kShapeReadAsMeant)) {
+      const int column = !shifts_.empty() ? shifts_.front().column : skipped_.front().column;
+      add(file_, line, Rule::kShapeReadAsMeant,
+          "column " + std::to_string(column) + " is not a plain amount closed by its comma, but the row's amounts, " +
+              money(e.row.amountA) + " and " + money(e.row.amountB) + ", are read as written");
     }
+    shifts_.clear();
+    skipped_.clear();
     if (e.keyBase != 10) {
       add(file_, line, e.keyBase == 8 ? Rule::kOctalKey : Rule::kHexadecimalKey,
           std::string("the key is written with a leading ") + (e.keyBase == 8 ? "0 and read as octal" : "0x and read as hexadecimal") +
               ": " + std::to_string(e.row.personKey));
     }
+  }
+
+  // A line the legacy reading never began a row at (the row before took it,
+  // or the sheet stopped before it): what it meant to pay is lost.
+  void lostRow(const PlainRow& row, bool tell = true) {
+    const MeantRow meant = meantRow(row);
+    const std::size_t person = meantOwner(meant.key);
+    if (person == Finding::kNobody || !listed_[person].meantReported || (meant.amountA == 0 && meant.amountB == 0)) {
+      return;
+    }
+    MonthFacts& facts = months_[month_];
+    facts.meantA += meant.amountA / 100.0;
+    facts.meantB += meant.amountB / 100.0;
+    listed_[person].meantMoney += (meant.amountA + meant.amountB) / 100.0;
+    if (!tell || !wanted(file_, Rule::kRowNotRead)) return;
+    const About about(*this, person, month_);
+    add(file_, row.line, Rule::kRowNotRead,
+        "this line is never read as a row (the row before took it as its columns): " + nameOf(listed_[person].name) +
+            "'s " + money(meant.amountA / 100.0) + " and " + money(meant.amountB / 100.0) + " are left out of the report");
+  }
+
+  // The list line whose person a plainly read key names: the first with it.
+  std::size_t meantOwner(const std::string& key) const {
+    if (key.empty()) return Finding::kNobody;
+    auto found = meantOwner_.find(key);
+    return found == meantOwner_.end() ? Finding::kNobody : found->second;
   }
 
   void on(const RowCredited& e) {
@@ -292,6 +503,25 @@ class CheckObserver {
     ++facts.rowsCredited;
     facts.creditedA += e.credit.entry.amountA;
     facts.creditedB += e.credit.entry.amountB;
+    const ReadRow& read = batch_[e.row];
+    const std::size_t credited = reportedListed_[e.credit.slot];
+    ListedPerson& person = listed_[credited];
+    if (read.meantPerson == credited) {
+      if (person.meantReported) {
+        person.creditedMoney += static_cast<double>(e.credit.entry.amountA) + e.credit.entry.amountB;
+        facts.carriedA += e.credit.entry.amountA;
+        facts.carriedB += e.credit.entry.amountB;
+      }
+      otherPersonNamed(read, credited);
+    } else if (wanted(file_, Rule::kCreditedToAnotherPerson)) {
+      const std::string meant = read.meantPerson == Finding::kNobody
+                                    ? "nobody in the list"
+                                    : nameOf(listed_[read.meantPerson].name) + " (list line " +
+                                          std::to_string(listed_[read.meantPerson].line) + ")";
+      add(file_, read.line, Rule::kCreditedToAnotherPerson,
+          "the row is credited to " + nameOf(person.name) + " (list line " + std::to_string(person.line) +
+              "), whose key is read as " + std::to_string(read.row.personKey) + ", where its key names " + meant);
+    }
     for (float amount : {e.credit.entry.amountA, e.credit.entry.amountB}) {
       char form[kAmountFormMaxSize + 1];
       form[formatAmount(amount, form)] = 0;
@@ -305,15 +535,25 @@ class CheckObserver {
     }
   }
 
+  // Warns when the row's name column names another listed person than the
+  // one its key credits it to: a key with a wrong digit.
+  void otherPersonNamed(const ReadRow& read, std::size_t credited) {
+    const std::string written = read.name.substr(0, read.name.find(' '));
+    if (written.empty() || written == text(listed_[credited].name.surname)) return;
+    auto other = surnames_.find(written);
+    if (other == surnames_.end() || !wanted(file_, Rule::kKeyNamesOtherPerson)) return;
+    add(file_, read.line, Rule::kKeyNamesOtherPerson,
+        "the row's key " + std::to_string(read.row.personKey) + " is " + nameOf(listed_[credited].name) +
+            "'s, but its name column says \"" + read.name + "\", like " + nameOf(listed_[other->second].name) +
+            " (list line " + std::to_string(listed_[other->second].line) + "): is a digit of the key wrong?");
+  }
+
   void on(const RowLeftOut& e) {
     crediting_ = true;
     const ReadRow& read = batch_[e.row];
     const SheetRow& row = read.row;
     const About about(*this, personWithKey(row.personKey), month_);
     if (row.amountA == 0.0f && row.amountB == 0.0f) return;
-    MonthFacts& facts = months_[month_];
-    facts.leftOutA += row.amountA;
-    facts.leftOutB += row.amountB;
     auto amounts = [&] { return money(row.amountA) + " and " + money(row.amountB) + " are left out of the report"; };
     if (e.reason == RowLeftOut::Reason::kNoFirstAmount) {
       if (!wanted(file_, Rule::kNoFirstAmount)) return;
@@ -355,7 +595,23 @@ class CheckObserver {
               money(row.row.amountB));
     }
     commaCounts_.clear();
-    if (e.early) ended_.push_back({file_, e.offset, months_[month_].rowsRead == 1 && e.offset == firstRowOffset_});
+    // The lines after the last row read: what they meant to pay is lost.
+    bool lost = false;
+    if (plain_[file_]) {
+      std::vector<PlainRow> rest;
+      plain_[file_]->rest(rest);
+      for (const PlainRow& row : rest) {
+        const MeantRow meant = meantRow(row);
+        const std::size_t owner = meantOwner(meant.key);
+        lost = lost || (owner != Finding::kNobody && listed_[owner].meantReported &&
+                        (meant.amountA != 0 || meant.amountB != 0));
+        // A line before where reading stopped was taken by the row before it.
+        lostRow(row, row.end <= e.offset);
+      }
+    }
+    if (e.early) {
+      ended_.push_back({file_, e.offset, months_[month_].rowsRead == 1 && e.offset == firstRowOffset_, lost});
+    }
   }
 
   // Once every file has been read whole: where a file stopped being read,
@@ -370,6 +626,9 @@ class CheckObserver {
         add(0, line, Rule::kListEndedEarly,
             "the list ends here: this line does not begin with a number (a heading, a letter, a blank field, or a "
             "line shifted by the one before); " + never);
+      } else if (!end.lost) {
+        add(end.file, line, Rule::kTotalLine,
+            "reading the sheet stops here, at a line that is not a row (a total?); no line after it pays anybody");
       } else if (end.heading) {
         add(end.file, line, Rule::kSheetHeading,
             "the first line is not a row (a heading?): the whole sheet, " + count(unread, "line") + ", is never read");
@@ -453,8 +712,12 @@ class CheckObserver {
     std::size_t file;
     std::uint64_t offset;  // where reading stopped
     bool heading;          // at the sheet's first line
+    bool lost;             // a line after it pays a person
   };
   std::vector<Ended> ended_;  // files whose reading stopped early
+  std::vector<std::unique_ptr<PlainCursor>>& plain_;  // each file's rows, plainly read
+  std::map<std::string, std::size_t> meantOwner_;     // a plainly read key: the first list line with it
+  std::map<std::string, std::size_t> surnames_;       // of reported persons: the first list line
 };
 
 // Today's date, YYYY-MM-DD.
@@ -522,16 +785,23 @@ namespace {
 // watched as the run reads them, for the file's facts and line ends.
 class CheckPolicy : public OutputPolicy {
  public:
-  CheckPolicy(std::vector<FileFacts>& facts, std::vector<LineIndex>& lines) : facts_(facts), lines_(lines) {}
+  CheckPolicy(std::vector<FileFacts>& facts, std::vector<LineIndex>& lines,
+              std::vector<std::unique_ptr<PlainCursor>>& plain)
+      : facts_(facts), lines_(lines), plain_(plain) {}
   bool createsInputs() const override { return false; }
   void opened(std::size_t file, const InputFile& input, std::unique_ptr<ByteSource>& source) override {
     facts_[file].exists = !input.missing;
+    // The plain reading reads the same file through a source of its own.
+    std::unique_ptr<ByteSource> own;
+    if (input.missing || openExistingFileSource(input.path, own) != 0) own = std::make_unique<MemorySource>("");
+    plain_[file] = std::make_unique<PlainCursor>(std::move(own));
     source = std::make_unique<WatchedSource>(std::move(source), facts_[file], lines_[file]);
   }
 
  private:
   std::vector<FileFacts>& facts_;
   std::vector<LineIndex>& lines_;
+  std::vector<std::unique_ptr<PlainCursor>>& plain_;
 };
 
 // The rule of a failure that stops the run.
@@ -564,9 +834,10 @@ int runCheck(const CheckOptions& options, std::FILE* out, std::FILE* errors) {
   std::vector<std::string> paths(14);
   std::vector<FileFacts> facts(14);
   std::vector<LineIndex> lines(14);
+  std::vector<std::unique_ptr<PlainCursor>> plain(14);
   Findings findings(options.every);
-  CheckObserver observer(findings, lines);
-  CheckPolicy policy(facts, lines);
+  CheckObserver observer(findings, lines, plain);
+  CheckPolicy policy(facts, lines, plain);
   NullSink nowhere;
   TextWriter console(nowhere);
 
@@ -669,13 +940,48 @@ int runCheck(const CheckOptions& options, std::FILE* out, std::FILE* errors) {
                "after 2001, %zu left before 2001)\n",
                observer.listed().size(), reasons[0], observer.listed().size() - reasons[0], reasons[1], reasons[2],
                reasons[3]);
-  std::fprintf(out, "\nMonth  rows read  credited  first amounts  second amounts  left out: first  second\n");
+  // Each month's money: what the rows plainly pay the persons the list
+  // plainly reports, what the report credits, and what of the first the
+  // report does not carry to the person meant.
+  std::fprintf(out, "\nMonth  rows read  credited  %27s  %27s  %27s\n", "meant: first, second",
+               "credited: first, second", "not carried: first, second");
+  MonthFacts year;
+  auto monthLine = [&](const char* label, const MonthFacts& m) {
+    std::fprintf(out, "%5s  %9llu  %8llu  %13s %13s  %13s %13s  %13s %13s\n", label,
+                 static_cast<unsigned long long>(m.rowsRead), static_cast<unsigned long long>(m.rowsCredited),
+                 money(m.meantA).c_str(), money(m.meantB).c_str(), money(m.creditedA).c_str(),
+                 money(m.creditedB).c_str(), money(m.meantA - m.carriedA).c_str(),
+                 money(m.meantB - m.carriedB).c_str());
+  };
   for (int month = 1; month <= 12; ++month) {
     const MonthFacts& m = observer.month(month);
-    std::fprintf(out, "%5d  %9llu  %8llu  %13s  %14s  %15s  %6s\n", month,
-                 static_cast<unsigned long long>(m.rowsRead), static_cast<unsigned long long>(m.rowsCredited),
-                 money(m.creditedA).c_str(), money(m.creditedB).c_str(), money(m.leftOutA).c_str(),
-                 money(m.leftOutB).c_str());
+    monthLine(std::to_string(month).c_str(), m);
+    year.rowsRead += m.rowsRead;
+    year.rowsCredited += m.rowsCredited;
+    year.meantA += m.meantA, year.meantB += m.meantB;
+    year.creditedA += m.creditedA, year.creditedB += m.creditedB;
+    year.carriedA += m.carriedA, year.carriedB += m.carriedB;
+  }
+  monthLine("year", year);
+  // Whose money the report does not carry, the largest sums first.
+  const double notCarried = year.meantA + year.meantB - year.carriedA - year.carriedB;
+  if (notCarried >= 0.005) {
+    std::vector<const ListedPerson*> short_;
+    for (const ListedPerson& person : observer.listed()) {
+      if (person.meantMoney - person.creditedMoney >= 0.005) short_.push_back(&person);
+    }
+    std::stable_sort(short_.begin(), short_.end(), [](const ListedPerson* a, const ListedPerson* b) {
+      return a->meantMoney - a->creditedMoney > b->meantMoney - b->creditedMoney;
+    });
+    std::fprintf(out, "\nThe report does not carry %s of the %s the sheets plainly pay the persons reported",
+                 money(notCarried).c_str(), money(year.meantA + year.meantB).c_str());
+    for (std::size_t i = 0; i < short_.size() && i < 5; ++i) {
+      std::fprintf(out, "%s %s (list line %llu) %s", i == 0 ? ":" : ";", nameOf(short_[i]->name).c_str(),
+                   static_cast<unsigned long long>(short_[i]->line),
+                   money(short_[i]->meantMoney - short_[i]->creditedMoney).c_str());
+    }
+    if (short_.size() > 5) std::fprintf(out, "; and %zu more", short_.size() - 5);
+    std::fprintf(out, "\n");
   }
   std::fprintf(out, "\n%s, %s, %s\n", count(counts[0], "error").c_str(), count(counts[1], "warning").c_str(),
                count(counts[2], "note").c_str());

@@ -1,0 +1,115 @@
+#include "check/meaning.h"
+
+#include <cmath>
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+#include "register/person_record.h"
+
+std::string keyIdentity(const std::string& cell) {
+  if (const std::optional<std::int64_t> key = plainKey(cell)) return std::to_string(*key);
+  return plainName(cell);
+}
+
+MeantPerson meantPerson(const PlainRow& row) {
+  MeantPerson person;
+  person.key = keyIdentity(row.cell(0));
+  for (std::size_t part = 0; part < 3; ++part) {
+    person.name[part] = plainName(row.cell(kSurnameField + part), &person.nameChanges[part]);
+  }
+  person.insuranceNumber = plainInsuranceNumber(row.cell(kInsuranceField));
+  person.employedUntil = plainDate(row.cell(kUntilField), &person.untilForm);
+  person.employedFrom = plainDate(row.cell(kFromField), &person.fromForm);
+  // The year's own rules on the values meant.
+  PersonRecord record;
+  record.insuranceNumber.present = person.insuranceNumber ? 1 : 0;
+  record.employedUntilPresent = person.employedUntil ? 1 : 0;
+  if (person.employedUntil) record.employedUntil = *person.employedUntil;
+  record.employedFromPresent = person.employedFrom ? 1 : 0;
+  if (person.employedFrom) record.employedFrom = *person.employedFrom;
+  person.selection = selectForYear(record);
+  setInsuredPeriod(record);
+  person.periodStart = record.insuredPeriod.periodStart;
+  person.periodEnd = record.insuredPeriod.periodEnd;
+  return person;
+}
+
+namespace {
+
+// Whether a cell holds a letter: text, not a number.
+bool isText(const std::string& cell) {
+  for (const char c : cell) {
+    const unsigned char byte = static_cast<unsigned char>(c);
+    if ((byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z') || byte >= 0xD0) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+namespace {
+
+// Whether a cell is one to three digits and blanks: the whole part of an
+// amount, or one or two digits: its decimals.
+bool isWhole(const std::string& cell) { return !cell.empty() && plainKey(cell).has_value(); }
+bool isDecimals(const std::string& cell) { return (cell.size() == 1 || cell.size() == 2) && plainKey(cell).has_value(); }
+
+}  // namespace
+
+MeantRow meantRow(const PlainRow& row) {
+  MeantRow meant;
+  meant.key = keyIdentity(row.cell(0));
+  std::vector<std::string> cells = row.cells;
+  cells.resize(std::max<std::size_t>(cells.size(), 15));
+  // A decimal comma before the name column leaves one or two digits where
+  // the name belongs, and the name in a later column: the commas too many
+  // join a whole part and its decimals again, from the left.
+  if (isDecimals(cells[4])) {
+    for (std::size_t column = 6; column <= 8; ++column) {
+      if (!isText(cells[column - 1])) continue;
+      meant.nameColumn = static_cast<int>(column);
+      std::size_t extra = column - 5;
+      for (std::size_t at = 1; at + 1 < column && extra > 0; ++at) {
+        if (isWhole(cells[at]) && isDecimals(cells[at + 1])) {
+          cells[at] += "," + cells[at + 1];
+          cells.erase(cells.begin() + static_cast<std::ptrdiff_t>(at) + 1);
+          --extra;
+        }
+      }
+      break;
+    }
+  }
+  meant.name = plainName(cells[4]);
+  for (int column : {2, 3, 4, 6, 10, 11, 12}) {
+    const std::string& cell = cells[static_cast<std::size_t>(column - 1)];
+    const PlainAmount amount = plainAmount(cell);
+    if (amount.outcome == AmountOutcome::kNotAnAmount || amount.outcome == AmountOutcome::kTooManyDecimals ||
+        amount.outcome == AmountOutcome::kNegative) {
+      if (meant.unclearColumn == 0) {
+        meant.unclearColumn = column;
+        meant.unclearCell = cell;
+        meant.unclearNegative = amount.outcome == AmountOutcome::kNegative;
+      }
+      if (amount.outcome != AmountOutcome::kNegative) continue;
+    }
+    (column <= 4 ? meant.amountA : meant.amountB) += amount.kopecks;
+    meant.decimalComma = meant.decimalComma || amount.decimalComma;
+    meant.thousandsBlanks = meant.thousandsBlanks || amount.thousandsBlanks;
+    meant.currencyWord = meant.currencyWord || amount.currencyWord;
+  }
+  return meant;
+}
+
+bool sameAmount(float read, std::int64_t meantKopecks) {
+  const double meant = static_cast<double>(meantKopecks) / 100.0;
+  // Single precision keeps 24 bits, and each of up to four additions rounds.
+  const double tolerance = std::max(0.005, std::fabs(meant) * 4.0 / (1 << 23));
+  return std::fabs(static_cast<double>(read) - meant) <= tolerance;
+}
+
+std::string dateText(const CalendarDate& date) {
+  char text[48];
+  std::snprintf(text, sizeof text, "%02d.%02d.%d", date.day, date.month, date.year);
+  return text;
+}

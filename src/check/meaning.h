@@ -1,0 +1,66 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "check/plain_cursor.h"
+#include "plain/insurance_digits.h"
+#include "plain/plain_value.h"
+#include "register/calendar_date.h"
+#include "register/report_year.h"
+
+// Which person a key cell names, to match a row to a list line as a person
+// matches them: a number in decimal (007 is 7), or else the cell's text as
+// written, blanks trimmed ("0xF" meets "0xF"); empty for an empty cell.
+std::string keyIdentity(const std::string& cell);
+
+// What a list line plainly means, in the fields that reach the report: the
+// key, the three parts of the name, the insurance number and the two
+// employment dates, read from the row's cells by the plain reading, and
+// what the year's own rules make of them.
+struct MeantPerson {
+  std::string key;  // see keyIdentity
+  std::string name[3];       // surname, first name, patronymic
+  NameChanges nameChanges[3];
+  std::optional<InsuranceDigits> insuranceNumber;
+  std::optional<CalendarDate> employedUntil, employedFrom;
+  DateForm untilForm, fromForm;
+  Selection selection = Selection::kReported;
+  CalendarDate periodStart, periodEnd;  // when reported
+};
+MeantPerson meantPerson(const PlainRow& row);
+
+// The fields of a list line, counted from 0.
+inline constexpr std::size_t kSurnameField = 1;
+inline constexpr std::size_t kInsuranceField = 5;
+inline constexpr std::size_t kUntilField = 23;
+inline constexpr std::size_t kFromField = 24;
+
+// What a sheet row plainly means: the key, the two amounts in kopecks (the
+// first of columns 2, 3 and 4, the second of 6, 10, 11 and 12) and the name
+// column (5). An amount cell that is no amount counts 0 and is named.
+struct MeantRow {
+  std::string key;  // see keyIdentity
+  std::int64_t amountA = 0, amountB = 0;
+  std::string name;
+  bool decimalComma = false;    // an amount cell with a decimal comma (a quoted one)
+  bool thousandsBlanks = false;
+  bool currencyWord = false;
+  int unclearColumn = 0;        // the first amount column (2 to 12) that is no plain amount, or negative
+  std::string unclearCell;      // what it holds
+  bool unclearNegative = false; // it is a negative amount
+  // Where the name stands when column 5 holds one or two digits and the name
+  // follows in column 6, 7 or 8: commas too many before it, as decimal
+  // commas (1000,50) make, and the amounts are read with those commas as
+  // decimal commas; 0 otherwise.
+  int nameColumn = 0;
+};
+MeantRow meantRow(const PlainRow& row);
+
+// Whether an amount as read (single precision, summed) is the amount meant:
+// equal within the rounding single precision gives (six or seven digits).
+bool sameAmount(float read, std::int64_t meantKopecks);
+
+// dd.mm.yyyy.
+std::string dateText(const CalendarDate& date);

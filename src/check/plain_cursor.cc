@@ -1,0 +1,88 @@
+#include "check/plain_cursor.h"
+
+#include <algorithm>
+
+#include "output/cp866.h"
+
+const std::string& PlainRow::cell(std::size_t index) const {
+  static const std::string kNone;
+  return index < cells.size() ? cells[index] : kNone;
+}
+
+bool PlainCursor::readRow() {
+  for (;;) {
+    CellReader reader(std::string_view(text_).substr(read_), ',', place_, ended_);
+    if (reader.next(row_)) {
+      PlainRow row;
+      row.offset = row_.place.offset;
+      row.line = row_.place.line;
+      row.end = reader.place().offset;
+      row.cells.resize(row_.size());
+      row.quoted.resize(row_.size());
+      for (std::size_t i = 0; i < row_.size(); ++i) {
+        const Row::Cell cell = row_.cell(i);
+        appendUtf8FromCp866(cell.text, row.cells[i]);
+        row.quoted[i] = cell.quoted;
+        row.quotedComma = row.quotedComma || (cell.quoted && cell.text.find(',') != std::string_view::npos);
+      }
+      place_ = reader.place();
+      read_ = text_.size() - reader.rest().size();
+      rows_.push_back(std::move(row));
+      return true;
+    }
+    if (ended_) return false;
+    // More of the file: translated as the legacy reading translates it.
+    text_.erase(0, read_);
+    read_ = 0;
+    char block[1 << 16];
+    const ByteSource::Result got = source_->read(block, sizeof block);
+    if (got.error != 0) error_ = got.error;
+    if (got.size == 0) {
+      if (pendingCr_) text_ += '\r';
+      pendingCr_ = false;
+      ended_ = true;
+      continue;
+    }
+    for (std::size_t i = 0; i < got.size; ++i) {
+      const char byte = block[i];
+      if (pendingCr_) {
+        pendingCr_ = false;
+        if (byte != '\n') text_ += '\r';
+      }
+      if (byte == 0x1A) {
+        ended_ = true;
+        break;
+      }
+      if (byte == '\r') {
+        pendingCr_ = true;
+      } else {
+        text_ += byte;
+      }
+    }
+  }
+}
+
+const PlainRow* PlainCursor::rowAt(std::uint64_t offset, std::vector<PlainRow>* passed) {
+  for (;;) {
+    while (!rows_.empty() && rows_.front().end <= offset) {
+      if (passed != nullptr && !asked_) passed->push_back(std::move(rows_.front()));
+      rows_.pop_front();
+      asked_ = false;
+    }
+    if (!rows_.empty()) {
+      if (rows_.front().offset > offset) return nullptr;
+      asked_ = true;
+      return &rows_.front();
+    }
+    if (!readRow()) return nullptr;
+  }
+}
+
+void PlainCursor::rest(std::vector<PlainRow>& rows) {
+  if (asked_ && !rows_.empty()) rows_.pop_front();  // the row last asked for
+  asked_ = false;
+  while (readRow()) {
+    rows.push_back(std::move(rows_.front()));
+    rows_.pop_front();
+  }
+}

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "input/byte_source.h"
+#include "plain/cell_table.h"
+
+// A row of an input as a person reads it: comma-separated cells, quotes
+// honoured, decoded from CP866 into UTF-8.
+struct PlainRow {
+  std::uint64_t offset = 0;  // of its first byte, in the text as the legacy reading sees it
+  std::uint64_t end = 0;     // where the next row begins
+  std::uint64_t line = 1;    // as an editor counts lines
+  std::vector<std::string> cells;
+  std::vector<bool> quoted;  // of each cell: it began with a quote
+  bool quotedComma = false;  // a quoted cell holds a comma, which the legacy reading takes as a separator
+
+  // The cell at index, or "" when the row has fewer.
+  const std::string& cell(std::size_t index) const;
+};
+
+// The rows of one input, read by the plain reading of cells from a source
+// of its own over the same file, as far as they are asked for. Offsets count
+// the text as the legacy reading translates it (CR LF as LF, nothing after
+// a 0x1A), so that a row and what the legacy reading made of the same bytes
+// meet at the same offset.
+class PlainCursor {
+ public:
+  explicit PlainCursor(std::unique_ptr<ByteSource> source) : source_(std::move(source)) {}
+
+  // The row that holds offset; the rows before it that were not asked for
+  // go to passed. nullptr past the end of the text.
+  const PlainRow* rowAt(std::uint64_t offset, std::vector<PlainRow>* passed = nullptr);
+  // The rows after the last one asked for, to the end of the text.
+  void rest(std::vector<PlainRow>& rows);
+  // The errno value of a failed read, else 0.
+  int error() const { return error_; }
+
+ private:
+  // Reads rows until one more is held, or the text has ended; false then.
+  bool readRow();
+
+  std::unique_ptr<ByteSource> source_;
+  std::string text_;        // translated bytes, read into rows up to read_
+  std::size_t read_ = 0;
+  TextPlace place_;         // of the byte at read_
+  bool ended_ = false;      // the source has given its last byte
+  bool pendingCr_ = false;  // the last raw byte was a CR
+  int error_ = 0;
+  std::deque<PlainRow> rows_;  // read, not yet passed
+  bool asked_ = false;         // rows_'s first was the last row asked for
+  Row row_;
+};
