@@ -7,6 +7,7 @@
 
 #include "input/employee_list.h"
 #include "input/payroll_sheet.h"
+#include "run_fixture.h"
 #include "test_support.h"
 
 namespace {
@@ -276,7 +277,9 @@ TEST(Import, Refusals) {
       {false, sheetText({"1", "", "", "", "", "", "", "", "", "", "", "1e5"}), {"1: column 12: no amount"}},
       {false, sheetText({"1", "", "", "", "", "", "a,b"}), {"1: column 7: a comma in the text"}},
       {false, "1;a;3\r\n", {"1: 3 cells, fewer than the 15 the layout needs"}},
-      {false, sheetText({"2147483648"}), {}},  // beyond 32 bits: no key, a heading
+      {false, sheetText({"2147483648"}), {"1: no row whose key is a number"}},  // beyond 32 bits: no key
+      {false, "Ведомость\r\n1;2;3\r\n", {"1: no row whose key is a number"}},
+      {false, "", {}},
       {false, sheetText({"1"}) + "x;1\r\n" + sheetText({"2"}),
        {"2: a row whose key is no number between data rows"}},
   };
@@ -289,6 +292,51 @@ TEST(Import, Refusals) {
     if (!c.problems.empty()) {
       EXPECT_EQ(imported.text, "");
     }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+RunFixture::Result runImport(const RunFixture& tree, std::vector<std::string> arguments) {
+  return tree.run({.binary = PFIMPORT_BINARY, .arguments = std::move(arguments)});
+}
+
+TEST(ImportProgram, WritesTheListAndTheSheetsIntoTheDataFolder) {
+  RunFixture tree;
+  tree.writeFile("in/list.csv", "Таб;Фамилия\n" + table({listRow({{1, "5"}, {2, "Ли"}, {5, "1"}, {7, "1"}, {12, "1.2.1990"}})}, ';'));
+  tree.writeFile("in/jan.csv", "5;1,5;;;;;;;;;;;;;\n6;2;;;;;;;;;;;;;\nИтого;3,5\n");
+  const RunFixture::Result result =
+      runImport(tree, {"-C", "data", "--list", "in/list.csv", "--month", "1", "in/jan.csv"});
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(tree.readFile("data/gotprog/ok/cpisok"), dosText("5,Ли,,,1,,1,-,,,,01.02.1990,,,,,,,,,,,,,\n"));
+  EXPECT_EQ(tree.readFile("data/zarplata/vedzar.1"), "5,1.50,0.00,0.00,,0.00,,,,0.00,0.00,0.00,,,,\r\n"
+                                                   "6,2.00,0.00,0.00,,0.00,,,,0.00,0.00,0.00,,,,\r\n");
+}
+
+TEST(ImportProgram, ARefusedLineWritesNothing) {
+  RunFixture tree;
+  tree.writeFile("jan.csv", "5;1,5;;;;;;;;;;;;;\n");
+  tree.writeFile("feb.csv", "5;-1;;;;;;;;;;;;;\n");
+  const RunFixture::Result result = runImport(tree, {"--month", "1", "jan.csv", "--month", "2", "feb.csv"});
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.err, "feb.csv:1: column 2: a negative amount\npfimport: nothing written\n");
+  EXPECT_FALSE(tree.exists("zarplata"));
+}
+
+TEST(ImportProgram, WrongArgumentsGiveTheUsage) {
+  const std::vector<std::string> cases[] = {
+      {}, {"--month", "13", "x.csv"}, {"--month", "1"}, {"--list"}, {"--list", "a", "--list", "b"},
+      {"--month", "1", "a", "--month", "1", "b"}, {"x.csv"},
+  };
+  for (const auto& arguments : cases) {
+    RunFixture tree;
+    const RunFixture::Result result = runImport(tree, arguments);
+    EXPECT_EQ(result.status, 64);
+    EXPECT_EQ(result.err.rfind("pfimport: wrong argument", 0), 0u) << result.err;
+    EXPECT_NE(result.err.find("usage: pfimport"), std::string::npos);
   }
 }
 

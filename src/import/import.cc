@@ -189,8 +189,10 @@ std::vector<Row> dataRows(std::string_view fileBytes, Imported& imported) {
   std::vector<Row> rows = readCellTable(text, detectSeparator(text));
   std::vector<Row> data;
   std::vector<std::uint64_t> others;  // lines of rows without a key since the last data row
+  std::uint64_t firstLine = 0;  // of the first row that is not blank
   for (Row& row : rows) {
     if (isBlankRow(row)) continue;
+    if (firstLine == 0) firstLine = row.place.line;
     const bool keyed = number(row.cell(0).text).has_value();
     if (data.empty() && (!keyed || row.size() == 1 || isColumnNumbers(row))) continue;
     if (!keyed) {
@@ -201,6 +203,8 @@ std::vector<Row> dataRows(std::string_view fileBytes, Imported& imported) {
     others.clear();
     data.push_back(std::move(row));
   }
+  // Rows but no data: headings alone, or cells split by the wrong separator.
+  if (data.empty() && firstLine != 0) imported.problems.push_back({firstLine, "no row whose key is a number"});
   return data;
 }
 

@@ -54,6 +54,8 @@
 //   parts and document number 6, issuer 78, other fields 498);
 // - a non-empty field 10, which the legacy read takes as one byte;
 // - a row whose key is not a number between data rows;
+// - a file with rows but none whose key is a number (headings alone, or
+//   cells the separator found did not split); an empty file gives no text;
 // - a row with fewer cells than its layout needs (25 or 15).
 // A comma or a line end in a text the report never writes, the document's
 // issuer (field 11) and a sheet's name column (5), becomes a blank and is
