@@ -255,6 +255,18 @@ std::string sheetText(std::vector<std::string> cells) {
   return table({cells}, ';');
 }
 
+TEST(Import, LongUnreadTextsAreCut) {
+  const Imported list = importList(listText({{11, std::string(80, 'x')}}));
+  EXPECT_NE(list.text.find("," + std::string(78, 'x') + ","), std::string::npos);
+  const Imported sheet = importSheet(sheetText({"1", "", "", "", std::string(500, 'y')}));
+  EXPECT_EQ(sheet.text, "1,0.00,0.00,0.00," + std::string(498, 'y') + ",0.00,,,,0.00,0.00,0.00,,,,\r\n");
+  const std::vector<ImportNote> listChanges = {
+      {1, "field 5: empty, written as 0"}, {1, "document kind: empty, written as 0"}, {1, "issuer: cut to 78 bytes"}};
+  EXPECT_EQ(list.changes, listChanges);
+  const std::vector<ImportNote> sheetChanges = {{1, "column 5: cut to 498 bytes"}};
+  EXPECT_EQ(sheet.changes, sheetChanges);
+}
+
 TEST(Import, Refusals) {
   const RefusalCase cases[] = {
       {true, listText({{2, "Ив,анов"}}), {"1: surname: a comma, quote or line end in the name"}},
@@ -264,6 +276,7 @@ TEST(Import, Refusals) {
       {true, listText({{2, "Smith™"}}), {"1: surname: a character CP866 cannot hold"}},
       {true, listText({{12, "31.02.2001"}}), {"1: issue date: no date"}},
       {true, listText({{25, "вчера"}}), {"1: employed from: no date"}},
+      {true, listText({{24, "2.3.0999"}}), {"1: employed until: a year before 1000"}},
       {true, listText({{6, "123-456"}}), {"1: insurance number: not one"}},
       {true, listText({{5, "x"}, {7, "паспорт"}}), {"1: field 5: no number", "1: document kind: no number"}},
       {true, listText({{10, "x"}}), {"1: field 10: not empty"}},

@@ -69,7 +69,11 @@ std::optional<std::string> textField(Line& line, std::string_view cell, const st
     line.refuse(name + ": a character CP866 cannot hold");
     return std::nullopt;
   }
-  if (bytes.size() > longest) {
+  if (bytes.size() > longest && delimiters == Delimiters::kBlanked) {
+    // A text the report never writes loses only what no one reads.
+    bytes.resize(longest);
+    line.change(name + ": cut to " + std::to_string(longest) + " bytes");
+  } else if (bytes.size() > longest) {
     line.refuse(name + ": " + std::to_string(bytes.size()) + " bytes, more than " + std::to_string(longest));
     return std::nullopt;
   }
@@ -102,6 +106,11 @@ bool dateField(Line& line, std::string_view cell, const std::string& name) {
   const std::optional<CalendarDate> date = plainDate(cell, &form);
   if (!date) {
     if (!form.empty) line.refuse(name + ": no date");
+    return false;
+  }
+  // A year written 0… would be read as octal, one below 100 as 19…
+  if (date->year < 1000) {
+    line.refuse(name + ": a year before 1000");
     return false;
   }
   char text[32];

@@ -51,15 +51,17 @@
 // - a value that is no date, a key or field 5 or kind that is no number or
 //   lies beyond 2147483647, an insurance number that is not one;
 // - a field longer than the legacy read passes over (names 38 bytes, series
-//   parts and document number 6, issuer 78, other fields 498);
+//   parts and document number 6, other fields 498);
+// - a year before 1000 (the legacy read takes 0… for octal);
 // - a non-empty field 10, which the legacy read takes as one byte;
 // - a row whose key is not a number between data rows;
 // - a file with rows but none whose key is a number (headings alone, or
 //   cells the separator found did not split); an empty file gives no text;
 // - a row with fewer cells than its layout needs (25 or 15).
 // A comma or a line end in a text the report never writes, the document's
-// issuer (field 11) and a sheet's name column (5), becomes a blank and is
-// told as a change.
+// issuer (field 11) and a sheet's name column (5), becomes a blank, and
+// such a text longer than the legacy read takes is cut to that length; both
+// are told as changes.
 
 // A problem or a change, at the line (1-based, as an editor counts) where
 // its row begins.
