@@ -26,6 +26,8 @@ echo "== layers"
 upward=$( { grep -rnE '#include "check/' src/run src/input src/output src/register src/system
             grep -rnE '#include "plain/' src/run src/input src/output src/register src/system
             grep -rnE '#include "(run|check)/' src/plain
+            grep -rnE '#include "import/' src/run src/input src/output src/register src/system src/plain src/check
+            grep -rnE '#include "check/' src/import
             grep -rnE '#include "run/' src/input src/output src/register src/system
             grep -rnE '#include "(input|output)/' src/register src/system
             grep -rnE '#include "register/' src/system; } 2>/dev/null)

@@ -15,7 +15,9 @@ struct Place {
   std::atomic<bool> inUse{false};
   char path[PATH_MAX];
 };
-Place places[4];
+// As many as one run replaces at once: pfimport's list and its twelve sheets.
+constexpr int kPlaces = 13;
+Place places[kPlaces];
 
 void removeAndEnd(int signal) {
   for (Place& place : places) {

@@ -1,0 +1,152 @@
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "import/import.h"
+#include "system/file.h"
+#include "system/folder.h"
+#include "system/replacement_file.h"
+#include "system/signal_cleanup.h"
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: pfimport [-C DIR] [--list FILE] [--month N FILE]...\n"
+    "Takes spreadsheet exports (CSV in UTF-8, Windows-1251 or CP866; cells split by commas, semicolons or\n"
+    "tabs; headings and a total row allowed) and writes them as the data folder's gotprog/ok/cpisok and\n"
+    "zarplata/vedzar.N, in the form pfreport reads as meant. Writes all of them or, when any line is\n"
+    "refused, none.\n"
+    "  -C DIR          write into the data folder DIR instead of the working directory (FILEs are read as given)\n"
+    "  --list FILE     the personnel list\n"
+    "  --month N FILE  the payroll sheet of month N, 1 to 12\n"
+    "  --help          this text\n"
+    "  --version       the version\n"
+    "Refused lines and changed cells go to standard error as FILE:LINE: what.\n"
+    "Exit status: 0 all files written; 1 a line refused or a file not read or written (nothing written);\n"
+    "64 a wrong argument.\n";
+
+int wrongArgument(std::string_view argument) {
+  std::fprintf(stderr, "pfimport: wrong argument '%.*s'\n%s", static_cast<int>(argument.size()), argument.data(),
+               kUsage);
+  return 64;
+}
+
+// One input and the file of the data folder it becomes.
+struct Job {
+  std::string input;
+  std::string folder;  // within the data folder
+  std::string name;    // within folder
+  bool list;
+  Imported imported;
+};
+
+// The whole file at path into bytes; 0 or the errno value.
+int readWhole(const std::string& path, std::string& bytes) {
+  File file;
+  if (int error = File::openExisting(path, file)) return error;
+  char block[1 << 16];
+  for (;;) {
+    std::size_t got = 0;
+    if (int error = file.read(block, sizeof block, got)) return error;
+    if (got == 0) break;
+    bytes.append(block, got);
+  }
+  return file.close();
+}
+
+int failed(const std::string& path, int error) {
+  std::fprintf(stderr, "pfimport: %s: %s\n", path.c_str(), std::strerror(error));
+  return 1;
+}
+
+int run(const std::string& dataFolder, std::vector<Job>& jobs) {
+  bool refused = false;
+  for (Job& job : jobs) {
+    std::string bytes;
+    if (int error = readWhole(job.input, bytes)) return failed(job.input, error);
+    job.imported = job.list ? importList(bytes) : importSheet(bytes);
+    for (const ImportNote& note : job.imported.changes) {
+      std::fprintf(stderr, "%s:%s (changed)\n", job.input.c_str(), formatImportNote(note).c_str());
+    }
+    for (const ImportNote& note : job.imported.problems) {
+      std::fprintf(stderr, "%s:%s\n", job.input.c_str(), formatImportNote(note).c_str());
+      refused = true;
+    }
+  }
+  if (refused) {
+    std::fputs("pfimport: nothing written\n", stderr);
+    return 1;
+  }
+  // Every file is written in full beside its place before any takes it.
+  std::vector<std::unique_ptr<ReplacementFile>> files;
+  for (const Job& job : jobs) {
+    const std::string folder = dataFolder + job.folder;
+    const std::string path = folder + "/" + job.name;
+    if (int error = createFolders(folder)) return failed(folder, error);
+    files.push_back(std::make_unique<ReplacementFile>());
+    if (int error = files.back()->create(path)) return failed(path, error);
+    if (int error = files.back()->write(job.imported.text.data(), job.imported.text.size())) {
+      return failed(path, error);
+    }
+  }
+  for (std::size_t i = 0; i < jobs.size(); ++i) {
+    const std::string path = dataFolder + jobs[i].folder + "/" + jobs[i].name;
+    if (int error = files[i]->commit()) return failed(path, error);
+  }
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string dataFolder;
+  std::vector<Job> jobs;
+  bool months[13] = {};
+  bool list = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view argument = argv[i];
+    if (argument == "--help" || argument == "-h") {
+      std::fputs(kUsage, stdout);
+      return 0;
+    }
+    if (argument == "--version") {
+      std::puts("pfimport " PFREPORT_VERSION);
+      return 0;
+    }
+    if (argument == "-C") {
+      if (++i == argc) return wrongArgument("-C without a folder");
+      dataFolder = std::string(argv[i]) + "/";
+    } else if (argument == "--list") {
+      if (++i == argc) return wrongArgument("--list without a file");
+      if (list) return wrongArgument("--list given twice");
+      list = true;
+      jobs.push_back({argv[i], "gotprog/ok", "cpisok", true, {}});
+    } else if (argument == "--month") {
+      if (i + 2 >= argc) return wrongArgument("--month without a month and a file");
+      const std::string_view month = argv[++i];
+      const int number = month.size() == 1 && month[0] >= '1' && month[0] <= '9' ? month[0] - '0'
+                         : month == "10"                                       ? 10
+                         : month == "11"                                       ? 11
+                         : month == "12"                                       ? 12
+                                                                               : 0;
+      if (number == 0) return wrongArgument(month);
+      if (months[number]) return wrongArgument("--month " + std::string(month) + " given twice");
+      months[number] = true;
+      jobs.push_back({argv[++i], "zarplata", "vedzar." + std::to_string(number), false, {}});
+    } else {
+      return wrongArgument(argument);
+    }
+  }
+  if (jobs.empty()) return wrongArgument("no --list or --month");
+  installSignalCleanup();
+  try {
+    return run(dataFolder, jobs);
+  } catch (const std::bad_alloc&) {
+    std::fputs("pfimport: out of memory\n", stderr);
+    return 1;
+  }
+}

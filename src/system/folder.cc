@@ -1,0 +1,27 @@
+#include "system/folder.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+
+namespace {
+
+// 0 when path is a folder, ENOTDIR when it is something else, else the
+// errno value of the look.
+int folderAt(const std::string& path) {
+  struct stat facts;
+  if (stat(path.c_str(), &facts) != 0) return errno;
+  return S_ISDIR(facts.st_mode) ? 0 : ENOTDIR;
+}
+
+}  // namespace
+
+int createFolders(const std::string& path) {
+  // Each prefix that ends before a '/', then path itself.
+  for (std::size_t end = path.find('/', 1);; end = path.find('/', end + 1)) {
+    const std::string part = path.substr(0, end);
+    if (!part.empty() && mkdir(part.c_str(), 0777) != 0 && errno != EEXIST) return errno;
+    if (end == std::string::npos) break;
+  }
+  return folderAt(path);
+}

@@ -1,0 +1,9 @@
+#pragma once
+
+#include <string>
+
+// Creates the folder at path and every folder above it that is missing, with
+// the usual mode (0777 less the umask), as mkdir -p does. 0 when the folder
+// exists afterwards; else the errno value of the first creation that failed,
+// ENOTDIR when a part of path is a file.
+int createFolders(const std::string& path);

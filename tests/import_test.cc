@@ -1,0 +1,356 @@
+#include "import/import.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "input/employee_list.h"
+#include "input/payroll_sheet.h"
+#include "run_fixture.h"
+#include "test_support.h"
+
+namespace {
+
+// UTF-8 test text in Windows-1251: А to я at C0 to FF, Ё at A8, ё at B8.
+std::string windows1251(std::string_view utf8) {
+  std::string bytes;
+  for (std::size_t i = 0; i < utf8.size(); ++i) {
+    const unsigned char lead = static_cast<unsigned char>(utf8[i]);
+    if (lead < 0x80) {
+      bytes += static_cast<char>(lead);
+      continue;
+    }
+    const unsigned code = (lead & 0x1Fu) << 6 | (static_cast<unsigned char>(utf8[++i]) & 0x3Fu);
+    if (code == 0x401) bytes += '\xA8';
+    else if (code == 0x451) bytes += '\xB8';
+    else bytes += static_cast<char>(0xC0 + (code - 0x410));
+  }
+  return bytes;
+}
+
+// Cells joined by separator into one row; rows each closed by line end.
+std::string table(const std::vector<std::vector<std::string>>& rows, char separator, const char* lineEnd = "\r\n") {
+  std::string text;
+  for (const auto& row : rows) {
+    for (std::size_t i = 0; i < row.size(); ++i) {
+      if (i > 0) text += separator;
+      text += row[i];
+    }
+    text += lineEnd;
+  }
+  return text;
+}
+
+// A list row of 25 cells: the named ones as given, the rest empty.
+std::vector<std::string> listRow(std::vector<std::pair<int, std::string>> cells) {
+  std::vector<std::string> row(25);
+  for (auto& [field, text] : cells) {
+    if (static_cast<std::size_t>(field) > row.size()) row.resize(field);
+    row[field - 1] = text;
+  }
+  return row;
+}
+
+// What a list line is meant to say, as the legacy read should see it.
+struct MeantPerson {
+  int key;
+  const char* surname;
+  const char* firstName;
+  const char* patronymic;
+  int numberAfterName;
+  const char* insurance;  // "" for none, else the four groups as "NNN NNN NNN NN"
+  int kind;
+  const char* series1;
+  const char* series2;
+  const char* documentNumber;
+  const char* issuer;
+  CalendarDate issueDate;
+  bool untilPresent;
+  CalendarDate until;
+  bool fromPresent;
+  CalendarDate from;
+};
+
+void expectListReadsAsMeant(const std::string& canonical, const std::vector<MeantPerson>& meant) {
+  auto reader = readerOver(canonical);
+  PersonRecord record;
+  std::size_t count = 0;
+  for (;; ++count) {
+    reader->readInteger(record.personKey);
+    if (reader->atEnd() || reader->hasFailed()) break;
+    readListFields(*reader, record);
+    ASSERT_LT(count, meant.size());
+    const MeantPerson& m = meant[count];
+    SCOPED_TRACE(m.key);
+    EXPECT_FALSE(reader->hasFailed());
+    EXPECT_EQ(record.personKey, m.key);
+    EXPECT_EQ(std::string(record.name.surname), cp866(m.surname));
+    EXPECT_EQ(std::string(record.name.firstName), cp866(m.firstName));
+    EXPECT_EQ(std::string(record.name.patronymic), cp866(m.patronymic));
+    EXPECT_EQ(record.numberAfterName, m.numberAfterName);
+    const std::string insurance = std::string(m.insurance);
+    EXPECT_EQ(record.insuranceNumber.present, insurance.empty() ? 0 : 1);
+    if (!insurance.empty()) {
+      EXPECT_EQ(std::string(record.insuranceNumber.group1) + " " + record.insuranceNumber.group2 + " " +
+                    record.insuranceNumber.group3 + " " + record.insuranceNumber.checkGroup,
+                insurance);
+    }
+    EXPECT_EQ(record.identityDocument.kind, m.kind);
+    EXPECT_EQ(std::string(record.identityDocument.series1), cp866(m.series1));
+    EXPECT_EQ(std::string(record.identityDocument.series2), cp866(m.series2));
+    EXPECT_EQ(std::string(record.identityDocument.number), cp866(m.documentNumber));
+    EXPECT_EQ(std::string(record.identityDocument.issuer), cp866(m.issuer));
+    EXPECT_EQ(record.identityDocument.issueDate, m.issueDate);
+    EXPECT_EQ(record.employedUntilPresent, m.untilPresent ? 1 : 0);
+    if (m.untilPresent) {
+      EXPECT_EQ(record.employedUntil, m.until);
+    }
+    EXPECT_EQ(record.employedFromPresent, m.fromPresent ? 1 : 0);
+    if (m.fromPresent) {
+      EXPECT_EQ(record.employedFrom, m.from);
+    }
+  }
+  EXPECT_EQ(count, meant.size());
+  EXPECT_TRUE(reader->atEnd());
+}
+
+const std::vector<MeantPerson> kMeantPersons = {
+    {7, "Иванов", "Иван", "Иванович", 3, "112 233 445 95", 1, "IV", "АБ", "123456", "ОВД  Москва", {16, 4, 2001}, false, {}, true, {16, 4, 2001}},
+    {12, "Пётрова", "Анна Мария", "", 0, "012 233 445 86", 21, "45", "01", "654321", "", {0, 0, 0}, true, {31, 12, 2001}, true, {1, 2, 1999}},
+    {3, "Ли", "Ю", "", 0, "", 0, "", "", "", "", {5, 6, 1990}, false, {}, false, {}},
+};
+
+// The persons above as people write them: headings, a total, and the cells
+// in the forms spreadsheets give.
+std::vector<std::vector<std::string>> writtenPersons(char separator) {
+  const std::string comma = separator == ',' ? "\"ОВД, Москва\"" : "ОВД, Москва";
+  return {
+      {"Список работников"},
+      {"Таб. ном.", "Фамилия", "Имя"},
+      {"1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12", "13",
+       "14", "15", "16", "17", "18", "19", "20", "21", "22", "23", "24", "25"},
+      listRow({{1, "007"}, {2, "\" Иванов \""}, {3, "Иван"}, {4, " Иванович"}, {5, "3"}, {6, "112-233-445 95"},
+               {7, "1"}, {8, "IV-АБ"}, {9, "123456"}, {11, comma}, {12, "16.04.2001 г."}, {25, "2001-04-16"}}),
+      {"", "", ""},
+      listRow({{1, "12"}, {2, "Пётрова"}, {3, "Анна Мария"}, {5, "0"}, {6, "1223344586"}, {7, "21"},
+               {8, "45 01"}, {9, "654321"}, {24, "31.12.01"}, {25, "1/2/1999"}}),
+      listRow({{1, "3"}, {2, "Ли"}, {3, "Ю"}, {12, "5-6-1990"}}),
+      {"Итого: 3"},
+  };
+}
+
+TEST(Import, ListRoundTripsThroughTheLegacyRead) {
+  struct Form {
+    const char* name;
+    std::string bytes;
+  };
+  const Form forms[] = {
+      {"UTF-8 with BOM, semicolons", "\xEF\xBB\xBF" + table(writtenPersons(';'), ';')},
+      {"Windows-1251, tabs, LF", windows1251(table(writtenPersons('\t'), '\t', "\n"))},
+      {"UTF-8, commas, quoted", table(writtenPersons(','), ',')},
+  };
+  for (const Form& form : forms) {
+    SCOPED_TRACE(form.name);
+    const Imported imported = importList(form.bytes);
+    ASSERT_TRUE(imported.problems.empty()) << formatImportNote(imported.problems.front());
+    expectListReadsAsMeant(imported.text, kMeantPersons);
+  }
+}
+
+TEST(Import, ListCanonicalBytes) {
+  const Imported imported = importList(table(writtenPersons(';'), ';'));
+  const std::string commas13to23 = ",,,,,,,,,,,";
+  EXPECT_EQ(imported.text,
+            dosText("7,Иванов,Иван,Иванович,3,112-233-445 95,1,IV-АБ,123456,,ОВД  Москва,16.04.2001," + commas13to23 +
+                    ",16.04.2001\n"
+                    "12,Пётрова,Анна Мария,,0,012-233-445 86,21,45 01,654321,,,,0" + commas13to23 +
+                    "31.12.2001,01.02.1999\n"
+                    "3,Ли,Ю,,0,,00, ,,,,05.06.1990," + commas13to23 + ",\n"));
+  const std::vector<ImportNote> changes = {
+      {4, "issuer: a comma or line end written as a blank"},
+      {6, "insurance number: its leading 0 put back"},
+      {7, "field 5: empty, written as 0"},
+      {7, "document kind: empty, written as 0"},
+  };
+  EXPECT_EQ(imported.changes, changes);
+}
+
+// What a sheet row is meant to credit, summed as the legacy read sums.
+struct MeantRow {
+  int key;
+  float amountA;
+  float amountB;
+};
+
+std::vector<std::vector<std::string>> writtenRows(bool decimalComma, char separator) {
+  auto amount = [&](std::string text) {
+    if (decimalComma) {
+      for (std::size_t i = 0; i + 1 < text.size(); ++i) {
+        if (text[i] == '.' && text[i + 1] >= '0' && text[i + 1] <= '9') text[i] = ',';
+      }
+    }
+    return separator == ',' && text.find(',') != std::string::npos ? "\"" + text + "\"" : text;
+  };
+  const std::string name = separator == ',' ? "\"Иванов, И.\"" : "Иванов, И.";
+  return {
+      {"Ведомость за январь 2001 г."},
+      {"1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12", "13", "14", "15"},
+      {"007", amount("1 234.50"), amount("0.5"), amount("100.25 руб."), name, "10", "", "", "x", amount("2.25"), "-",
+       amount("1000.75"), "", "", "", "примечание"},
+      {"2", "", "", "", "", "", "", "", "", "", "", "", "", "", ""},
+      {"Итого", amount("1 236.50"), "", "", "", "", "", "", "", "", "", "", "", "", ""},
+  };
+}
+
+TEST(Import, SheetRoundTripsThroughTheLegacyRead) {
+  struct Form {
+    const char* name;
+    std::string bytes;
+  };
+  const Form forms[] = {
+      {"UTF-8 with BOM, semicolons, decimal commas", "\xEF\xBB\xBF" + table(writtenRows(true, ';'), ';')},
+      {"Windows-1251, semicolons, points", windows1251(table(writtenRows(false, ';'), ';'))},
+      {"UTF-8, commas, quoted decimal commas", table(writtenRows(true, ','), ',')},
+  };
+  const MeantRow meant[] = {{7, 1335.25f, 1013.0f}, {2, 0, 0}};
+  for (const Form& form : forms) {
+    SCOPED_TRACE(form.name);
+    const Imported imported = importSheet(form.bytes);
+    ASSERT_TRUE(imported.problems.empty()) << formatImportNote(imported.problems.front());
+    auto reader = readerOver(imported.text);
+    for (const MeantRow& m : meant) {
+      SheetRow row;
+      readSheetRow(*reader, row);
+      EXPECT_FALSE(reader->hasFailed());
+      EXPECT_EQ(row.personKey, m.key);
+      EXPECT_EQ(row.amountA, m.amountA);
+      EXPECT_EQ(row.amountB, m.amountB);
+    }
+    EXPECT_EQ(reader->peekChar(), -1);
+  }
+}
+
+TEST(Import, SheetCanonicalBytes) {
+  const Imported imported = importSheet(table(writtenRows(true, ';'), ';'));
+  EXPECT_EQ(imported.text, dosText("7,1234.50,0.50,100.25,Иванов  И.,10.00,,,x,2.25,0.00,1000.75,,,,примечание\n"
+                                   "2,0.00,0.00,0.00,,0.00,,,,0.00,0.00,0.00,,,,\n"));
+  const std::vector<ImportNote> changes = {{3, "column 5: a comma or line end written as a blank"}};
+  EXPECT_EQ(imported.changes, changes);
+}
+
+struct RefusalCase {
+  bool list;
+  std::string text;  // UTF-8, ';' between cells
+  std::vector<std::string> problems;
+};
+
+std::string listText(std::vector<std::pair<int, std::string>> cells) {
+  cells.insert(cells.begin(), {1, "1"});
+  return table({listRow(std::move(cells))}, ';');
+}
+
+std::string sheetText(std::vector<std::string> cells) {
+  cells.resize(15);
+  return table({cells}, ';');
+}
+
+TEST(Import, LongUnreadTextsAreCut) {
+  const Imported list = importList(listText({{11, std::string(80, 'x')}}));
+  EXPECT_NE(list.text.find("," + std::string(78, 'x') + ","), std::string::npos);
+  const Imported sheet = importSheet(sheetText({"1", "", "", "", std::string(500, 'y')}));
+  EXPECT_EQ(sheet.text, "1,0.00,0.00,0.00," + std::string(498, 'y') + ",0.00,,,,0.00,0.00,0.00,,,,\r\n");
+  const std::vector<ImportNote> listChanges = {
+      {1, "field 5: empty, written as 0"}, {1, "document kind: empty, written as 0"}, {1, "issuer: cut to 78 bytes"}};
+  EXPECT_EQ(list.changes, listChanges);
+  const std::vector<ImportNote> sheetChanges = {{1, "column 5: cut to 498 bytes"}};
+  EXPECT_EQ(sheet.changes, sheetChanges);
+}
+
+TEST(Import, Refusals) {
+  const RefusalCase cases[] = {
+      {true, listText({{2, "Ив,анов"}}), {"1: surname: a comma, quote or line end in the name"}},
+      {true, listText({{3, "\"Ив\"\"ан\""}}), {"1: first name: a comma, quote or line end in the name"}},
+      {true, listText({{4, "\"Ива\nнович\""}}), {"1: patronymic: a comma, quote or line end in the name"}},
+      {true, listText({{2, std::string(39, 'x')}}), {"1: surname: 39 bytes, more than 38"}},
+      {true, listText({{2, "Smith™"}}), {"1: surname: a character CP866 cannot hold"}},
+      {true, listText({{12, "31.02.2001"}}), {"1: issue date: no date"}},
+      {true, listText({{25, "вчера"}}), {"1: employed from: no date"}},
+      {true, listText({{24, "2.3.0999"}}), {"1: employed until: a year before 1000"}},
+      {true, listText({{6, "123-456"}}), {"1: insurance number: not one"}},
+      {true, listText({{5, "x"}, {7, "паспорт"}}), {"1: field 5: no number", "1: document kind: no number"}},
+      {true, listText({{10, "x"}}), {"1: field 10: not empty"}},
+      {true, listText({{15, "a,b"}}), {"1: field 15: a comma in the text"}},
+      {true, listText({{7, "1"}, {8, "ABCDEFG-1"}}), {"1: series: a part longer than 6 bytes"}},
+      {true, listText({{26, "x"}}), {"1: a cell past field 25 is not empty"}},
+      {true, "1;a;b\r\n", {"1: 3 cells, fewer than the 25 the layout needs"}},
+      {true, listText({}) + "Итого\r\n" + listText({}), {"2: a row whose key is no number between data rows"}},
+      {false, sheetText({"1", "-5"}), {"1: column 2: a negative amount"}},
+      {false, sheetText({"1", "", "1,234"}), {"1: column 3: more than two decimals"}},
+      {false, sheetText({"1", "", "", "", "", "", "", "", "", "", "", "1e5"}), {"1: column 12: no amount"}},
+      {false, sheetText({"1", "", "", "", "", "", "a,b"}), {"1: column 7: a comma in the text"}},
+      {false, "1;a;3\r\n", {"1: 3 cells, fewer than the 15 the layout needs"}},
+      {false, sheetText({"2147483648"}), {"1: no row whose key is a number"}},  // beyond 32 bits: no key
+      {false, "Ведомость\r\n1;2;3\r\n", {"1: no row whose key is a number"}},
+      {false, "", {}},
+      {false, sheetText({"1"}) + "x;1\r\n" + sheetText({"2"}),
+       {"2: a row whose key is no number between data rows"}},
+  };
+  for (const RefusalCase& c : cases) {
+    SCOPED_TRACE(c.text);
+    const Imported imported = c.list ? importList(c.text) : importSheet(c.text);
+    std::vector<std::string> problems;
+    for (const ImportNote& note : imported.problems) problems.push_back(formatImportNote(note));
+    EXPECT_EQ(problems, c.problems);
+    if (!c.problems.empty()) {
+      EXPECT_EQ(imported.text, "");
+    }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+RunFixture::Result runImport(const RunFixture& tree, std::vector<std::string> arguments) {
+  return tree.run({.binary = PFIMPORT_BINARY, .arguments = std::move(arguments)});
+}
+
+TEST(ImportProgram, WritesTheListAndTheSheetsIntoTheDataFolder) {
+  RunFixture tree;
+  tree.writeFile("in/list.csv", "Таб;Фамилия\n" + table({listRow({{1, "5"}, {2, "Ли"}, {5, "1"}, {7, "1"}, {12, "1.2.1990"}})}, ';'));
+  tree.writeFile("in/jan.csv", "5;1,5;;;;;;;;;;;;;\n6;2;;;;;;;;;;;;;\nИтого;3,5\n");
+  const RunFixture::Result result =
+      runImport(tree, {"-C", "data", "--list", "in/list.csv", "--month", "1", "in/jan.csv"});
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(tree.readFile("data/gotprog/ok/cpisok"), dosText("5,Ли,,,1,,1,-,,,,01.02.1990,,,,,,,,,,,,,\n"));
+  EXPECT_EQ(tree.readFile("data/zarplata/vedzar.1"), "5,1.50,0.00,0.00,,0.00,,,,0.00,0.00,0.00,,,,\r\n"
+                                                   "6,2.00,0.00,0.00,,0.00,,,,0.00,0.00,0.00,,,,\r\n");
+}
+
+TEST(ImportProgram, ARefusedLineWritesNothing) {
+  RunFixture tree;
+  tree.writeFile("jan.csv", "5;1,5;;;;;;;;;;;;;\n");
+  tree.writeFile("feb.csv", "5;-1;;;;;;;;;;;;;\n");
+  const RunFixture::Result result = runImport(tree, {"--month", "1", "jan.csv", "--month", "2", "feb.csv"});
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.err, "feb.csv:1: column 2: a negative amount\npfimport: nothing written\n");
+  EXPECT_FALSE(tree.exists("zarplata"));
+}
+
+TEST(ImportProgram, WrongArgumentsGiveTheUsage) {
+  const std::vector<std::string> cases[] = {
+      {}, {"--month", "13", "x.csv"}, {"--month", "1"}, {"--list"}, {"--list", "a", "--list", "b"},
+      {"--month", "1", "a", "--month", "1", "b"}, {"x.csv"},
+  };
+  for (const auto& arguments : cases) {
+    RunFixture tree;
+    const RunFixture::Result result = runImport(tree, arguments);
+    EXPECT_EQ(result.status, 64);
+    EXPECT_EQ(result.err.rfind("pfimport: wrong argument", 0), 0u) << result.err;
+    EXPECT_NE(result.err.find("usage: pfimport"), std::string::npos);
+  }
+}
+
+}  // namespace
