@@ -4,7 +4,9 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -296,6 +298,66 @@ TEST(WholeRun, AFaultLeavesEachOutputOldOrReplacedWhole) {
     }
     EXPECT_EQ(strayTemporaries(tree), "");
     EXPECT_FALSE(tree.exists("elsewhere") && tree.readFile("elsewhere") != "old report");
+  }
+}
+
+TEST(WholeRun, AnInputOrTheSettingsThatIsNoRegularFileIsRefusedAtOnce) {
+  // What stands at the name, after links; a FIFO without a writer would hold
+  // a reader that waits for one for ever.
+  struct Kind {
+    const char* what;
+    std::function<void(const std::string&)> make;
+    std::string reason;
+  };
+  const Kind kinds[] = {
+      {"a FIFO", [](const std::string& at) { ASSERT_EQ(mkfifo(at.c_str(), 0600), 0); }, "a FIFO, not a regular file"},
+      {"a link to /dev/zero", [](const std::string& at) { ASSERT_EQ(symlink("/dev/zero", at.c_str()), 0); },
+       "a device, not a regular file"},
+      {"a socket",
+       [](const std::string& at) {
+         const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+         sockaddr_un address{};
+         address.sun_family = AF_UNIX;
+         ASSERT_LT(at.size(), sizeof address.sun_path);
+         at.copy(address.sun_path, at.size());
+         ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+         close(fd);
+       },
+       "a socket, not a regular file"},
+      {"a link to nothing", [](const std::string& at) { ASSERT_EQ(symlink("nowhere", at.c_str()), 0); },
+       "a link to a file that does not exist"},
+      {"a folder", [](const std::string& at) { ASSERT_EQ(mkdir(at.c_str(), 0700), 0); }, "Is a directory"},
+  };
+  // Where it stands, and the console of the run up to there.
+  struct Place {
+    std::string file;
+    std::string out;
+  };
+  const Place places[] = {
+      {kListPath, ""},
+      {"zarplata/vedzar.1", "0\r\n" + monthHeaders(1, 1)},
+      {"pfreport.toml", ""},
+  };
+  for (const Place& place : places) {
+    for (const Kind& kind : kinds) {
+      SCOPED_TRACE(kind.what + (" as " + place.file));
+      RunFixture tree;
+      tree.makeDir("gotprog/ok");
+      tree.makeDir("zarplata");
+      if (place.file != kListPath) tree.writeFile(kListPath, "");
+      tree.writeFile("out.txt", "old report");
+      kind.make(tree.path(place.file));
+      const auto before = tree.snapshot();
+      const auto started = std::chrono::steady_clock::now();
+      // A run that waits is ended after 10 s, and so fails here.
+      auto result = tree.run({.signal = SIGKILL, .signalAfterMs = 10000});
+      EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(1));
+      EXPECT_EQ(result.status, 1);
+      EXPECT_EQ(result.out, place.out);
+      EXPECT_EQ(result.err, "pfreport: cannot open " + place.file + ": " + kind.reason + "\n");
+      EXPECT_EQ(tree.snapshot(), before);
+      EXPECT_FALSE(tree.exists("hand.txt"));
+    }
   }
 }
 

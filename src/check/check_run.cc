@@ -546,7 +546,7 @@ int runCheck(const CheckOptions& options, std::FILE* out, std::FILE* errors) {
   Settings settings;
   if (Failure failure = readSettings(settings)) {
     if (failure.kind != Failure::Kind::kBadSettings && failure.kind != Failure::Kind::kNameClash) {
-      std::fprintf(errors, "pfcheck: cannot read %s: %s\n", failure.path.c_str(), std::strerror(failure.error));
+      std::fprintf(errors, "pfcheck: cannot read %s: %s\n", failure.path.c_str(), errorText(failure.error));
       return 2;
     }
     std::uint64_t line = 0;
@@ -592,7 +592,7 @@ int runCheck(const CheckOptions& options, std::FILE* out, std::FILE* errors) {
     return 0;
   };
   auto problem = [&](const std::string& path, int error) {
-    std::fprintf(errors, "pfcheck: cannot read %s: %s\n", path.c_str(), std::strerror(error));
+    std::fprintf(errors, "pfcheck: cannot read %s: %s\n", path.c_str(), errorText(error));
     return 2;
   };
 

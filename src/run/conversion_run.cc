@@ -77,7 +77,7 @@ Failure openInput(const char* dosPath, std::unique_ptr<ByteSource>& source, std:
 
 // The one place where a failure becomes words and a status.
 int report(const Failure& failure, std::FILE* errors) {
-  const char* reason = failure.error != 0 ? std::strerror(failure.error) : "write failed";
+  const char* reason = failure.error != 0 ? errorText(failure.error) : "write failed";
   const char* path = failure.path.c_str();
   switch (failure.kind) {
     case Failure::Kind::kNone:
@@ -96,8 +96,6 @@ int report(const Failure& failure, std::FILE* errors) {
       std::fprintf(errors, "%s: %s\n", path, failure.other.c_str());
       return 1;
     case Failure::Kind::kInputNotOpened:
-      // O_EXCL met a link whose target does not exist: no file is created through it.
-      if (failure.error == EEXIST) reason = "a link to a file that does not exist";
       std::fprintf(errors, "pfreport: cannot open %s: %s\n", path, reason);
       return 1;
     case Failure::Kind::kInputUnreadable:

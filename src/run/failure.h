@@ -17,9 +17,9 @@ struct Failure {
     // Two spellings of one name both hold data and differ (path and
     // other): nothing says which is meant, status 1.
     kNameClash,
-    // The list or a sheet can be neither opened nor created (its folder is
-    // missing, a folder stands in its place, or it is a link to nothing):
-    // the run ends, status 1.
+    // The list, a sheet or the settings can be neither opened nor created
+    // (its folder is missing; a folder, a FIFO, a device, a socket or a link
+    // to nothing stands in its place): the run ends, status 1.
     kInputNotOpened,
     // The settings file pfreport.toml is not as it must be: path holds
     // "FILE:LINE" and other what is wrong; status 1, before anything else.
