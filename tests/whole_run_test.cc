@@ -522,6 +522,35 @@ TEST(WholeRun, TheSettingsFileNamesTheEmployer) {
   EXPECT_EQ(bad.snapshot(), before);
 }
 
+TEST(WholeRun, ASettingsFileTooLargeOrTooDeepStopsTheRunBeforeAnythingIsTouched) {
+  struct Case {
+    const char* what;
+    std::string text;
+    std::string err;
+  };
+  const Case cases[] = {
+      // Read only as far as one byte past the limit.
+      {"16 MB", std::string(16 << 20, '#'), "pfreport.toml: larger than 64 KiB; a settings file is a few lines\n"},
+      {"64 KiB and a byte", std::string((64 << 10) + 1, '\n'),
+       "pfreport.toml: larger than 64 KiB; a settings file is a few lines\n"},
+      {"arrays nested 60,000 deep", "\n\nx = " + std::string(60000, '['),
+       "pfreport.toml:3: nested deeper than 8 levels of tables, dotted keys or arrays; the settings need 2\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    RunFixture tree;
+    writeSmallYear(tree);
+    tree.writeFile("out.txt", "old report");
+    tree.writeFile("pfreport.toml", c.text);
+    const auto before = tree.snapshot();
+    auto result = tree.run();
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, c.err);
+    EXPECT_EQ(tree.snapshot(), before);
+  }
+}
+
 TEST(WholeRun, TheCommandLineRunsOnlyWithoutArgumentsOrWithAFolder) {
   RunFixture tree;
   writeSmallYear(tree);
