@@ -21,6 +21,7 @@
 
 #include "failing_allocator.h"
 #include "run_fixture.h"
+#include "system/replacement_file.h"
 #include "test_support.h"
 #include "test_trees.h"
 
@@ -428,11 +429,9 @@ TEST(WholeRun, AFileSizeLimitWhileEntriesGoToTheTemporaryFile) {
   EXPECT_EQ(strayTemporaries(tree), "");
 }
 
-TEST(WholeRun, ASignalLeavesEachOutputOldOrNewWhole) {
-  // A run long enough to be stopped anywhere: 2,000 persons, 12 sheets of
-  // 40,000 rows. Stopped at delays across the run, it leaves out.txt and
-  // hand.txt as they were or as a whole run writes them, and no stray file.
-  RunFixture tree;
+// 2,000 persons, 12 sheets of 40,000 rows: a run long enough to be stopped
+// anywhere.
+void writeLongYear(const RunFixture& tree) {
   std::string list;
   for (int key = 1; key <= 2000; ++key) list += listLine(std::to_string(key), "Ф", "И", "О", "112-233-445 95");
   tree.writeFile(kListPath, list);
@@ -441,27 +440,116 @@ TEST(WholeRun, ASignalLeavesEachOutputOldOrNewWhole) {
     for (int row = 0; row < 40000; ++row) sheet += std::to_string(row % 2000 + 1) + "," + std::to_string(row) + ".5,,,,7,,,,,,,,,,\r\n";
     tree.writeFile("zarplata/vedzar." + std::to_string(month), sheet);
   }
+}
+
+TEST(WholeRun, ASignalLeavesBothOutputsOldOrBothNew) {
+  // Stopped at delays across the run, it ends as the signal ends it and
+  // leaves out.txt and hand.txt both as they were or both as a whole run
+  // writes them, and no stray file. A signal sent only after the run closed
+  // its output finds it ended: such a step is not counted.
+  RunFixture tree;
+  writeLongYear(tree);
   const auto started = std::chrono::steady_clock::now();
   ASSERT_EQ(tree.run().status, 0);
   const int runMs = static_cast<int>(
       std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started).count());
   const std::string newReport = tree.readFile("out.txt"), newList = tree.readFile("hand.txt");
   const int signals[] = {SIGTERM, SIGINT, SIGHUP};
+  int sent = 0;
   for (int step = 0; step <= 10; ++step) {
     const int signal = signals[step % 3];
     SCOPED_TRACE("signal " + std::to_string(signal) + " after " + std::to_string(step * 10) + "% of a run");
     tree.writeFile("out.txt", "old report");
     tree.writeFile("hand.txt", "old list");
     auto result = tree.run({.signal = signal, .signalAfterMs = runMs * step / 10});
-    EXPECT_TRUE(result.status == 0 || result.status == 128 + signal) << result.status;
     const std::string report = tree.readFile("out.txt"), handList = tree.readFile("hand.txt");
-    EXPECT_TRUE(report == "old report" || report == newReport);
-    EXPECT_TRUE(handList == "old list" || handList == newList);
-    if (result.status == 0) {
+    if (result.signalSent) {
+      ++sent;
+      EXPECT_EQ(result.status, 128 + signal);
+      EXPECT_TRUE((report == "old report" && handList == "old list") || (report == newReport && handList == newList));
+    } else {
+      EXPECT_EQ(result.status, 0);
       EXPECT_TRUE(report == newReport && handList == newList);
     }
     EXPECT_EQ(strayTemporaries(tree), "");
   }
+  EXPECT_GE(sent, 5);
+}
+
+// What the step hook below does in the run it is set in: at step of the
+// file named stepFile, it raises stepSignal.
+ReplacementStep stepToStop;
+const char* stepFile = "";
+int stepSignal = 0;
+void raiseAtStep(ReplacementStep step, const std::string& path) {
+  if (step == stepToStop && path == stepFile) std::raise(stepSignal);
+}
+
+TEST(WholeRun, ASignalAtEachStepOfTheReplacingLeavesBothOutputsOldOrBothNew) {
+  RunFixture reference;
+  writeSmallYear(reference);
+  ASSERT_EQ(reference.run().status, 0);
+  const std::string newReport = reference.readFile("out.txt"), newList = reference.readFile("hand.txt");
+  struct Case {
+    const char* what;
+    ReplacementStep step;
+    const char* file;
+    int signal;
+    Left both;
+  };
+  const Case cases[] = {
+      {"out.txt's temporary file created", ReplacementStep::kCreated, "out.txt", SIGINT, Left::kOld},
+      {"hand.txt's temporary file created", ReplacementStep::kCreated, "hand.txt", SIGTERM, Left::kOld},
+      {"out.txt's temporary file flushed", ReplacementStep::kFinished, "out.txt", SIGHUP, Left::kOld},
+      {"hand.txt's temporary file flushed, before the first rename", ReplacementStep::kFinished, "hand.txt", SIGINT,
+       Left::kOld},
+      // From the first rename to the last the signal waits.
+      {"after the first rename, before the second", ReplacementStep::kRenamed, "out.txt", SIGTERM, Left::kNew},
+      {"after the last rename", ReplacementStep::kRenamed, "hand.txt", SIGHUP, Left::kNew},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    RunFixture tree;
+    writeSmallYear(tree);
+    tree.writeFile("out.txt", "old report");
+    tree.writeFile("hand.txt", "old list");
+    auto result = tree.runInProcess(Threads::kSeveral, [&] {
+      stepToStop = c.step;
+      stepFile = c.file;
+      stepSignal = c.signal;
+      setReplacementStepHook(raiseAtStep);
+    });
+    EXPECT_EQ(result.status, 128 + c.signal);
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(tree.readFile("out.txt"), c.both == Left::kOld ? "old report" : newReport);
+    EXPECT_EQ(tree.readFile("hand.txt"), c.both == Left::kOld ? "old list" : newList);
+    EXPECT_EQ(strayTemporaries(tree), "");
+  }
+}
+
+TEST(WholeRun, ASignalIgnoredFromTheStartStaysIgnored) {
+  // As under nohup: SIGHUP is ignored when the run starts, and sent at
+  // delays across the run; every run completes.
+  RunFixture tree;
+  writeLongYear(tree);
+  const auto started = std::chrono::steady_clock::now();
+  ASSERT_EQ(tree.run().status, 0);
+  const int runMs = static_cast<int>(
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started).count());
+  const std::string newReport = tree.readFile("out.txt"), newList = tree.readFile("hand.txt");
+  int sent = 0;
+  for (int step = 1; step <= 9; step += 2) {
+    SCOPED_TRACE("SIGHUP after " + std::to_string(step * 10) + "% of a run");
+    tree.writeFile("out.txt", "old report");
+    tree.writeFile("hand.txt", "old list");
+    auto result = tree.run({.signal = SIGHUP, .signalAfterMs = runMs * step / 10, .ignoredSignal = SIGHUP});
+    sent += result.signalSent;
+    EXPECT_EQ(result.status, 0);
+    EXPECT_TRUE(tree.readFile("out.txt") == newReport);
+    EXPECT_TRUE(tree.readFile("hand.txt") == newList);
+    EXPECT_EQ(strayTemporaries(tree), "");
+  }
+  EXPECT_GE(sent, 2);
 }
 
 TEST(WholeRun, OutOfMemoryAnywhereReplacesNoOutput) {

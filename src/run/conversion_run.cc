@@ -21,6 +21,7 @@
 #include "system/drive_path.h"
 #include "system/file.h"
 #include "system/replacement_file.h"
+#include "system/signal_cleanup.h"
 
 namespace {
 
@@ -180,6 +181,9 @@ int convert(TextWriter& console, std::FILE* errors, Threads threads, Hints& hint
   ReplacementSink reportFile(reportPath), listFile(listPath);
   Failure reportWritten = runReportPhase(persons, settings.employer, reportFile, threads);
   Failure listWritten = runHandListPhase(persons, listFile);
+  // From the first rename to the last a signal waits, so that it leaves both
+  // outputs old or both new.
+  SignalHold renaming;
   const int reportStatus = report(commit(reportWritten, reportFile, reportPath), errors);
   hints.builtInEmployer = reportStatus == 0 && !settings.fromFile;
   const int listStatus = report(commit(listWritten, listFile, listPath), errors);

@@ -33,7 +33,15 @@ mode_t newFileMode() {
   return 0666 & ~mask;
 }
 
+ReplacementStepHook stepHook = nullptr;
+
+void reach(ReplacementStep step, const std::string& path) {
+  if (stepHook != nullptr) stepHook(step, path);
+}
+
 }  // namespace
+
+void setReplacementStepHook(ReplacementStepHook hook) { stepHook = hook; }
 
 int ReplacementFile::create(const std::string& path) {
   discard();
@@ -43,12 +51,19 @@ int ReplacementFile::create(const std::string& path) {
   temporary_ += nameOf(path);
   temporary_ += kMark;
   temporary_ += "XXXXXX";
-  if (int error = File::createUnique(temporary_, file_)) {
-    temporary_.clear();
-    return error;
+  {
+    // A signal between the creating and the registering would leave the
+    // file behind: it waits until both are done.
+    SignalHold hold;
+    if (int error = File::createUnique(temporary_, file_)) {
+      temporary_.clear();
+      return error;
+    }
+    registerTemporary(temporary_.c_str());
   }
-  registerTemporary(temporary_.c_str());
   written_ = flushedFrom_ = 0;
+  finished_ = false;
+  reach(ReplacementStep::kCreated, path_);
   return 0;
 }
 
@@ -67,7 +82,7 @@ int ReplacementFile::write(const char* data, std::size_t size) {
   return 0;
 }
 
-int ReplacementFile::commit() {
+int ReplacementFile::finish() {
   if (!file_.isOpen()) return EBADF;
   const int fd = file_.descriptor();
   struct stat old;
@@ -86,6 +101,16 @@ int ReplacementFile::commit() {
     discard();
     return error;
   }
+  finished_ = true;
+  reach(ReplacementStep::kFinished, path_);
+  return 0;
+}
+
+int ReplacementFile::commit() {
+  if (!finished_) {
+    if (int error = finish()) return error;
+  }
+  if (temporary_.empty()) return EBADF;
   if (::rename(temporary_.c_str(), path_.c_str()) != 0) {
     const int error = errno;
     discard();
@@ -93,6 +118,8 @@ int ReplacementFile::commit() {
   }
   unregisterTemporary(temporary_.c_str());
   temporary_.clear();
+  finished_ = false;
+  reach(ReplacementStep::kRenamed, path_);
   // The new name lasts through a power cut once the folder is flushed too.
   const std::string folder = folderOf(path_);
   const int dir = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -105,6 +132,7 @@ int ReplacementFile::commit() {
 
 void ReplacementFile::discard() {
   file_.close();
+  finished_ = false;
   if (!temporary_.empty()) {
     ::unlink(temporary_.c_str());
     unregisterTemporary(temporary_.c_str());
