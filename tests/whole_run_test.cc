@@ -6,6 +6,7 @@
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -359,6 +360,59 @@ TEST(WholeRun, AnInputOrTheSettingsThatIsNoRegularFileIsRefusedAtOnce) {
       EXPECT_EQ(tree.snapshot(), before);
       EXPECT_FALSE(tree.exists("hand.txt"));
     }
+  }
+}
+
+TEST(WholeRun, AnOutputIsWrittenOnlyWhereNothingOrARegularFileOrALinkStands) {
+  // A FIFO, a socket or a device where an output belongs is left as it is,
+  // and the other output is still replaced.
+  RunFixture reference;
+  writeSmallYear(reference);
+  const auto expected = reference.run();
+  ASSERT_EQ(expected.status, 0);
+  const std::string newList = reference.readFile("hand.txt");
+  struct Case {
+    const char* what;
+    std::function<void(const std::string&)> make;
+    std::string reason;
+    mode_t kind;
+  };
+  const Case cases[] = {
+      {"a FIFO", [](const std::string& at) { ASSERT_EQ(mkfifo(at.c_str(), 0600), 0); }, "a FIFO, not a regular file",
+       S_IFIFO},
+      {"a socket",
+       [](const std::string& at) {
+         const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+         sockaddr_un address{};
+         address.sun_family = AF_UNIX;
+         ASSERT_LT(at.size(), sizeof address.sun_path);
+         at.copy(address.sun_path, at.size());
+         ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+         close(fd);
+       },
+       "a socket, not a regular file", S_IFSOCK},
+      {"a device (made only by root)",
+       [](const std::string& at) { ASSERT_EQ(mknod(at.c_str(), S_IFCHR | 0600, makedev(1, 3)), 0); },
+       "a device, not a regular file", S_IFCHR},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.kind == S_IFCHR && geteuid() != 0) {
+      GTEST_SKIP() << "making a device needs root; the other kinds were checked";
+    }
+    RunFixture tree;
+    writeSmallYear(tree);
+    tree.writeFile("hand.txt", "old list");
+    c.make(tree.path("out.txt"));
+    auto result = tree.run();
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(result.out, expected.out);
+    EXPECT_EQ(result.err, "pfreport: cannot write out.txt: " + c.reason + "\n" + kSmallYearHints);
+    struct stat status;
+    ASSERT_EQ(lstat(tree.path("out.txt").c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & S_IFMT, c.kind);
+    EXPECT_TRUE(tree.readFile("hand.txt") == newList);
+    EXPECT_EQ(strayTemporaries(tree), "");
   }
 }
 

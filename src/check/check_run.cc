@@ -500,6 +500,13 @@ std::string canonical(const std::string& path) {
 // one the report is made from or into; 0, or 2 after one line on errors.
 int writePage(const std::string& file, const std::string& html, const std::vector<std::string>& paths,
               const Settings& settings, std::FILE* errors) {
+  if (file == "-") {
+    if (std::fwrite(html.data(), 1, html.size(), stdout) != html.size() || std::fflush(stdout) != 0) {
+      std::fprintf(errors, "pfcheck: cannot write the review page to standard output\n");
+      return 2;
+    }
+    return 0;
+  }
   std::vector<std::string> taken(paths.begin(), paths.end());
   taken.push_back(settings.path);
   for (const char* output : {"out.txt", "hand.txt"}) taken.push_back(findDrivePath(output).path);
@@ -511,14 +518,16 @@ int writePage(const std::string& file, const std::string& html, const std::vecto
     }
   }
   ReplacementFile page;
-  int error = page.create(file);
+  // Never through a link: the page holds insurance numbers, and a link may
+  // lead anywhere.
+  int error = page.create(file, LinkAtPath::kRefused);
   if (error == 0) {
     page.forceMode(0600);  // it holds insurance numbers
     error = page.write(html.data(), html.size());
   }
   if (error == 0) error = page.commit();
   if (error != 0) {
-    std::fprintf(errors, "pfcheck: cannot write %s: %s\n", file.c_str(), std::strerror(error));
+    std::fprintf(errors, "pfcheck: cannot write %s: %s\n", file.c_str(), errorText(error));
     return 2;
   }
   return 0;

@@ -16,7 +16,8 @@ constexpr const char* kUsage =
     "  -C DIR     check the data folder DIR, as if started there\n"
     "  --all      every finding, not five per kind and file\n"
     "  --html FILE  also write a review page to FILE: the persons and their months at a glance, the findings,\n"
-    "             the monthly totals (mode 0600: it holds insurance numbers)\n"
+    "             the monthly totals (mode 0600: it holds insurance numbers); FILE - is standard output,\n"
+    "             and the findings then go to standard error\n"
     "  --page-date YYYY-MM-DD  the date the page shows, instead of today's\n"
     "  --help     this text\n"
     "  --version  the version\n"
@@ -51,7 +52,8 @@ int main(int argc, char** argv) {
     }
   }
   try {
-    return runCheck(options, stdout, stderr);
+    // With the page on standard output, the findings go to standard error.
+    return runCheck(options, options.html == "-" ? stderr : stdout, stderr);
   } catch (const std::bad_alloc&) {
     std::fputs("pfcheck: out of memory\n", stderr);
     return 2;

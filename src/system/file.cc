@@ -30,6 +30,8 @@ const char* errorText(int error) {
       return "a socket, not a regular file";
     case kLinkToNothing:
       return "a link to a file that does not exist";
+    case kIsLink:
+      return "a symbolic link, not a regular file";
     default:
       return std::strerror(error);
   }

@@ -13,6 +13,9 @@ enum SystemError : int {
   kIsSocket = -3,
   // A link whose target does not exist stands where a file is read.
   kLinkToNothing = -4,
+  // A symbolic link stands where a file that must not be written through
+  // one (the review page) would replace it.
+  kIsLink = -5,
 };
 
 // The words for an error value of this layer: an errno value's, or one of

@@ -33,6 +33,19 @@ mode_t newFileMode() {
   return 0666 & ~mask;
 }
 
+// 0 when nothing, a regular file or (if allowed) a symbolic link stands at
+// path, else why the file there must not be replaced.
+int replaceable(const std::string& path, LinkAtPath link) {
+  struct stat status;
+  if (::lstat(path.c_str(), &status) != 0) return errno == ENOENT ? 0 : errno;
+  if (S_ISREG(status.st_mode)) return 0;
+  if (S_ISLNK(status.st_mode)) return link == LinkAtPath::kReplaced ? 0 : kIsLink;
+  if (S_ISDIR(status.st_mode)) return EISDIR;
+  if (S_ISFIFO(status.st_mode)) return kIsFifo;
+  if (S_ISSOCK(status.st_mode)) return kIsSocket;
+  return kIsDevice;
+}
+
 ReplacementStepHook stepHook = nullptr;
 
 void reach(ReplacementStep step, const std::string& path) {
@@ -43,9 +56,11 @@ void reach(ReplacementStep step, const std::string& path) {
 
 void setReplacementStepHook(ReplacementStepHook hook) { stepHook = hook; }
 
-int ReplacementFile::create(const std::string& path) {
+int ReplacementFile::create(const std::string& path, LinkAtPath link) {
   discard();
+  if (int error = replaceable(path, link)) return error;
   path_ = path;
+  link_ = link;
   temporary_ = folderOf(path);
   temporary_ += ".";
   temporary_ += nameOf(path);
@@ -111,6 +126,10 @@ int ReplacementFile::commit() {
     if (int error = finish()) return error;
   }
   if (temporary_.empty()) return EBADF;
+  if (int error = replaceable(path_, link_)) {
+    discard();
+    return error;
+  }
   if (::rename(temporary_.c_str(), path_.c_str()) != 0) {
     const int error = errno;
     discard();

@@ -17,6 +17,10 @@
 // (see signal_cleanup.h) removes the temporary file; after a crash or a
 // power cut, at most the stray temporary file is left, which
 // removeStrayTemporaries() clears. Every operation gives 0 or an errno value.
+// What may stand at the path a ReplacementFile replaces, besides nothing and
+// a regular file: a symbolic link (itself replaced), or not.
+enum class LinkAtPath { kReplaced, kRefused };
+
 class ReplacementFile {
  public:
   ReplacementFile() = default;
@@ -24,7 +28,11 @@ class ReplacementFile {
   ReplacementFile(const ReplacementFile&) = delete;
   ReplacementFile& operator=(const ReplacementFile&) = delete;
 
-  int create(const std::string& path);
+  // Refuses, before anything is created, a path where neither nothing nor
+  // a regular file stands: a folder (EISDIR), a FIFO, a device or a socket
+  // (kIsFifo, kIsDevice, kIsSocket), and with LinkAtPath::kRefused a
+  // symbolic link (kIsLink); commit() looks again before it renames.
+  int create(const std::string& path, LinkAtPath link = LinkAtPath::kReplaced);
   // The mode the file gets at commit, instead of the old file's.
   void forceMode(unsigned mode) { forcedMode_ = static_cast<int>(mode); }
   int write(const char* data, std::size_t size);
@@ -42,6 +50,7 @@ class ReplacementFile {
   std::uint64_t flushedFrom_ = 0;  // write-back has been started for the bytes before
   int forcedMode_ = -1;
   bool finished_ = false;
+  LinkAtPath link_ = LinkAtPath::kReplaced;
 };
 
 // The moments of a replacement at which a test acts (raises a signal, say):
