@@ -519,6 +519,21 @@ TEST(CheckRun, TheReviewPageOnStandardOutput) {
   EXPECT_EQ(tree.snapshot(), before);
 }
 
+TEST(CheckRun, ThePagePathIsInTheFolderOfMinusC) {
+  // Before -C or after it, --html FILE names a file in DIR.
+  for (bool htmlFirst : {true, false}) {
+    SCOPED_TRACE(htmlFirst ? "--html before -C" : "--html after -C");
+    RunFixture tree, elsewhere;
+    writeCleanTree(tree);
+    std::vector<std::string> arguments = {"-C", tree.dir(), "--html", "review.html", "--page-date", "2002-01-15"};
+    if (htmlFirst) std::rotate(arguments.begin(), arguments.begin() + 2, arguments.end());
+    auto result = elsewhere.run({.binary = PFCHECK_BINARY, .arguments = arguments});
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(tree.readFile("review.html").rfind("<!DOCTYPE html>\n", 0), 0u);
+    EXPECT_EQ(elsewhere.listing(), "");
+  }
+}
+
 TEST(CheckRun, TheReviewPageInABrowser) {
   if (std::system("command -v chromium >/dev/null 2>&1") != 0) GTEST_SKIP() << "no chromium here";
   // Key 15 is insured from March to August: paid in January (outside), March
