@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdlib>
 
 #include <filesystem>
@@ -517,6 +518,35 @@ TEST(CheckRun, TheReviewPageOnStandardOutput) {
   EXPECT_EQ(result.out, page);
   EXPECT_EQ(result.err, toFile.out);
   EXPECT_EQ(tree.snapshot(), before);
+}
+
+TEST(CheckRun, AnInputOrTheSettingsThatIsNoRegularFileStopsTheCheck) {
+  // pfcheck opens through the same functions as pfreport, and never waits
+  // on a FIFO either.
+  struct Case {
+    std::string file;
+    std::function<void(const std::string&)> make;
+    std::string reason;
+  };
+  const Case cases[] = {
+      {kListPath, [](const std::string& at) { ASSERT_EQ(mkfifo(at.c_str(), 0600), 0); }, "a FIFO, not a regular file"},
+      {"zarplata/vedzar.4", [](const std::string& at) { ASSERT_EQ(symlink("/dev/zero", at.c_str()), 0); },
+       "a device, not a regular file"},
+      {"pfreport.toml", [](const std::string& at) { ASSERT_EQ(symlink("nowhere", at.c_str()), 0); },
+       "a link to a file that does not exist"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    RunFixture tree;
+    writeCleanTree(tree);
+    std::filesystem::remove(tree.path(c.file));
+    c.make(tree.path(c.file));
+    const auto before = tree.snapshot();
+    auto result = tree.run({.signal = SIGKILL, .signalAfterMs = 10000, .binary = PFCHECK_BINARY});
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(result.err, "pfcheck: cannot read " + c.file + ": " + c.reason + "\n");
+    EXPECT_EQ(tree.snapshot(), before);
+  }
 }
 
 TEST(CheckRun, ThePagePathIsInTheFolderOfMinusC) {

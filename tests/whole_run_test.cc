@@ -552,6 +552,9 @@ TEST(WholeRun, ASignalAtEachStepOfTheReplacingLeavesBothOutputsOldOrBothNew) {
     Left both;
   };
   const Case cases[] = {
+      // A signal between the making and the registering waits for the registering.
+      {"out.txt's temporary file made", ReplacementStep::kMade, "out.txt", SIGHUP, Left::kOld},
+      {"hand.txt's temporary file made", ReplacementStep::kMade, "hand.txt", SIGINT, Left::kOld},
       {"out.txt's temporary file created", ReplacementStep::kCreated, "out.txt", SIGINT, Left::kOld},
       {"hand.txt's temporary file created", ReplacementStep::kCreated, "hand.txt", SIGTERM, Left::kOld},
       {"out.txt's temporary file flushed", ReplacementStep::kFinished, "out.txt", SIGHUP, Left::kOld},

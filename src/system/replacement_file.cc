@@ -74,6 +74,7 @@ int ReplacementFile::create(const std::string& path, LinkAtPath link) {
       temporary_.clear();
       return error;
     }
+    reach(ReplacementStep::kMade, path);
     registerTemporary(temporary_.c_str());
   }
   written_ = flushedFrom_ = 0;

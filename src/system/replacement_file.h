@@ -54,9 +54,11 @@ class ReplacementFile {
 };
 
 // The moments of a replacement at which a test acts (raises a signal, say):
-// the temporary file of path created, finished, and renamed over path. The
-// programs set no hook; a test sets one in the process it starts.
-enum class ReplacementStep { kCreated, kFinished, kRenamed };
+// the temporary file of path made but not yet registered for removal (under
+// the hold that makes a signal wait for the registering), created, finished,
+// and renamed over path. The programs set no hook; a test sets one in the
+// process it starts.
+enum class ReplacementStep { kMade, kCreated, kFinished, kRenamed };
 using ReplacementStepHook = void (*)(ReplacementStep step, const std::string& path);
 void setReplacementStepHook(ReplacementStepHook hook);
 
