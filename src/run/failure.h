@@ -41,7 +41,7 @@ struct Failure {
 
   Kind kind = Kind::kNone;
   std::string path;   // the file, as found on the file system
-  int error = 0;      // the system's errno value, 0 when it gave none
+  int error = 0;      // the system's errno value or a SystemError (system/file.h), 0 when it gave none
   std::string other;  // for kNameClash, the other spelling; for kBadSettings, what is wrong
 
   explicit operator bool() const { return kind != Kind::kNone; }
