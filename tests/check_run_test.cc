@@ -6,9 +6,11 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdlib>
 
 #include <filesystem>
@@ -689,6 +691,134 @@ TEST(CheckRun, TheReviewPageReplacesItsFileWholeWithModeSixHundred) {
     EXPECT_EQ(refused.status, 2);
     EXPECT_EQ(refused.err.rfind(std::string("pfcheck: will not write the review page to ") + taken + ": it is ", 0), 0u);
     EXPECT_EQ(tree.snapshot(), before);
+  }
+}
+
+// What stands at path, without following a link: its kind, and for a link
+// where it leads, for a file its bytes, for a folder its names.
+std::string whatStands(const RunFixture& tree, const std::string& relative) {
+  struct stat status;
+  if (lstat(tree.path(relative).c_str(), &status) != 0) return "nothing";
+  if (S_ISLNK(status.st_mode)) return "link to " + std::filesystem::read_symlink(tree.path(relative)).string();
+  if (S_ISREG(status.st_mode)) return "file " + tree.readFile(relative);
+  if (S_ISDIR(status.st_mode)) return "folder of " + tree.listing(relative);
+  if (S_ISFIFO(status.st_mode)) return "FIFO";
+  if (S_ISCHR(status.st_mode)) return "device " + std::to_string(major(status.st_rdev)) + "," + std::to_string(minor(status.st_rdev));
+  return "other";
+}
+
+TEST(CheckRun, TheReviewPageIsWrittenOnlyWhereNothingOrARegularFileStands) {
+  struct Case {
+    const char* what;
+    std::function<void(const RunFixture&, const std::string&)> make;
+    std::string reason;
+    bool needsRoot = false;
+  };
+  const Case cases[] = {
+      {"a FIFO", [](const RunFixture&, const std::string& at) { ASSERT_EQ(mkfifo(at.c_str(), 0600), 0); },
+       "a FIFO, not a regular file"},
+      {"a folder",
+       [](const RunFixture& tree, const std::string& at) {
+         ASSERT_EQ(mkdir(at.c_str(), 0700), 0);
+         tree.writeFile("review.html/inside", "kept");
+       },
+       "Is a directory"},
+      {"a link to a file",
+       [](const RunFixture& tree, const std::string& at) {
+         tree.writeFile("elsewhere.html", "an old page");
+         ASSERT_EQ(symlink("elsewhere.html", at.c_str()), 0);
+       },
+       "a symbolic link, not a regular file"},
+      {"a link to nothing",
+       [](const RunFixture&, const std::string& at) { ASSERT_EQ(symlink("nowhere.html", at.c_str()), 0); },
+       "a symbolic link, not a regular file"},
+      {"a device",
+       [](const RunFixture&, const std::string& at) {
+         ASSERT_EQ(mknod(at.c_str(), S_IFCHR | 0600, makedev(1, 3)), 0);  // as /dev/null
+       },
+       "a device, not a regular file", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.needsRoot && geteuid() != 0) {
+      GTEST_SKIP() << "making a device needs root; the other kinds were checked";
+    }
+    RunFixture tree;
+    writeCleanTree(tree);
+    c.make(tree, tree.path("review.html"));
+    const std::string before = whatStands(tree, "review.html");
+    const std::string elsewhere = whatStands(tree, "elsewhere.html");
+    auto result = check(tree, {"--html", "review.html", "--page-date", "2002-01-15"});
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(result.err, "pfcheck: cannot write review.html: " + c.reason + "\n");
+    EXPECT_EQ(whatStands(tree, "review.html"), before);
+    EXPECT_EQ(whatStands(tree, "elsewhere.html"), elsewhere);
+    EXPECT_EQ(tree.listing().find(".pfreport-"), std::string::npos);
+  }
+}
+
+TEST(CheckRun, TheReviewPageOnStandardOutput) {
+  // --html - gives the same page on standard output, and the findings on
+  // standard error instead.
+  RunFixture tree;
+  writeCleanTree(tree);
+  auto toFile = check(tree, {"--html", "review.html", "--page-date", "2002-01-15"});
+  ASSERT_EQ(toFile.status, 0);
+  const std::string page = tree.readFile("review.html");
+  std::filesystem::remove(tree.path("review.html"));
+  const auto before = tree.snapshot();
+  auto result = check(tree, {"--html", "-", "--page-date", "2002-01-15"});
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.out, page);
+  EXPECT_EQ(result.err, toFile.out);
+  EXPECT_EQ(tree.snapshot(), before);
+}
+
+TEST(CheckRun, AnInputOrTheSettingsThatIsNoRegularFileStopsTheCheck) {
+  // pfcheck runs pfreport's own run, which opens every input alike and never
+  // waits on a FIFO.
+  struct Case {
+    std::string file;
+    std::function<void(const std::string&)> make;
+    std::string reason;
+  };
+  const Case cases[] = {
+      {kListPath, [](const std::string& at) { ASSERT_EQ(mkfifo(at.c_str(), 0600), 0); }, "a FIFO, not a regular file"},
+      {"zarplata/vedzar.4", [](const std::string& at) { ASSERT_EQ(symlink("/dev/zero", at.c_str()), 0); },
+       "a device, not a regular file"},
+      {"pfreport.toml", [](const std::string& at) { ASSERT_EQ(symlink("nowhere", at.c_str()), 0); },
+       "a link to a file that does not exist"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    RunFixture tree;
+    writeCleanTree(tree);
+    std::filesystem::remove(tree.path(c.file));
+    c.make(tree.path(c.file));
+    const auto before = tree.snapshot();
+    auto result = tree.run({.signal = SIGKILL, .signalAfterMs = 10000, .binary = PFCHECK_BINARY});
+    // It stops where pfreport stops, and says so in pfreport's words.
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(findingsOf(result.out), std::vector<std::string>{c.file + ": error: cannot open " + c.file + ": " +
+                                                               c.reason + ": pfreport stops with status 1 "
+                                                               "[input-not-opened]"});
+    EXPECT_EQ(tree.snapshot(), before);
+  }
+}
+
+TEST(CheckRun, ThePagePathIsInTheFolderOfMinusC) {
+  // Before -C or after it, --html FILE names a file in DIR.
+  for (bool htmlFirst : {true, false}) {
+    SCOPED_TRACE(htmlFirst ? "--html before -C" : "--html after -C");
+    RunFixture tree, elsewhere;
+    writeCleanTree(tree);
+    std::vector<std::string> arguments = {"-C", tree.dir(), "--html", "review.html", "--page-date", "2002-01-15"};
+    if (htmlFirst) std::rotate(arguments.begin(), arguments.begin() + 2, arguments.end());
+    auto result = elsewhere.run({.binary = PFCHECK_BINARY, .arguments = arguments});
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(tree.readFile("review.html").rfind("<!DOCTYPE html>\n", 0), 0u);
+    EXPECT_EQ(elsewhere.listing(), "");
   }
 }
 

@@ -103,6 +103,7 @@ RunFixture::Result RunFixture::runChild(const Options& options, const std::funct
     dup2(out[1], STDOUT_FILENO);
     dup2(err[1], STDERR_FILENO);
     close(out[0]), close(out[1]), close(err[0]), close(err[1]);
+    if (options.ignoredSignal > 0) std::signal(options.ignoredSignal, SIG_IGN);  // kept across exec
     if (chdir(dir_.c_str()) != 0) _exit(126);
     if (options.fileSizeLimit > 0) {
       rlimit limit{static_cast<rlim_t>(options.fileSizeLimit), static_cast<rlim_t>(options.fileSizeLimit)};
@@ -123,7 +124,7 @@ RunFixture::Result RunFixture::runChild(const Options& options, const std::funct
     if (!signalled) {
       auto left = std::chrono::duration_cast<std::chrono::milliseconds>(signalAt - std::chrono::steady_clock::now());
       if (left.count() <= 0) {
-        kill(child, options.signal);
+        result.signalSent = kill(child, options.signal) == 0;
         signalled = true;
       } else {
         wait = static_cast<int>(left.count());

@@ -32,12 +32,14 @@ class RunFixture {
     std::string out;
     std::string err;
     long maxResidentKb = 0;  // peak resident memory of the run
+    bool signalSent = false;  // Options::signal went to the run before its output closed
   };
   struct Options {
     std::size_t closeOutputAfter = 0;  // > 0: close the reading end of stdout after that many bytes
     long fileSizeLimit = 0;            // > 0: RLIMIT_FSIZE of the run, in bytes
     int signal = 0;                    // > 0: sent to the run after signalAfterMs
     int signalAfterMs = 0;
+    int ignoredSignal = 0;  // > 0: ignored (SIG_IGN) from the run's start, as nohup does with SIGHUP
     const char* binary = PFREPORT_BINARY;  // or PFCHECK_BINARY
     std::vector<std::string> arguments = {};
   };

@@ -4,7 +4,10 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -19,6 +22,7 @@
 
 #include "failing_allocator.h"
 #include "run_fixture.h"
+#include "system/replacement_file.h"
 #include "test_support.h"
 #include "test_trees.h"
 
@@ -299,6 +303,119 @@ TEST(WholeRun, AFaultLeavesEachOutputOldOrReplacedWhole) {
   }
 }
 
+TEST(WholeRun, AnInputOrTheSettingsThatIsNoRegularFileIsRefusedAtOnce) {
+  // What stands at the name, after links; a FIFO without a writer would hold
+  // a reader that waits for one for ever.
+  struct Kind {
+    const char* what;
+    std::function<void(const std::string&)> make;
+    std::string reason;
+  };
+  const Kind kinds[] = {
+      {"a FIFO", [](const std::string& at) { ASSERT_EQ(mkfifo(at.c_str(), 0600), 0); }, "a FIFO, not a regular file"},
+      {"a link to /dev/zero", [](const std::string& at) { ASSERT_EQ(symlink("/dev/zero", at.c_str()), 0); },
+       "a device, not a regular file"},
+      {"a socket",
+       [](const std::string& at) {
+         const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+         sockaddr_un address{};
+         address.sun_family = AF_UNIX;
+         ASSERT_LT(at.size(), sizeof address.sun_path);
+         at.copy(address.sun_path, at.size());
+         ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+         close(fd);
+       },
+       "a socket, not a regular file"},
+      {"a link to nothing", [](const std::string& at) { ASSERT_EQ(symlink("nowhere", at.c_str()), 0); },
+       "a link to a file that does not exist"},
+      {"a folder", [](const std::string& at) { ASSERT_EQ(mkdir(at.c_str(), 0700), 0); }, "Is a directory"},
+  };
+  // Where it stands, and the console of the run up to there.
+  struct Place {
+    std::string file;
+    std::string out;
+  };
+  const Place places[] = {
+      {kListPath, ""},
+      {"zarplata/vedzar.1", "0\r\n" + monthHeaders(1, 1)},
+      {"pfreport.toml", ""},
+  };
+  for (const Place& place : places) {
+    for (const Kind& kind : kinds) {
+      SCOPED_TRACE(kind.what + (" as " + place.file));
+      RunFixture tree;
+      tree.makeDir("gotprog/ok");
+      tree.makeDir("zarplata");
+      if (place.file != kListPath) tree.writeFile(kListPath, "");
+      tree.writeFile("out.txt", "old report");
+      kind.make(tree.path(place.file));
+      const auto before = tree.snapshot();
+      const auto started = std::chrono::steady_clock::now();
+      // A run that waits is ended after 10 s, and so fails here.
+      auto result = tree.run({.signal = SIGKILL, .signalAfterMs = 10000});
+      EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(1));
+      EXPECT_EQ(result.status, 1);
+      EXPECT_EQ(result.out, place.out);
+      EXPECT_EQ(result.err, "pfreport: cannot open " + place.file + ": " + kind.reason + "\n");
+      EXPECT_EQ(tree.snapshot(), before);
+      EXPECT_FALSE(tree.exists("hand.txt"));
+    }
+  }
+}
+
+TEST(WholeRun, AnOutputIsWrittenOnlyWhereNothingOrARegularFileOrALinkStands) {
+  // A FIFO, a socket or a device where an output belongs is left as it is,
+  // and the other output is still replaced.
+  RunFixture reference;
+  writeSmallYear(reference);
+  const auto expected = reference.run();
+  ASSERT_EQ(expected.status, 0);
+  const std::string newList = reference.readFile("hand.txt");
+  struct Case {
+    const char* what;
+    std::function<void(const std::string&)> make;
+    std::string reason;
+    mode_t kind;
+  };
+  const Case cases[] = {
+      {"a FIFO", [](const std::string& at) { ASSERT_EQ(mkfifo(at.c_str(), 0600), 0); }, "a FIFO, not a regular file",
+       S_IFIFO},
+      {"a socket",
+       [](const std::string& at) {
+         const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+         sockaddr_un address{};
+         address.sun_family = AF_UNIX;
+         ASSERT_LT(at.size(), sizeof address.sun_path);
+         at.copy(address.sun_path, at.size());
+         ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+         close(fd);
+       },
+       "a socket, not a regular file", S_IFSOCK},
+      {"a device (made only by root)",
+       [](const std::string& at) { ASSERT_EQ(mknod(at.c_str(), S_IFCHR | 0600, makedev(1, 3)), 0); },
+       "a device, not a regular file", S_IFCHR},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.kind == S_IFCHR && geteuid() != 0) {
+      GTEST_SKIP() << "making a device needs root; the other kinds were checked";
+    }
+    RunFixture tree;
+    writeSmallYear(tree);
+    tree.writeFile("hand.txt", "old list");
+    c.make(tree.path("out.txt"));
+    auto result = tree.run();
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(result.out, expected.out);
+    EXPECT_EQ(result.err, "pfreport: cannot write out.txt: " + c.reason + "\n" + kSmallYearHints);
+    struct stat status;
+    ASSERT_EQ(lstat(tree.path("out.txt").c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & S_IFMT, c.kind);
+    EXPECT_TRUE(tree.readFile("hand.txt") == newList);
+    EXPECT_EQ(strayTemporaries(tree), "");
+  }
+}
+
 TEST(WholeRun, AReplacedReportKeepsTheOldOnesMode) {
   for (mode_t mode : {0600, 0640}) {
     RunFixture tree;
@@ -366,11 +483,9 @@ TEST(WholeRun, AFileSizeLimitWhileEntriesGoToTheTemporaryFile) {
   EXPECT_EQ(strayTemporaries(tree), "");
 }
 
-TEST(WholeRun, ASignalLeavesEachOutputOldOrNewWhole) {
-  // A run long enough to be stopped anywhere: 2,000 persons, 12 sheets of
-  // 40,000 rows. Stopped at delays across the run, it leaves out.txt and
-  // hand.txt as they were or as a whole run writes them, and no stray file.
-  RunFixture tree;
+// 2,000 persons, 12 sheets of 40,000 rows: a run long enough to be stopped
+// anywhere.
+void writeLongYear(const RunFixture& tree) {
   std::string list;
   for (int key = 1; key <= 2000; ++key) list += listLine(std::to_string(key), "Ф", "И", "О", "112-233-445 95");
   tree.writeFile(kListPath, list);
@@ -379,27 +494,119 @@ TEST(WholeRun, ASignalLeavesEachOutputOldOrNewWhole) {
     for (int row = 0; row < 40000; ++row) sheet += std::to_string(row % 2000 + 1) + "," + std::to_string(row) + ".5,,,,7,,,,,,,,,,\r\n";
     tree.writeFile("zarplata/vedzar." + std::to_string(month), sheet);
   }
+}
+
+TEST(WholeRun, ASignalLeavesBothOutputsOldOrBothNew) {
+  // Stopped at delays across the run, it ends as the signal ends it and
+  // leaves out.txt and hand.txt both as they were or both as a whole run
+  // writes them, and no stray file. A signal sent only after the run closed
+  // its output finds it ended: such a step is not counted.
+  RunFixture tree;
+  writeLongYear(tree);
   const auto started = std::chrono::steady_clock::now();
   ASSERT_EQ(tree.run().status, 0);
   const int runMs = static_cast<int>(
       std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started).count());
   const std::string newReport = tree.readFile("out.txt"), newList = tree.readFile("hand.txt");
   const int signals[] = {SIGTERM, SIGINT, SIGHUP};
+  int sent = 0;
   for (int step = 0; step <= 10; ++step) {
     const int signal = signals[step % 3];
     SCOPED_TRACE("signal " + std::to_string(signal) + " after " + std::to_string(step * 10) + "% of a run");
     tree.writeFile("out.txt", "old report");
     tree.writeFile("hand.txt", "old list");
     auto result = tree.run({.signal = signal, .signalAfterMs = runMs * step / 10});
-    EXPECT_TRUE(result.status == 0 || result.status == 128 + signal) << result.status;
     const std::string report = tree.readFile("out.txt"), handList = tree.readFile("hand.txt");
-    EXPECT_TRUE(report == "old report" || report == newReport);
-    EXPECT_TRUE(handList == "old list" || handList == newList);
-    if (result.status == 0) {
+    if (result.signalSent) {
+      ++sent;
+      EXPECT_EQ(result.status, 128 + signal);
+      EXPECT_TRUE((report == "old report" && handList == "old list") || (report == newReport && handList == newList));
+    } else {
+      EXPECT_EQ(result.status, 0);
       EXPECT_TRUE(report == newReport && handList == newList);
     }
     EXPECT_EQ(strayTemporaries(tree), "");
   }
+  EXPECT_GE(sent, 5);
+}
+
+// What the step hook below does in the run it is set in: at step of the
+// file named stepFile, it raises stepSignal.
+ReplacementStep stepToStop;
+const char* stepFile = "";
+int stepSignal = 0;
+void raiseAtStep(ReplacementStep step, const std::string& path) {
+  if (step == stepToStop && path == stepFile) std::raise(stepSignal);
+}
+
+TEST(WholeRun, ASignalAtEachStepOfTheReplacingLeavesBothOutputsOldOrBothNew) {
+  RunFixture reference;
+  writeSmallYear(reference);
+  ASSERT_EQ(reference.run().status, 0);
+  const std::string newReport = reference.readFile("out.txt"), newList = reference.readFile("hand.txt");
+  struct Case {
+    const char* what;
+    ReplacementStep step;
+    const char* file;
+    int signal;
+    Left both;
+  };
+  const Case cases[] = {
+      // A signal between the making and the registering waits for the registering.
+      {"out.txt's temporary file made", ReplacementStep::kMade, "out.txt", SIGHUP, Left::kOld},
+      {"hand.txt's temporary file made", ReplacementStep::kMade, "hand.txt", SIGINT, Left::kOld},
+      {"out.txt's temporary file created", ReplacementStep::kCreated, "out.txt", SIGINT, Left::kOld},
+      {"hand.txt's temporary file created", ReplacementStep::kCreated, "hand.txt", SIGTERM, Left::kOld},
+      {"out.txt's temporary file flushed", ReplacementStep::kFinished, "out.txt", SIGHUP, Left::kOld},
+      {"hand.txt's temporary file flushed, before the first rename", ReplacementStep::kFinished, "hand.txt", SIGINT,
+       Left::kOld},
+      // From the first rename to the last the signal waits.
+      {"after the first rename, before the second", ReplacementStep::kRenamed, "out.txt", SIGTERM, Left::kNew},
+      {"after the last rename", ReplacementStep::kRenamed, "hand.txt", SIGHUP, Left::kNew},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    RunFixture tree;
+    writeSmallYear(tree);
+    tree.writeFile("out.txt", "old report");
+    tree.writeFile("hand.txt", "old list");
+    auto result = tree.runInProcess(Threads::kSeveral, [&] {
+      stepToStop = c.step;
+      stepFile = c.file;
+      stepSignal = c.signal;
+      setReplacementStepHook(raiseAtStep);
+    });
+    EXPECT_EQ(result.status, 128 + c.signal);
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(tree.readFile("out.txt"), c.both == Left::kOld ? "old report" : newReport);
+    EXPECT_EQ(tree.readFile("hand.txt"), c.both == Left::kOld ? "old list" : newList);
+    EXPECT_EQ(strayTemporaries(tree), "");
+  }
+}
+
+TEST(WholeRun, ASignalIgnoredFromTheStartStaysIgnored) {
+  // As under nohup: SIGHUP is ignored when the run starts, and sent at
+  // delays across the run; every run completes.
+  RunFixture tree;
+  writeLongYear(tree);
+  const auto started = std::chrono::steady_clock::now();
+  ASSERT_EQ(tree.run().status, 0);
+  const int runMs = static_cast<int>(
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started).count());
+  const std::string newReport = tree.readFile("out.txt"), newList = tree.readFile("hand.txt");
+  int sent = 0;
+  for (int step = 1; step <= 9; step += 2) {
+    SCOPED_TRACE("SIGHUP after " + std::to_string(step * 10) + "% of a run");
+    tree.writeFile("out.txt", "old report");
+    tree.writeFile("hand.txt", "old list");
+    auto result = tree.run({.signal = SIGHUP, .signalAfterMs = runMs * step / 10, .ignoredSignal = SIGHUP});
+    sent += result.signalSent;
+    EXPECT_EQ(result.status, 0);
+    EXPECT_TRUE(tree.readFile("out.txt") == newReport);
+    EXPECT_TRUE(tree.readFile("hand.txt") == newList);
+    EXPECT_EQ(strayTemporaries(tree), "");
+  }
+  EXPECT_GE(sent, 2);
 }
 
 TEST(WholeRun, OutOfMemoryAnywhereReplacesNoOutput) {
@@ -458,6 +665,35 @@ TEST(WholeRun, TheSettingsFileNamesTheEmployer) {
   EXPECT_EQ(refused.out, "");
   EXPECT_EQ(refused.err, "pfreport.toml:7: unknown key 'signature' in [pack]\n");
   EXPECT_EQ(bad.snapshot(), before);
+}
+
+TEST(WholeRun, ASettingsFileTooLargeOrTooDeepStopsTheRunBeforeAnythingIsTouched) {
+  struct Case {
+    const char* what;
+    std::string text;
+    std::string err;
+  };
+  const Case cases[] = {
+      // Read only as far as one byte past the limit.
+      {"16 MB", std::string(16 << 20, '#'), "pfreport.toml: larger than 64 KiB; a settings file is a few lines\n"},
+      {"64 KiB and a byte", std::string((64 << 10) + 1, '\n'),
+       "pfreport.toml: larger than 64 KiB; a settings file is a few lines\n"},
+      {"arrays nested 60,000 deep", "\n\nx = " + std::string(60000, '['),
+       "pfreport.toml:3: nested deeper than 8 levels of tables, dotted keys or arrays; the settings need 2\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    RunFixture tree;
+    writeSmallYear(tree);
+    tree.writeFile("out.txt", "old report");
+    tree.writeFile("pfreport.toml", c.text);
+    const auto before = tree.snapshot();
+    auto result = tree.run();
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, c.err);
+    EXPECT_EQ(tree.snapshot(), before);
+  }
 }
 
 TEST(WholeRun, TheCommandLineRunsOnlyWithoutArgumentsOrWithAFolder) {

@@ -755,6 +755,13 @@ std::string canonical(const std::string& path) {
 // one the report is made from or into; 0, or 2 after one line on errors.
 int writePage(const std::string& file, const std::string& html, const std::vector<std::string>& taken,
               std::FILE* errors) {
+  if (file == "-") {
+    if (std::fwrite(html.data(), 1, html.size(), stdout) != html.size() || std::fflush(stdout) != 0) {
+      std::fprintf(errors, "pfcheck: cannot write the review page to standard output\n");
+      return 2;
+    }
+    return 0;
+  }
   const std::string target = canonical(file);
   for (const std::string& path : taken) {
     if (!path.empty() && canonical(path) == target) {
@@ -763,14 +770,16 @@ int writePage(const std::string& file, const std::string& html, const std::vecto
     }
   }
   ReplacementFile page;
-  int error = page.create(file);
+  // Never through a link: the page holds insurance numbers, and a link may
+  // lead anywhere.
+  int error = page.create(file, LinkAtPath::kRefused);
   if (error == 0) {
     page.forceMode(0600);  // it holds insurance numbers
     error = page.write(html.data(), html.size());
   }
   if (error == 0) error = page.commit();
   if (error != 0) {
-    std::fprintf(errors, "pfcheck: cannot write %s: %s\n", file.c_str(), std::strerror(error));
+    std::fprintf(errors, "pfcheck: cannot write %s: %s\n", file.c_str(), errorText(error));
     return 2;
   }
   return 0;

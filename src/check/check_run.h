@@ -17,8 +17,10 @@ struct CheckOptions {
 // rows and sums, the count of each severity). Writes and creates nothing.
 //
 // With options.html, also writes the review page (see review_page.h) to that
-// file, replacing it whole with mode 0600 (it holds insurance numbers); a
-// file that is an input, the settings, out.txt or hand.txt is refused.
+// file, replacing it whole with mode 0600 (it holds insurance numbers), or
+// to standard output for "-"; a file that is an input, the settings,
+// out.txt or hand.txt is refused, and so is a path where anything but
+// nothing or a regular file stands (a symbolic link too).
 //
 // Returns 0 when there is no error and no warning, 1 when there is, and 2
 // when the check could not run (the list's folder is missing, a file cannot

@@ -17,7 +17,8 @@ constexpr const char* kUsage =
     "  -C DIR     check the data folder DIR, as if started there\n"
     "  --all      every finding, not five per kind and file\n"
     "  --html FILE  also write a review page to FILE: the persons and their months at a glance, the findings,\n"
-    "             the monthly totals (mode 0600: it holds insurance numbers)\n"
+    "             the monthly totals (mode 0600: it holds insurance numbers); FILE - is standard output,\n"
+    "             and the findings then go to standard error\n"
     "  --page-date YYYY-MM-DD  the date the page shows, instead of today's\n"
     "  --list-codes  every finding's code, severity, meaning, example and fix (--list-codes=markdown: as a table)\n"
     "  --help     this text\n"
@@ -62,7 +63,8 @@ int main(int argc, char** argv) {
     }
   }
   try {
-    return runCheck(options, stdout, stderr);
+    // With the page on standard output, the findings go to standard error.
+    return runCheck(options, options.html == "-" ? stderr : stdout, stderr);
   } catch (const std::bad_alloc&) {
     std::fputs("pfcheck: out of memory\n", stderr);
     return 2;

@@ -14,8 +14,8 @@ class ReplacementSink : public ByteSink {
 
   bool isOpen() const override { return error_ == 0; }
   bool write(const char* data, std::size_t size) override { return keep(error_ == 0 ? file_.write(data, size) : error_); }
-  // The writing is over; commit() decides.
-  bool close() override { return error_ == 0; }
+  // The writing is over: the file is flushed, so that commit() only renames.
+  bool close() override { return keep(error_ == 0 ? file_.finish() : error_); }
   int error() const override { return error_; }
 
   // Replaces the old file; false, with the old file kept, when a write

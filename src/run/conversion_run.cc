@@ -11,6 +11,7 @@
 #include "output/report_file.h"
 #include "system/drive_path.h"
 #include "system/replacement_file.h"
+#include "system/signal_cleanup.h"
 
 namespace conversion_run {
 
@@ -122,6 +123,9 @@ int convert(TextWriter& console, std::FILE* errors, Threads threads, Hints& hint
   ReplacementSink reportFile(run.reportPath), listFile(run.listPath);
   Failure reportWritten = runReportPhase(run.persons, run.settings.employer, reportFile, threads);
   Failure listWritten = runHandListPhase(run.persons, listFile);
+  // From the first rename to the last a signal waits, so that it leaves both
+  // outputs old or both new.
+  SignalHold renaming;
   const int reportStatus = report(commit(reportWritten, reportFile, run.reportPath), errors);
   hints.builtInEmployer = reportStatus == 0 && !run.settings.fromFile;
   const int listStatus = report(commit(listWritten, listFile, run.listPath), errors);

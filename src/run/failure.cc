@@ -1,10 +1,9 @@
 #include "run/failure.h"
 
-#include <cerrno>
-#include <cstring>
+#include "system/file.h"
 
 std::string failureText(const Failure& failure) {
-  std::string reason = failure.error != 0 ? std::strerror(failure.error) : "write failed";
+  std::string reason = failure.error != 0 ? errorText(failure.error) : "write failed";
   const std::string& path = failure.path;
   switch (failure.kind) {
     case Failure::Kind::kNone:
@@ -18,9 +17,6 @@ std::string failureText(const Failure& failure) {
     case Failure::Kind::kBadSettings:
       return failure.other;
     case Failure::Kind::kInputNotOpened:
-      // O_EXCL met a link whose target does not exist: no file is created
-      // through it.
-      if (failure.error == EEXIST) reason = "a link to a file that does not exist";
       return "cannot open " + path + ": " + reason;
     case Failure::Kind::kInputUnreadable:
       return "cannot read " + path + ": " + reason;
@@ -46,8 +42,9 @@ int failureStatus(const Failure& failure) {
 
 std::string failureLine(const Failure& failure, const char* program) {
   // A settings problem begins with its file and line, as compilers write.
-  std::string line = failure.kind == Failure::Kind::kBadSettings
-                         ? failure.path + ":" + std::to_string(failure.line) + ": "
-                         : std::string(program) + ": ";
+  std::string line = std::string(program) + ": ";
+  if (failure.kind == Failure::Kind::kBadSettings) {
+    line = failure.path + (failure.line > 0 ? ":" + std::to_string(failure.line) : std::string()) + ": ";
+  }
   return line + failureText(failure) + "\n";
 }

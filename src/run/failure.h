@@ -18,9 +18,9 @@ struct Failure {
     // Two spellings of one name both hold data and differ (path and
     // other): nothing says which is meant, status 1.
     kNameClash,
-    // The list or a sheet can be neither opened nor created (its folder is
-    // missing, a folder stands in its place, or it is a link to nothing):
-    // the run ends, status 1.
+    // The list, a sheet or the settings can be neither opened nor created
+    // (its folder is missing; a folder, a FIFO, a device, a socket or a link
+    // to nothing stands in its place): the run ends, status 1.
     kInputNotOpened,
     // The settings file pfreport.toml is not as it must be: path and line
     // say where, other what is wrong; status 1, before anything else.
@@ -42,7 +42,7 @@ struct Failure {
 
   Kind kind = Kind::kNone;
   std::string path;   // the file, as found on the file system
-  int error = 0;      // the system's errno value, 0 when it gave none
+  int error = 0;      // the system's errno value or a SystemError (system/file.h), 0 when it gave none
   std::string other;  // for kNameClash, the other spelling; for kBadSettings, what is wrong
   std::uint64_t line = 0;  // for kBadSettings, the line of the settings file
 

@@ -38,9 +38,113 @@ std::optional<SettingsProblem> exactKeys(const toml::table& table, const char* n
   return std::nullopt;
 }
 
+// The first place where text nests deeper than kMaxSettingsNesting, found
+// without parsing: the levels are the segments of a [header] or [[header]],
+// then those of a key (a dotted key adds one a dot), then one for each array
+// or inline table a value opens, and the keys inside an inline table. Strings
+// and comments are passed over; anything malformed is left to the parser.
+std::optional<SettingsProblem> tooDeep(std::string_view text) {
+  std::uint64_t line = 1;
+  int tableDepth = 0;         // the segments of the last header
+  int depth = 1;              // of the key or value being read
+  bool atKey = true;          // reading a key (else a value)
+  bool inHeader = false;
+  bool lineStart = true;      // nothing but blanks yet on a top-level line
+  std::vector<std::pair<char, int>> open;  // each open '[' or '{' of a value, and its depth
+  auto deeper = [&]() -> bool { return ++depth > kMaxSettingsNesting; };
+  const std::size_t size = text.size();
+  for (std::size_t i = 0; i < size; ++i) {
+    const char c = text[i];
+    if (c == '\n') {
+      ++line;
+      if (open.empty()) {
+        atKey = lineStart = true;
+        inHeader = false;
+        depth = tableDepth + 1;
+      }
+      continue;
+    }
+    if (c == ' ' || c == '\t' || c == '\r') continue;
+    if (c == '#') {
+      while (i + 1 < size && text[i + 1] != '\n') ++i;
+      continue;
+    }
+    const bool wasLineStart = lineStart;
+    lineStart = false;
+    if (c == '"' || c == '\'') {
+      // A string: basic ones know escapes; three quotes open a multi-line one.
+      const bool triple = i + 2 < size && text[i + 1] == c && text[i + 2] == c;
+      i += triple ? 3 : 1;
+      for (; i < size; ++i) {
+        if (text[i] == '\n') ++line;
+        if (c == '"' && text[i] == '\\') {
+          if (i + 1 < size && text[i + 1] == '\n') ++line;
+          ++i;
+          continue;
+        }
+        if (text[i] != c) continue;
+        if (!triple) break;
+        if (i + 2 < size && text[i + 1] == c && text[i + 2] == c) {
+          // Up to two more quotes may end a multi-line string's content.
+          while (i + 3 < size && text[i + 3] == c) ++i;
+          i += 2;
+          break;
+        }
+      }
+      continue;
+    }
+    if (inHeader) {
+      if (c == '.' && deeper()) return SettingsProblem{line, ""};
+      if (c == ']') {
+        tableDepth = depth;
+        inHeader = false;
+        while (i + 1 < size && text[i + 1] == ']') ++i;
+      }
+      continue;
+    }
+    if (c == '[' && wasLineStart && open.empty()) {
+      inHeader = true;
+      depth = 1;
+      while (i + 1 < size && text[i + 1] == '[') ++i;
+      continue;
+    }
+    if (atKey) {
+      if (c == '.' && deeper()) return SettingsProblem{line, ""};
+      if (c == '=') atKey = false;
+      if (c == '}' && !open.empty()) {
+        depth = open.back().second;
+        open.pop_back();
+        atKey = false;
+      }
+      continue;
+    }
+    if (c == '[' || c == '{') {
+      open.emplace_back(c, depth);
+      if (deeper()) return SettingsProblem{line, ""};
+      atKey = c == '{';
+    } else if ((c == ']' || c == '}') && !open.empty()) {
+      depth = open.back().second;
+      open.pop_back();
+    } else if (c == ',' && !open.empty()) {
+      depth = open.back().second + 1;
+      atKey = open.back().first == '{';
+    }
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 std::optional<SettingsProblem> parseSettings(std::string_view text, EmployerHeader& employer) {
+  if (text.size() > kMaxSettingsBytes) {
+    return SettingsProblem{0, "larger than " + std::to_string(kMaxSettingsBytes / 1024) +
+                                  " KiB; a settings file is a few lines"};
+  }
+  if (auto problem = tooDeep(text)) {
+    problem->what = "nested deeper than " + std::to_string(kMaxSettingsNesting) +
+                    " levels of tables, dotted keys or arrays; the settings need 2";
+    return problem;
+  }
   toml::table root;
   try {
     root = toml::parse(text);
@@ -109,6 +213,11 @@ std::optional<SettingsProblem> parseSettings(std::string_view text, EmployerHead
   auto part = [&](std::size_t from, std::size_t count) { return std::stoi(dateText->substr(from, count)); };
   employer.packDate = CalendarDate(part(0, 2), part(3, 2), part(6, 4));
   if (!isCalendarDate(employer.packDate)) return SettingsProblem{lineOf(date), "date " + *dateText + " is no calendar date"};
+  // A pack is filed after the pension fund's exchange format began, and a
+  // year outside these is a typing mistake.
+  if (employer.packDate.year < 1990 || employer.packDate.year > 2099) {
+    return SettingsProblem{lineOf(date), "date " + *dateText + " is not in the years 1990 to 2099"};
+  }
   return std::nullopt;
 }
 
@@ -125,15 +234,15 @@ Failure readSettings(Settings& settings) {
     if (error == ENOENT) return Failure();
     return Failure(Failure::Kind::kInputNotOpened, found.path, error);
   }
+  // One byte past the limit is read, and no more, so that a larger file is
+  // known as such without reading it all.
   std::string text;
-  std::vector<char> block(1 << 16);
-  for (;;) {
-    std::size_t got = 0;
-    if (int error = file.read(block.data(), block.size(), got)) {
+  std::vector<char> block(kMaxSettingsBytes + 1);
+  for (std::size_t got = 0; text.size() <= kMaxSettingsBytes; text.append(block.data(), got)) {
+    if (int error = file.read(block.data(), kMaxSettingsBytes + 1 - text.size(), got)) {
       return Failure(Failure::Kind::kInputUnreadable, found.path, error);
     }
     if (got == 0) break;
-    text.append(block.data(), got);
   }
   EmployerHeader employer;
   if (auto problem = parseSettings(text, employer)) {

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 
 File::~File() { close(); }
 
@@ -19,33 +20,83 @@ File& File::operator=(File&& other) noexcept {
   return *this;
 }
 
-int File::adoptForReading(int fd, File& into) {
-  if (fd < 0) return errno;
-  into = File(fd, true);
-  struct stat status;
-  if (::fstat(fd, &status) == 0 && S_ISDIR(status.st_mode)) {
-    into.close();
-    return EISDIR;
+const char* errorText(int error) {
+  switch (error) {
+    case kIsFifo:
+      return "a FIFO, not a regular file";
+    case kIsDevice:
+      return "a device, not a regular file";
+    case kIsSocket:
+      return "a socket, not a regular file";
+    case kLinkToNothing:
+      return "a link to a file that does not exist";
+    case kIsLink:
+      return "a symbolic link, not a regular file";
+    default:
+      return std::strerror(error);
   }
+}
+
+namespace {
+
+// O_NONBLOCK makes opening a FIFO that has no writer return at once instead
+// of waiting for one; the type is then known from fstat, before any read.
+constexpr int kReadingFlags = O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
+
+// The error for a file of mode that is not regular, or 0 for a regular one.
+int notRegular(mode_t mode) {
+  if (S_ISREG(mode)) return 0;
+  if (S_ISDIR(mode)) return EISDIR;
+  if (S_ISFIFO(mode)) return kIsFifo;
+  if (S_ISSOCK(mode)) return kIsSocket;
+  return kIsDevice;
+}
+
+// Why path could not be opened for reading, given the open's error: what
+// stands there says more than ENOENT or EEXIST (a link to nothing) or ENXIO
+// (a socket).
+int openFailure(int error, const std::string& path) {
+  struct stat status;
+  if ((error == ENOENT || error == EEXIST) && ::lstat(path.c_str(), &status) == 0 && S_ISLNK(status.st_mode)) return kLinkToNothing;
+  if (error == ENXIO && ::stat(path.c_str(), &status) == 0 && notRegular(status.st_mode) != 0) {
+    return notRegular(status.st_mode);
+  }
+  return error;
+}
+
+}  // namespace
+
+int File::adoptForReading(int fd, const std::string& path, File& into) {
+  if (fd < 0) return openFailure(errno, path);
+  File file(fd, true);
+  struct stat status;
+  if (::fstat(fd, &status) != 0) return errno;
+  if (int error = notRegular(status.st_mode)) return error;
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) return errno;
+  into = std::move(file);
   return 0;
 }
 
 int File::openForReading(const std::string& path, File& into, bool& created) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  int fd = ::open(path.c_str(), kReadingFlags);
   created = fd < 0 && errno == ENOENT;
-  if (created) fd = ::open(path.c_str(), O_RDONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-  const int error = adoptForReading(fd, into);
+  if (created) {
+    // O_EXCL meets a link to nothing with EEXIST: no file is created through it.
+    fd = ::open(path.c_str(), kReadingFlags | O_CREAT | O_EXCL | O_NOFOLLOW, 0666);
+  }
+  const int error = adoptForReading(fd, path, into);
   if (error != 0) created = false;
   return error;
 }
 
 int File::openExisting(const std::string& path, File& into) {
-  return adoptForReading(::open(path.c_str(), O_RDONLY | O_CLOEXEC), into);
+  return adoptForReading(::open(path.c_str(), kReadingFlags), path, into);
 }
 
 int File::checkCreatable(const std::string& path) {
   struct stat status;
-  if (::lstat(path.c_str(), &status) == 0) return EEXIST;
+  if (::lstat(path.c_str(), &status) == 0) return ::stat(path.c_str(), &status) == 0 ? EEXIST : kLinkToNothing;
   const std::size_t slash = path.rfind('/');
   const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
   if (::stat(folder.c_str(), &status) != 0) return errno;

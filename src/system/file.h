@@ -3,9 +3,28 @@
 #include <cstddef>
 #include <string>
 
+// Failures of this layer that errno has no value for; they are below 0, so
+// that no errno value is taken for one. errorText() gives their words.
+enum SystemError : int {
+  // An input or the settings is, after links, a FIFO, a device or a socket:
+  // the run reads regular files only, and never waits on a FIFO.
+  kIsFifo = -1,
+  kIsDevice = -2,
+  kIsSocket = -3,
+  // A link whose target does not exist stands where a file is read.
+  kLinkToNothing = -4,
+  // A symbolic link stands where a file that must not be written through
+  // one (the review page) would replace it.
+  kIsLink = -5,
+};
+
+// The words for an error value of this layer: an errno value's, or one of
+// SystemError's.
+const char* errorText(int error);
+
 // An open file of the operating system, closed when the File goes. Every
-// operation gives 0 or the errno value of its failure; an interrupted call
-// is repeated.
+// operation gives 0 or the errno value of its failure (or a SystemError);
+// an interrupted call is repeated.
 class File {
  public:
   File() = default;
@@ -16,10 +35,13 @@ class File {
   File& operator=(const File&) = delete;
 
   // Opens path for reading; a file that does not exist is created empty
-  // (and created is set), never through a link (a link to nothing gives
-  // EEXIST), and a folder gives EISDIR.
+  // (and created is set), never through a link. Only a regular file after
+  // links is opened: a folder gives EISDIR, a link to nothing kLinkToNothing,
+  // a FIFO, a device or a socket kIsFifo, kIsDevice or kIsSocket, at once
+  // (a FIFO without a writer is never waited on).
   static int openForReading(const std::string& path, File& into, bool& created);
-  // Opens path for reading only if it exists (ENOENT if not); creates nothing.
+  // Opens path for reading only if it exists (ENOENT if not, kLinkToNothing
+  // for a link to nothing); creates nothing; refuses what openForReading does.
   static int openExisting(const std::string& path, File& into);
   // The errno value openForReading would meet creating path, which does not
   // exist, without creating it: EEXIST for a link to nothing, ENOENT or
@@ -45,9 +67,11 @@ class File {
 
  private:
   File(int fd, bool owned) : fd_(fd), owned_(owned) {}
-  // Keeps fd, just opened for reading, in into; the errno of the open when fd
-  // is below 0, and EISDIR for a folder.
-  static int adoptForReading(int fd, File& into);
+  // Keeps fd, just opened for reading with O_NONBLOCK, in into, when it is
+  // a regular file, and makes its reads block again; the errno of the open
+  // at path when fd is below 0 (a SystemError where it says more), and
+  // EISDIR or a SystemError for a file that is not regular.
+  static int adoptForReading(int fd, const std::string& path, File& into);
   int fd_ = -1;
   bool owned_ = true;
 };

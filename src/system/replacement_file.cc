@@ -33,22 +33,53 @@ mode_t newFileMode() {
   return 0666 & ~mask;
 }
 
+// 0 when nothing, a regular file or (if allowed) a symbolic link stands at
+// path, else why the file there must not be replaced.
+int replaceable(const std::string& path, LinkAtPath link) {
+  struct stat status;
+  if (::lstat(path.c_str(), &status) != 0) return errno == ENOENT ? 0 : errno;
+  if (S_ISREG(status.st_mode)) return 0;
+  if (S_ISLNK(status.st_mode)) return link == LinkAtPath::kReplaced ? 0 : kIsLink;
+  if (S_ISDIR(status.st_mode)) return EISDIR;
+  if (S_ISFIFO(status.st_mode)) return kIsFifo;
+  if (S_ISSOCK(status.st_mode)) return kIsSocket;
+  return kIsDevice;
+}
+
+ReplacementStepHook stepHook = nullptr;
+
+void reach(ReplacementStep step, const std::string& path) {
+  if (stepHook != nullptr) stepHook(step, path);
+}
+
 }  // namespace
 
-int ReplacementFile::create(const std::string& path) {
+void setReplacementStepHook(ReplacementStepHook hook) { stepHook = hook; }
+
+int ReplacementFile::create(const std::string& path, LinkAtPath link) {
   discard();
+  if (int error = replaceable(path, link)) return error;
   path_ = path;
+  link_ = link;
   temporary_ = folderOf(path);
   temporary_ += ".";
   temporary_ += nameOf(path);
   temporary_ += kMark;
   temporary_ += "XXXXXX";
-  if (int error = File::createUnique(temporary_, file_)) {
-    temporary_.clear();
-    return error;
+  {
+    // A signal between the creating and the registering would leave the
+    // file behind: it waits until both are done.
+    SignalHold hold;
+    if (int error = File::createUnique(temporary_, file_)) {
+      temporary_.clear();
+      return error;
+    }
+    reach(ReplacementStep::kMade, path);
+    registerTemporary(temporary_.c_str());
   }
-  registerTemporary(temporary_.c_str());
   written_ = flushedFrom_ = 0;
+  finished_ = false;
+  reach(ReplacementStep::kCreated, path_);
   return 0;
 }
 
@@ -67,7 +98,7 @@ int ReplacementFile::write(const char* data, std::size_t size) {
   return 0;
 }
 
-int ReplacementFile::commit() {
+int ReplacementFile::finish() {
   if (!file_.isOpen()) return EBADF;
   const int fd = file_.descriptor();
   struct stat old;
@@ -86,6 +117,20 @@ int ReplacementFile::commit() {
     discard();
     return error;
   }
+  finished_ = true;
+  reach(ReplacementStep::kFinished, path_);
+  return 0;
+}
+
+int ReplacementFile::commit() {
+  if (!finished_) {
+    if (int error = finish()) return error;
+  }
+  if (temporary_.empty()) return EBADF;
+  if (int error = replaceable(path_, link_)) {
+    discard();
+    return error;
+  }
   if (::rename(temporary_.c_str(), path_.c_str()) != 0) {
     const int error = errno;
     discard();
@@ -93,6 +138,8 @@ int ReplacementFile::commit() {
   }
   unregisterTemporary(temporary_.c_str());
   temporary_.clear();
+  finished_ = false;
+  reach(ReplacementStep::kRenamed, path_);
   // The new name lasts through a power cut once the folder is flushed too.
   const std::string folder = folderOf(path_);
   const int dir = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -105,6 +152,7 @@ int ReplacementFile::commit() {
 
 void ReplacementFile::discard() {
   file_.close();
+  finished_ = false;
   if (!temporary_.empty()) {
     ::unlink(temporary_.c_str());
     unregisterTemporary(temporary_.c_str());

@@ -10,12 +10,17 @@
 // a temporary file beside it, named .NAME.pfreport-XXXXXX so that a person
 // who sees one knows what it is; commit() flushes it to disk, gives it the
 // owner and mode of the file it replaces (or the usual mode of a new file)
-// and renames it over path. If path is a link, the link itself is replaced,
+// and renames it over path; finish() does all but the renaming ahead, so
+// that commit() then takes no time. If path is a link, the link itself is replaced,
 // never what it points to. Until then the old file stays as it was: a
 // failed write, a discard(), the File's end or a signal that ends the run
 // (see signal_cleanup.h) removes the temporary file; after a crash or a
 // power cut, at most the stray temporary file is left, which
 // removeStrayTemporaries() clears. Every operation gives 0 or an errno value.
+// What may stand at the path a ReplacementFile replaces, besides nothing and
+// a regular file: a symbolic link (itself replaced), or not.
+enum class LinkAtPath { kReplaced, kRefused };
+
 class ReplacementFile {
  public:
   ReplacementFile() = default;
@@ -23,10 +28,17 @@ class ReplacementFile {
   ReplacementFile(const ReplacementFile&) = delete;
   ReplacementFile& operator=(const ReplacementFile&) = delete;
 
-  int create(const std::string& path);
+  // Refuses, before anything is created, a path where neither nothing nor
+  // a regular file stands: a folder (EISDIR), a FIFO, a device or a socket
+  // (kIsFifo, kIsDevice, kIsSocket), and with LinkAtPath::kRefused a
+  // symbolic link (kIsLink); commit() looks again before it renames.
+  int create(const std::string& path, LinkAtPath link = LinkAtPath::kReplaced);
   // The mode the file gets at commit, instead of the old file's.
   void forceMode(unsigned mode) { forcedMode_ = static_cast<int>(mode); }
   int write(const char* data, std::size_t size);
+  // The bytes are all written: the temporary file gets its owner and mode
+  // and is flushed to disk and closed. Once only; commit() does it if not done.
+  int finish();
   int commit();
   void discard();
 
@@ -37,7 +49,18 @@ class ReplacementFile {
   std::uint64_t written_ = 0;
   std::uint64_t flushedFrom_ = 0;  // write-back has been started for the bytes before
   int forcedMode_ = -1;
+  bool finished_ = false;
+  LinkAtPath link_ = LinkAtPath::kReplaced;
 };
+
+// The moments of a replacement at which a test acts (raises a signal, say):
+// the temporary file of path made but not yet registered for removal (under
+// the hold that makes a signal wait for the registering), created, finished,
+// and renamed over path. The programs set no hook; a test sets one in the
+// process it starts.
+enum class ReplacementStep { kMade, kCreated, kFinished, kRenamed };
+using ReplacementStepHook = void (*)(ReplacementStep step, const std::string& path);
+void setReplacementStepHook(ReplacementStepHook hook);
 
 // Removes the temporary files that runs which never finished left beside
 // path: those named .NAME.pfreport-XXXXXX.

@@ -1,5 +1,6 @@
 #include "system/signal_cleanup.h"
 
+#include <pthread.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -27,6 +28,19 @@ void removeAndEnd(int signal) {
   std::raise(signal);
 }
 
+constexpr int kRunSignals[] = {SIGINT, SIGTERM, SIGHUP};
+
+sigset_t runSignals() {
+  sigset_t set;
+  sigemptyset(&set);
+  for (int signal : kRunSignals) sigaddset(&set, signal);
+  return set;
+}
+
+// The holds of this thread, and its mask before the first.
+thread_local int holds = 0;
+thread_local sigset_t maskBeforeHold;
+
 }  // namespace
 
 void installSignalCleanup() {
@@ -34,9 +48,29 @@ void installSignalCleanup() {
   std::signal(SIGXFSZ, SIG_IGN);
   struct sigaction action {};
   action.sa_handler = removeAndEnd;
-  sigemptyset(&action.sa_mask);
-  for (int signal : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&action.sa_mask, signal);
-  for (int signal : {SIGINT, SIGTERM, SIGHUP}) sigaction(signal, &action, nullptr);
+  action.sa_mask = runSignals();
+  for (int signal : kRunSignals) {
+    // Whoever started the run with the signal ignored wants it ignored.
+    struct sigaction old {};
+    if (sigaction(signal, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) continue;
+    sigaction(signal, &action, nullptr);
+  }
+}
+
+SignalHold::SignalHold() {
+  if (holds++ > 0) return;
+  const sigset_t held = runSignals();
+  pthread_sigmask(SIG_BLOCK, &held, &maskBeforeHold);
+}
+
+SignalHold::~SignalHold() {
+  // A signal that came meanwhile is delivered here, before this returns.
+  if (--holds == 0) pthread_sigmask(SIG_SETMASK, &maskBeforeHold, nullptr);
+}
+
+void leaveRunSignalsToOtherThreads() {
+  const sigset_t held = runSignals();
+  pthread_sigmask(SIG_BLOCK, &held, nullptr);
 }
 
 void registerTemporary(const char* path) {

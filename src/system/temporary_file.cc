@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "system/signal_cleanup.h"
+
 TemporaryFile::~TemporaryFile() {
   if (fd_ >= 0) ::close(fd_);
 }
@@ -18,6 +20,8 @@ int TemporaryFile::create() {
   fd_ = ::open(dir.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
   if (fd_ >= 0) return 0;
   std::string pattern = dir + "/pfreport-XXXXXX";
+  // A signal between the two would leave the named file behind.
+  SignalHold hold;
   fd_ = ::mkostemp(pattern.data(), O_CLOEXEC);
   if (fd_ < 0) return errno;
   ::unlink(pattern.c_str());

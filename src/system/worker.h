@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "system/handoff.h"
+#include "system/signal_cleanup.h"
 
 // Whether a phase may give work to a thread of its own, or keeps to the
 // calling thread.
@@ -36,7 +37,10 @@ class Worker {
   Worker(Threads threads, std::size_t places, Run run) : run_(std::move(run)), handoff_(places) {
     if (threads == Threads::kOne) return;
     try {
-      thread_ = std::jthread([this] { serve(); });
+      thread_ = std::jthread([this] {
+        leaveRunSignalsToOtherThreads();
+        serve();
+      });
     } catch (const std::system_error&) {
       // no thread to be had: the jobs run on the caller
     }
