@@ -25,6 +25,7 @@
 
 #include "check/rules.h"
 #include "input/memory_source.h"
+#include "plain/insurance_digits.h"
 #include "output/cp866.h"
 #include "run/list_phase.h"
 #include "run/month_pass.h"
@@ -633,6 +634,59 @@ void writeRandomTree(const RunFixture& tree, unsigned seed) {
       rows += pick(30) == 0 ? dosText("\n") : sheetRow(columns);
     }
     tree.writeFile(sheet(month), rows);
+  }
+}
+
+// A year without mistakes: 40 persons with right insurance numbers and
+// dates written in full, each paid plain amounts in some months.
+void writeCleanRandomTree(const RunFixture& tree, unsigned seed) {
+  std::mt19937 random(seed);
+  tree.writeFile("pfreport.toml", kSettings);
+  std::string list;
+  for (int key = 1; key <= 40; ++key) {
+    InsuranceDigits number;
+    for (std::size_t i = 0; i < 9; ++i) number.digits[i] = static_cast<char>('0' + (key * 7 + i * 3 + seed) % 10);
+    number.digits[0] = static_cast<char>('1' + key % 9);
+    const int check = expectedInsuranceCheck(number);
+    number.digits[9] = static_cast<char>('0' + check / 10);
+    number.digits[10] = static_cast<char>('0' + check % 10);
+    list += listLine(std::to_string(100 + key), "Фамилия", "Имя", "Отчество", formatInsuranceDigits(number),
+                     random() % 4 == 0 ? "30.09.2001" : "", random() % 4 == 0 ? "01.02.2001" : "");
+  }
+  tree.writeFile(kListPath, list);
+  for (int month = 1; month <= 12; ++month) {
+    std::string rows;
+    for (int row = 0; row < 30; ++row) {
+      char first[32], second[32];
+      std::snprintf(first, sizeof first, "%u.%02u", static_cast<unsigned>(1 + random() % 90000),
+                    static_cast<unsigned>(random() % 100));
+      std::snprintf(second, sizeof second, "%u", static_cast<unsigned>(random() % 9000));
+      rows += sheetRow({std::to_string(101 + random() % 40), first, "", "", "Фамилия И.О.", second});
+    }
+    tree.writeFile(sheet(month), rows);
+  }
+}
+
+TEST(CheckRun, CleanTreesGiveNoErrorOrWarning) {
+  RunFixture demo;
+  std::filesystem::copy(std::string(PFREPORT_SOURCE_DIR) + "/examples/demo", demo.dir(),
+                        std::filesystem::copy_options::recursive);
+  std::vector<const RunFixture*> trees = {&demo};
+  std::vector<std::unique_ptr<RunFixture>> generated;
+  for (unsigned seed = 1; seed <= 4; ++seed) {
+    generated.push_back(std::make_unique<RunFixture>());
+    writeCleanRandomTree(*generated.back(), seed);
+    trees.push_back(generated.back().get());
+  }
+  for (const RunFixture* tree : trees) {
+    auto result = check(*tree);
+    EXPECT_EQ(result.status, 0) << result.out;
+    for (const std::string& line : findingsOf(result.out)) {
+      EXPECT_EQ(line.find(": error: "), std::string::npos) << line;
+      EXPECT_EQ(line.find(": warning: "), std::string::npos) << line;
+    }
+    EXPECT_NE(result.out.find("\n0 errors, 0 warnings, "), std::string::npos);
+    EXPECT_EQ(result.out.find("does not carry"), std::string::npos);
   }
 }
 

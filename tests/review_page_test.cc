@@ -73,3 +73,37 @@ TEST(ReviewPage, ALargeGridKeepsEveryoneWithAFindingOrLeftOut) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ReviewPage, ListsAtMostTheLimitOfAKindAndCountsTheRest) {
+  // 23 findings of one kind in one file, 1,500 made in all (the check kept
+  // some): 3 listed, then one line for the other 1,497, which every later
+  // finding of the kind links to; another file's finding of the kind is its
+  // own group.
+  ReviewPage page;
+  page.listedPerKind = 3;
+  page.paths = {"gotprog/ok/cpisok", "zarplata/vedzar.1"};
+  for (std::uint64_t line = 1; line <= 23; ++line) {
+    page.findings.push_back(Finding(1, line, Rule::kUnmatchedKey, "row " + std::to_string(line)));
+  }
+  page.findings.push_back(Finding(0, 4, Rule::kUnmatchedKey, "a list finding"));
+  page.groupTotals[{1, "unmatched-key"}] = 1500;
+  page.groupTotals[{0, "unmatched-key"}] = 1;
+  ReviewPerson person;
+  person.ordinal = 1;
+  person.finding[0] = 23;  // about the 23rd, which is not listed
+  page.persons.push_back(person);
+  const std::string html = writeReviewPage(page);
+  EXPECT_NE(html.find("<li id=\"f3\" class=\"error\"><code>zarplata/vedzar.1:3</code> error: row 3"), std::string::npos);
+  EXPECT_EQ(html.find("row 4 <code>"), std::string::npos);
+  EXPECT_NE(html.find("<li id=\"g1-unmatched-key\" class=\"error\"><code>zarplata/vedzar.1</code> 1497 more like "
+                      "this <code>[unmatched-key]</code>; pfcheck --all lists every one</li>"),
+            std::string::npos);
+  EXPECT_EQ(occurrences(html, "more like this"), 1u);
+  EXPECT_NE(html.find("<li id=\"f24\" class=\"error\"><code>gotprog/ok/cpisok:4</code> error: a list finding"),
+            std::string::npos);
+  EXPECT_NE(html.find("href=\"#g1-unmatched-key\""), std::string::npos);  // the cell's link
+}
+
+}  // namespace

@@ -153,7 +153,7 @@ struct ReadRow {
   std::uint64_t line;
   SheetRow row;
   std::size_t meantPerson;  // the list line, or Finding::kNobody
-  double meantA, meantB;
+  std::int64_t meantA, meantB;  // kopecks
   std::string name;         // the name column, plainly read
 };
 
@@ -403,7 +403,7 @@ class CheckObserver {
     for (const PlainRow& row : passed) lostRow(row);
     const MeantRow meant = plain != nullptr ? meantRow(*plain) : MeantRow{};
     const std::size_t meantPerson = meantOwner(meant.key);
-    batch_.push_back({line, e.row, meantPerson, meant.amountA / 100.0, meant.amountB / 100.0, meant.name});
+    batch_.push_back({line, e.row, meantPerson, meant.amountA, meant.amountB, meant.name});
     if (meantPerson != Finding::kNobody && listed_[meantPerson].meantReported) {
       months_[month_].meantA += meant.amountA / 100.0;
       months_[month_].meantB += meant.amountB / 100.0;
@@ -508,9 +508,13 @@ class CheckObserver {
     ListedPerson& person = listed_[credited];
     if (read.meantPerson == credited) {
       if (person.meantReported) {
-        person.creditedMoney += static_cast<double>(e.credit.entry.amountA) + e.credit.entry.amountB;
-        facts.carriedA += e.credit.entry.amountA;
-        facts.carriedB += e.credit.entry.amountB;
+        // An amount single precision keeps as meant counts as meant: its
+        // rounding is no money lost.
+        const double a = sameAmount(e.credit.entry.amountA, read.meantA) ? read.meantA / 100.0 : e.credit.entry.amountA;
+        const double b = sameAmount(e.credit.entry.amountB, read.meantB) ? read.meantB / 100.0 : e.credit.entry.amountB;
+        person.creditedMoney += a + b;
+        facts.carriedA += a;
+        facts.carriedB += b;
       }
       otherPersonNamed(read, credited);
     } else if (wanted(file_, Rule::kCreditedToAnotherPerson)) {

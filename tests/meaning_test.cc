@@ -1,0 +1,153 @@
+// The plain reading and the legacy reading of lines in the canonical form
+// (decimal keys, names as they are, NNN-NNN-NNN NN, dd.mm.yyyy, plain
+// amounts): both must read the same values, or pfcheck would call a good
+// file wrong.
+
+#include "check/meaning.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "check/plain_cursor.h"
+#include "input/memory_source.h"
+#include "input/payroll_sheet.h"
+#include "output/cp866.h"
+#include "run/list_phase.h"
+#include "test_trees.h"
+
+namespace {
+
+struct ListLines {
+  std::vector<std::uint64_t> offsets;
+  std::vector<PersonRecord> records;
+  std::vector<Selection> selections;
+  void on(const ListLineRead& e) {
+    offsets.push_back(e.offset);
+    records.push_back(e.record);
+    selections.push_back(e.selection);
+  }
+  template <typename Event>
+  void on(const Event&) {}
+};
+
+std::string date(std::mt19937& random) {
+  if (random() % 3 == 0) return "";
+  char text[16];
+  std::snprintf(text, sizeof text, "%02u.%02u.%u", static_cast<unsigned>(1 + random() % 28),
+                static_cast<unsigned>(1 + random() % 12), static_cast<unsigned>(1990 + random() % 14));
+  return text;
+}
+
+std::string insuranceNumber(std::mt19937& random) {
+  InsuranceDigits number;
+  for (std::size_t i = 0; i < 9; ++i) number.digits[i] = static_cast<char>('0' + random() % 10);
+  const int check = expectedInsuranceCheck(number);
+  number.digits[9] = static_cast<char>('0' + check / 10);
+  number.digits[10] = static_cast<char>('0' + check % 10);
+  return formatInsuranceDigits(number);
+}
+
+std::string text(const char* cp866) { return utf8FromCp866(cp866); }
+
+TEST(Meaning, PlainAndLegacyReadingsAgreeOnCanonicalListLines) {
+  std::mt19937 random(7);
+  const char* const surnames[] = {"Иванов", "Петрова", "Фёдоров", "Ли", "Салтыков-Щедрин", "Ёлкин"};
+  const char* const names[] = {"Иван", "Мария", "Пётр", "Анна"};
+  std::string list;
+  for (int line = 0; line < 300; ++line) {
+    list += listLine(std::to_string(1 + random() % 99999), surnames[random() % 6], names[random() % 4],
+                     names[random() % 4], random() % 10 == 0 ? "" : insuranceNumber(random), date(random),
+                     date(random));
+  }
+  FieldReader reader(std::make_unique<MemorySource>(list, 13));
+  PersonRecord working;
+  Register persons;
+  StringSink sink;
+  TextWriter console(sink);
+  ListLines legacy;
+  runListPhase(reader, working, persons, console, legacy);
+  ASSERT_EQ(legacy.records.size(), 300u);
+  PlainCursor plain(std::make_unique<MemorySource>(list, 5));
+  for (std::size_t i = 0; i < legacy.records.size(); ++i) {
+    SCOPED_TRACE(i);
+    const PersonRecord& record = legacy.records[i];
+    const PlainRow* row = plain.rowAt(legacy.offsets[i]);
+    ASSERT_NE(row, nullptr);
+    const MeantPerson meant = meantPerson(*row);
+    EXPECT_EQ(meant.key, std::to_string(record.personKey));
+    EXPECT_EQ(meant.name[0], text(record.name.surname));
+    EXPECT_EQ(meant.name[1], text(record.name.firstName));
+    EXPECT_EQ(meant.name[2], text(record.name.patronymic));
+    ASSERT_EQ(meant.insuranceNumber.has_value(), record.insuranceNumber.present != 0);
+    if (meant.insuranceNumber) {
+      EXPECT_EQ(formatInsuranceDigits(*meant.insuranceNumber),
+                text(record.insuranceNumber.group1) + "-" + text(record.insuranceNumber.group2) + "-" +
+                    text(record.insuranceNumber.group3) + " " + text(record.insuranceNumber.checkGroup));
+    }
+    ASSERT_EQ(meant.employedUntil.has_value(), record.employedUntilPresent != 0);
+    if (meant.employedUntil) {
+      EXPECT_EQ(*meant.employedUntil, record.employedUntil);
+    }
+    ASSERT_EQ(meant.employedFrom.has_value(), record.employedFromPresent != 0);
+    if (meant.employedFrom) {
+      EXPECT_EQ(*meant.employedFrom, record.employedFrom);
+    }
+    EXPECT_EQ(meant.selection, legacy.selections[i]);
+  }
+}
+
+TEST(Meaning, PlainAndLegacyReadingsAgreeOnCanonicalSheetRows) {
+  std::mt19937 random(11);
+  auto amount = [&]() -> std::string {
+    switch (random() % 4) {
+      case 0:
+        return "";
+      case 1:
+        return std::to_string(random() % 100000);
+      default: {
+        char text[32];
+        std::snprintf(text, sizeof text, "%u.%02u", static_cast<unsigned>(random() % 1000000),
+                      static_cast<unsigned>(random() % 100));
+        return text;
+      }
+    }
+  };
+  std::string sheet;
+  for (int line = 0; line < 500; ++line) {
+    std::vector<std::string> columns = {std::to_string(1 + random() % 99999)};
+    for (int column = 2; column <= 15; ++column) columns.push_back(column == 5 ? "Иванов И.И." : amount());
+    sheet += sheetRow(columns);
+  }
+  FieldReader reader(std::make_unique<MemorySource>(sheet, 17));
+  PlainCursor plain(std::make_unique<MemorySource>(sheet, 3));
+  for (int line = 0; line < 500; ++line) {
+    SCOPED_TRACE(line);
+    ASSERT_NE(reader.peekChar(), -1);
+    const std::uint64_t offset = reader.offset();
+    SheetRow row;
+    readSheetRow(reader, row);
+    const PlainRow* plainRow = plain.rowAt(offset);
+    ASSERT_NE(plainRow, nullptr);
+    const MeantRow meant = meantRow(*plainRow);
+    EXPECT_EQ(meant.key, std::to_string(row.personKey));
+    EXPECT_TRUE(sameAmount(row.amountA, meant.amountA)) << row.amountA << " " << meant.amountA;
+    EXPECT_TRUE(sameAmount(row.amountB, meant.amountB)) << row.amountB << " " << meant.amountB;
+    EXPECT_EQ(meant.nameColumn, 0);
+  }
+  EXPECT_EQ(reader.peekChar(), -1);
+}
+
+// Amounts as read differ from those meant only beyond single precision.
+TEST(Meaning, SameAmountAllowsSinglePrecisionAndNoMore) {
+  EXPECT_TRUE(sameAmount(15037.5f, 1503750));
+  EXPECT_TRUE(sameAmount(1234567.875f, 123456789));  // 1234567.89 as single precision
+  EXPECT_FALSE(sameAmount(15037.5f, 1503751));
+  EXPECT_FALSE(sameAmount(1250.0f, 120075));
+  EXPECT_TRUE(sameAmount(0.0f, 0));
+}
+
+}  // namespace
