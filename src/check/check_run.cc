@@ -8,6 +8,7 @@
 #include <cstring>
 #include <ctime>
 #include <map>
+#include <unordered_map>
 #include <string>
 #include <vector>
 
@@ -136,6 +137,7 @@ struct ListedPerson {
   PersonName name;
   std::string insuranceNumber;  // UTF-8, as the report writes it
   bool hasInsuranceNumber;
+  std::string surname;          // UTF-8
   bool meantReported = false;   // the line, plainly read, names a person to report
   double meantMoney = 0, creditedMoney = 0;  // of the year, both amounts
 };
@@ -154,7 +156,10 @@ struct ReadRow {
   SheetRow row;
   std::size_t meantPerson;  // the list line, or Finding::kNobody
   std::int64_t meantA, meantB;  // kopecks
-  std::string name;         // the name column, plainly read
+  // The name column, plainly read, when its first word is the surname of
+  // another listed person than the one the key plainly names.
+  std::string otherName;
+  std::size_t namedPerson;
 };
 
 // Turns the events of the observed phases into findings. Files are indexed
@@ -172,12 +177,12 @@ class CheckObserver {
     const PersonRecord& record = e.record;
     const std::size_t index = listed_.size();
     listed_.push_back({line, record.personKey, e.selection, record.name, insuranceOf(record.insuranceNumber),
-                       record.insuranceNumber.present != 0});
+                       record.insuranceNumber.present != 0, text(record.name.surname)});
     if (e.selection == Selection::kReported) {
       reported_.push_back(record.name);
       reportedListed_.push_back(index);
       reportedByKey_.try_emplace(record.personKey, index);
-      surnames_.try_emplace(text(record.name.surname), index);
+      surnames_.try_emplace(listed_.back().surname, index);
     } else {
       unreportedByKey_.try_emplace(record.personKey, index);
     }
@@ -398,12 +403,21 @@ class CheckObserver {
     }
     const std::uint64_t line = lines_[file_].lineOf(e.offset);
     if (months_[month_].rowsRead++ == 0) firstRowOffset_ = e.offset;
-    std::vector<PlainRow> passed;
-    const PlainRow* plain = plain_[file_] ? plain_[file_]->rowAt(e.offset, &passed) : nullptr;
-    for (const PlainRow& row : passed) lostRow(row);
+    passed_.clear();
+    const PlainRow* plain = plain_[file_] ? plain_[file_]->rowAt(e.offset, &passed_) : nullptr;
+    for (const PlainRow& row : passed_) lostRow(row);
     const MeantRow meant = plain != nullptr ? meantRow(*plain) : MeantRow{};
     const std::size_t meantPerson = meantOwner(meant.key);
-    batch_.push_back({line, e.row, meantPerson, meant.amountA, meant.amountB, meant.name});
+    std::size_t named = Finding::kNobody;
+    if (meantPerson != Finding::kNobody && !meant.name.empty()) {
+      const std::string_view first = std::string_view(meant.name).substr(0, meant.name.find(' '));
+      if (first != listed_[meantPerson].surname) {
+        auto other = surnames_.find(std::string(first));
+        if (other != surnames_.end()) named = other->second;
+      }
+    }
+    batch_.push_back({line, e.row, meantPerson, meant.amountA, meant.amountB,
+                      named == Finding::kNobody ? std::string() : meant.name, named});
     if (meantPerson != Finding::kNobody && listed_[meantPerson].meantReported) {
       months_[month_].meantA += meant.amountA / 100.0;
       months_[month_].meantB += meant.amountB / 100.0;
@@ -542,14 +556,12 @@ class CheckObserver {
   // Warns when the row's name column names another listed person than the
   // one its key credits it to: a key with a wrong digit.
   void otherPersonNamed(const ReadRow& read, std::size_t credited) {
-    const std::string written = read.name.substr(0, read.name.find(' '));
-    if (written.empty() || written == text(listed_[credited].name.surname)) return;
-    auto other = surnames_.find(written);
-    if (other == surnames_.end() || !wanted(file_, Rule::kKeyNamesOtherPerson)) return;
+    if (read.namedPerson == Finding::kNobody || !wanted(file_, Rule::kKeyNamesOtherPerson)) return;
     add(file_, read.line, Rule::kKeyNamesOtherPerson,
         "the row's key " + std::to_string(read.row.personKey) + " is " + nameOf(listed_[credited].name) +
-            "'s, but its name column says \"" + read.name + "\", like " + nameOf(listed_[other->second].name) +
-            " (list line " + std::to_string(listed_[other->second].line) + "): is a digit of the key wrong?");
+            "'s, but its name column says \"" + read.otherName + "\", like " +
+            nameOf(listed_[read.namedPerson].name) + " (list line " +
+            std::to_string(listed_[read.namedPerson].line) + "): is a digit of the key wrong?");
   }
 
   void on(const RowLeftOut& e) {
@@ -720,8 +732,9 @@ class CheckObserver {
   };
   std::vector<Ended> ended_;  // files whose reading stopped early
   std::vector<std::unique_ptr<PlainCursor>>& plain_;  // each file's rows, plainly read
-  std::map<std::string, std::size_t> meantOwner_;     // a plainly read key: the first list line with it
-  std::map<std::string, std::size_t> surnames_;       // of reported persons: the first list line
+  std::vector<PlainRow> passed_;                      // rows no row read began at
+  std::unordered_map<std::string, std::size_t> meantOwner_;  // a plainly read key: the first list line with it
+  std::unordered_map<std::string, std::size_t> surnames_;    // of reported persons: the first list line
 };
 
 // Today's date, YYYY-MM-DD.
@@ -807,7 +820,7 @@ class CheckPolicy : public OutputPolicy {
     // The plain reading reads the same file through a source of its own.
     std::unique_ptr<ByteSource> own;
     if (input.missing || openExistingFileSource(input.path, own) != 0) own = std::make_unique<MemorySource>("");
-    plain_[file] = std::make_unique<PlainCursor>(std::move(own));
+    plain_[file] = std::make_unique<PlainCursor>(std::move(own), file == 0 ? 25 : 16);
     source = std::make_unique<WatchedSource>(std::move(source), facts_[file], lines_[file]);
   }
 

@@ -60,12 +60,21 @@ bool isDecimals(const std::string& cell) { return (cell.size() == 1 || cell.size
 MeantRow meantRow(const PlainRow& row) {
   MeantRow meant;
   meant.key = keyIdentity(row.cell(0));
-  std::vector<std::string> cells = row.cells;
-  cells.resize(std::max<std::size_t>(cells.size(), 15));
+  // The cells as read, or, after decimal commas, joined again (below).
+  std::vector<std::string> joined;
+  const std::vector<std::string>* cellsRead = &row.cells;
+  static const std::string kEmpty;
+  auto cellAt = [&](std::size_t index) -> const std::string& {
+    return index < cellsRead->size() ? (*cellsRead)[index] : kEmpty;
+  };
   // A decimal comma before the name column leaves one or two digits where
   // the name belongs, and the name in a later column: the commas too many
   // join a whole part and its decimals again, from the left.
-  if (isDecimals(cells[4])) {
+  if (isDecimals(row.cell(4))) {
+    joined = row.cells;
+    joined.resize(std::max<std::size_t>(joined.size(), 15));
+    cellsRead = &joined;
+    std::vector<std::string>& cells = joined;
     for (std::size_t column = 6; column <= 8; ++column) {
       if (!isText(cells[column - 1])) continue;
       meant.nameColumn = static_cast<int>(column);
@@ -80,9 +89,9 @@ MeantRow meantRow(const PlainRow& row) {
       break;
     }
   }
-  meant.name = plainName(cells[4]);
+  meant.name = plainName(cellAt(4));
   for (int column : {2, 3, 4, 6, 10, 11, 12}) {
-    const std::string& cell = cells[static_cast<std::size_t>(column - 1)];
+    const std::string& cell = cellAt(static_cast<std::size_t>(column - 1));
     const PlainAmount amount = plainAmount(cell);
     if (amount.outcome == AmountOutcome::kNotAnAmount || amount.outcome == AmountOutcome::kTooManyDecimals ||
         amount.outcome == AmountOutcome::kNegative) {

@@ -14,13 +14,20 @@ bool PlainCursor::readRow() {
     CellReader reader(std::string_view(text_).substr(read_), ',', place_, ended_);
     if (reader.next(row_)) {
       PlainRow row;
+      if (!spare_.empty()) {
+        row = std::move(spare_.back());
+        spare_.pop_back();
+      }
       row.offset = row_.place.offset;
       row.line = row_.place.line;
       row.end = reader.place().offset;
-      row.cells.resize(row_.size());
-      row.quoted.resize(row_.size());
-      for (std::size_t i = 0; i < row_.size(); ++i) {
+      row.quotedComma = false;
+      const std::size_t cells = std::min(row_.size(), cellsWanted_);
+      row.cells.resize(cells);
+      row.quoted.resize(cells);
+      for (std::size_t i = 0; i < cells; ++i) {
         const Row::Cell cell = row_.cell(i);
+        row.cells[i].clear();
         appendUtf8FromCp866(cell.text, row.cells[i]);
         row.quoted[i] = cell.quoted;
         row.quotedComma = row.quotedComma || (cell.quoted && cell.text.find(',') != std::string_view::npos);
@@ -65,7 +72,11 @@ bool PlainCursor::readRow() {
 const PlainRow* PlainCursor::rowAt(std::uint64_t offset, std::vector<PlainRow>* passed) {
   for (;;) {
     while (!rows_.empty() && rows_.front().end <= offset) {
-      if (passed != nullptr && !asked_) passed->push_back(std::move(rows_.front()));
+      if (passed != nullptr && !asked_) {
+        passed->push_back(std::move(rows_.front()));
+      } else if (spare_.size() < 4) {
+        spare_.push_back(std::move(rows_.front()));
+      }
       rows_.pop_front();
       asked_ = false;
     }

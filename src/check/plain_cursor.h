@@ -30,7 +30,10 @@ struct PlainRow {
 // meet at the same offset.
 class PlainCursor {
  public:
-  explicit PlainCursor(std::unique_ptr<ByteSource> source) : source_(std::move(source)) {}
+  // Only the first cellsWanted cells of a row are decoded (the list's 25,
+  // a sheet's 15 columns): the rest of a line means nothing to the report.
+  explicit PlainCursor(std::unique_ptr<ByteSource> source, std::size_t cellsWanted = 25)
+      : source_(std::move(source)), cellsWanted_(cellsWanted) {}
 
   // The row that holds offset; the rows before it that were not asked for
   // go to passed. nullptr past the end of the text.
@@ -51,7 +54,9 @@ class PlainCursor {
   bool ended_ = false;      // the source has given its last byte
   bool pendingCr_ = false;  // the last raw byte was a CR
   int error_ = 0;
+  std::size_t cellsWanted_;
   std::deque<PlainRow> rows_;  // read, not yet passed
+  std::vector<PlainRow> spare_;  // passed rows whose buffers the next rows reuse
   bool asked_ = false;         // rows_'s first was the last row asked for
   Row row_;
 };

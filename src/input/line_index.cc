@@ -1,28 +1,45 @@
 #include "input/line_index.h"
 
 #include <algorithm>
+#include <cstring>
 
 void LineIndex::add(std::string_view raw) {
-  for (const char byte : raw) {
-    if (cut_) return;
-    if (pendingCr_) {
-      // The CR of a CR LF is dropped; any other CR is a byte of the text.
-      pendingCr_ = false;
-      if (byte != '\n') ++size_;
-    }
-    switch (byte) {
-      case 0x1A:
-        cut_ = true;
-        return;
-      case '\r':
-        pendingCr_ = true;
-        continue;
-      case '\n':
-        lineEnds_.push_back(size_);
-        break;
-    }
-    ++size_;
+  if (cut_) return;
+  const char* const begin = raw.data();
+  const char* end = begin + raw.size();
+  bool cut = false;
+  if (const void* mark = std::memchr(begin, 0x1A, raw.size())) {
+    end = static_cast<const char*>(mark);
+    cut = true;
   }
+  std::uint64_t next = size_;  // where the block's first byte lands in the text
+  if (pendingCr_ && end > begin) {
+    // The CR that ended the last block is dropped before an LF, kept
+    // before anything else.
+    pendingCr_ = false;
+    if (*begin != '\n') ++next;
+  }
+  // Only the CR just before an LF is dropped, so the line feeds alone need
+  // finding (memchr), each looking one byte back.
+  std::uint64_t dropped = 0;
+  for (const char* at = begin; const void* found = std::memchr(at, '\n', static_cast<std::size_t>(end - at));) {
+    const char* feed = static_cast<const char*>(found);
+    if (feed > begin && feed[-1] == '\r') ++dropped;
+    lineEnds_.push_back(next + static_cast<std::uint64_t>(feed - begin) - dropped);
+    at = feed + 1;
+  }
+  next += static_cast<std::uint64_t>(end - begin) - dropped;
+  if (cut) {
+    // A CR before the 0x1A is a byte of the text.
+    if (pendingCr_) ++next;
+    pendingCr_ = false;
+    cut_ = true;
+  } else if (end > begin && end[-1] == '\r') {
+    // A CR that ends the block waits for what follows it.
+    pendingCr_ = true;
+    --next;
+  }
+  size_ = next;
 }
 
 void LineIndex::finish() {
