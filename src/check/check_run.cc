@@ -401,10 +401,13 @@ class CheckObserver {
       batch_.clear();
       crediting_ = false;
     }
-    const std::uint64_t line = lines_[file_].lineOf(e.offset);
     if (months_[month_].rowsRead++ == 0) firstRowOffset_ = e.offset;
     passed_.clear();
     const PlainRow* plain = plain_[file_] ? plain_[file_]->rowAt(e.offset, &passed_) : nullptr;
+    // The plain row knows its line; a row read that stays within it took no
+    // further line.
+    const bool oneLine = plain != nullptr && plain->lines == 1;
+    const std::uint64_t line = oneLine ? plain->line : lines_[file_].lineOf(e.offset);
     for (const PlainRow& row : passed_) lostRow(row);
     const MeantRow meant = plain != nullptr ? meantRow(*plain) : MeantRow{};
     const std::size_t meantPerson = meantOwner(meant.key);
@@ -424,7 +427,8 @@ class CheckObserver {
       listed_[meantPerson].meantMoney += (meant.amountA + meant.amountB) / 100.0;
     }
     const About about(*this, personWithKey(e.row.personKey), month_);
-    const bool tookNextLine = e.endOffset > e.offset && lines_[file_].lineOf(e.endOffset - 1) > line;
+    const bool tookNextLine = oneLine ? e.endOffset > plain->end
+                                      : e.endOffset > e.offset && lines_[file_].lineOf(e.endOffset - 1) > line;
     // A line whose key is no number (a total, a heading) pays nobody; where
     // the reading stops at it is told as such.
     const bool paying = plain != nullptr && plainKey(plain->cell(0)).has_value();
@@ -541,6 +545,9 @@ class CheckObserver {
               "), whose key is read as " + std::to_string(read.row.personKey) + ", where its key names " + meant);
     }
     for (float amount : {e.credit.entry.amountA, e.credit.entry.amountB}) {
+      // Below 10,000 an amount in kopecks has at most six digits, which the
+      // report keeps.
+      if (std::fabs(amount) < 9999.995f) continue;
       char form[kAmountFormMaxSize + 1];
       form[formatAmount(amount, form)] = 0;
       const double kopecks = std::round(static_cast<double>(amount) * 100.0) / 100.0;

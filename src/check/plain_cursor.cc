@@ -21,6 +21,7 @@ bool PlainCursor::readRow() {
       row.offset = row_.place.offset;
       row.line = row_.place.line;
       row.end = reader.place().offset;
+      row.lines = reader.place().line - row.line;
       row.quotedComma = false;
       const std::size_t cells = std::min(row_.size(), cellsWanted_);
       row.cells.resize(cells);

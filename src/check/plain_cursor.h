@@ -15,6 +15,7 @@ struct PlainRow {
   std::uint64_t offset = 0;  // of its first byte, in the text as the legacy reading sees it
   std::uint64_t end = 0;     // where the next row begins
   std::uint64_t line = 1;    // as an editor counts lines
+  std::uint64_t lines = 1;   // it spans: more than 1 when a quoted cell holds a line end
   std::vector<std::string> cells;
   std::vector<bool> quoted;  // of each cell: it began with a quote
   bool quotedComma = false;  // a quoted cell holds a comma, which the legacy reading takes as a separator

@@ -90,12 +90,12 @@ std::string utf8FromCp866(std::string_view bytes) {
 }
 
 void appendUtf8FromCp866(std::string_view bytes, std::string& text) {
-  for (char c : bytes) {
-    const unsigned char byte = static_cast<unsigned char>(c);
-    if (byte >= 0x80) {
-      appendHighHalf(byte, text);
-    } else {
-      text += c;
-    }
+  // Runs of ASCII, most of a sheet, are copied whole.
+  for (std::size_t at = 0; at < bytes.size();) {
+    std::size_t run = at;
+    while (run < bytes.size() && static_cast<unsigned char>(bytes[run]) < 0x80) ++run;
+    text.append(bytes.data() + at, run - at);
+    if (run < bytes.size()) appendHighHalf(static_cast<unsigned char>(bytes[run++]), text);
+    at = run;
   }
 }
