@@ -449,7 +449,7 @@ class CheckObserver {
         cause = Rule::kThousandsBlank;
       } else if (meant.currencyWord) {
         cause = Rule::kCurrencyWord;
-      } else if (!skipped_.empty()) {
+      } else if (!skipped_.empty() || meant.skippedAmount) {
         cause = Rule::kAmountNotRead;
       } else if (!shifts_.empty()) {
         cause = Rule::kColumnShift;

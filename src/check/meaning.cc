@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "plain/text_class.h"
 #include "register/person_record.h"
 
 std::string keyIdentity(const std::string& cell) {
@@ -93,6 +94,7 @@ MeantRow meantRow(const PlainRow& row) {
   for (int column : {2, 3, 4, 6, 10, 11, 12}) {
     const std::string& cell = cellAt(static_cast<std::size_t>(column - 1));
     const PlainAmount amount = plainAmount(cell);
+    meant.skippedAmount = meant.skippedAmount || (!cell.empty() && !text_class::isDigit(cell[0]));
     if (amount.outcome == AmountOutcome::kNotAnAmount || amount.outcome == AmountOutcome::kTooManyDecimals ||
         amount.outcome == AmountOutcome::kNegative) {
       if (meant.unclearColumn == 0) {

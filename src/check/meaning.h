@@ -47,6 +47,7 @@ struct MeantRow {
   bool decimalComma = false;    // an amount cell with a decimal comma (a quoted one)
   bool thousandsBlanks = false;
   bool currencyWord = false;
+  bool skippedAmount = false;   // an amount cell begins with a blank, a sign or a point, which the reading skips
   int unclearColumn = 0;        // the first amount column (2 to 12) that is no plain amount, or negative
   std::string unclearCell;      // what it holds
   bool unclearNegative = false; // it is a negative amount

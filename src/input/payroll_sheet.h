@@ -58,6 +58,19 @@ struct SheetRowsRead {
 };
 SheetRowsRead readSheetRows(FieldReader& reader, std::span<SheetRow> into);
 
+// readSheetRow on plain rows held whole in text, as many as into has room
+// for: a row is plain when its key is decimal, of one to nine digits, its
+// amounts are written as digits with at most one point and closed by their
+// comma, its columns neither leave the line nor need more than one skip, and
+// the rest of its line is short. Fills into from the start as readSheetRow
+// would, and stops at the first row that is not plain or not held whole,
+// which needs the column-by-column read.
+struct PlainRows {
+  std::size_t rows;   // filled
+  std::size_t bytes;  // they take, with their line feeds
+};
+PlainRows readPlainSheetRows(std::string_view text, std::span<SheetRow> into);
+
 // Events of the observed read, for an observer (see observer.h): each row as
 // read, with the offsets of its key and of where its read ended, after the
 // ColumnEndNotComma and AmountNotRead events of its columns.
@@ -70,19 +83,27 @@ struct SheetRowRead {
 };
 
 // readSheetRows, telling observer what each row was read as. Unobserved
-// takes the batch read above.
+// takes the batch read above; an observed read gives the same rows, one at a
+// time.
 template <typename Observer>
 SheetRowsRead readSheetRows(FieldReader& reader, std::span<SheetRow> into, Observer& observer) {
   if constexpr (std::is_same_v<Observer, Unobserved>) {
     return readSheetRows(reader, into);
   } else {
-    // Every row column by column, so that every column is seen; plain rows
-    // come out the same either way.
+    // A plain row is read as the batch read reads it, and told with its
+    // offsets and commas (a plain row's columns all end at their commas);
+    // any other row column by column, so that every column is seen.
     ColumnNotes notes;
     for (std::size_t count = 0; count < into.size(); ++count) {
       if (reader.peekChar() == -1) return {count, true};
       const std::string_view ahead = reader.buffered();
       const std::uint64_t start = reader.offset();
+      if (const PlainRows plain = readPlainSheetRows(ahead, into.subspan(count, 1)); plain.rows == 1) {
+        reader.consume(plain.bytes);
+        const int commas = static_cast<int>(std::count(ahead.begin(), ahead.begin() + static_cast<std::ptrdiff_t>(plain.bytes), ','));
+        observer.on(SheetRowRead{start, reader.offset(), 10, into[count], commas});
+        continue;
+      }
       into[count] = SheetRow{};
       notes.shifts.clear();
       notes.skipped.clear();
@@ -99,18 +120,6 @@ SheetRowsRead readSheetRows(FieldReader& reader, std::span<SheetRow> into, Obser
   }
 }
 
-// readSheetRow on plain rows held whole in text, as many as into has room
-// for: a row is plain when its key is decimal, of one to nine digits, its
-// amounts are written as digits with at most one point and closed by their
-// comma, its columns neither leave the line nor need more than one skip, and
-// the rest of its line is short. Fills into from the start as readSheetRow
-// would, and stops at the first row that is not plain or not held whole,
-// which needs the column-by-column read.
-struct PlainRows {
-  std::size_t rows;   // filled
-  std::size_t bytes;  // they take, with their line feeds
-};
-PlainRows readPlainSheetRows(std::string_view text, std::span<SheetRow> into);
 
 // readDecimal (a FieldReader operation, after the opening step) gathers at
 // most 20 bytes: a sign first; digits; one point before the exponent; one
