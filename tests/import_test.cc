@@ -1,6 +1,9 @@
 #include "import/import.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -318,8 +321,8 @@ RunFixture::Result runImport(const RunFixture& tree, std::vector<std::string> ar
 
 TEST(ImportProgram, WritesTheListAndTheSheetsIntoTheDataFolder) {
   RunFixture tree;
-  tree.writeFile("in/list.csv", "Таб;Фамилия\n" + table({listRow({{1, "5"}, {2, "Ли"}, {5, "1"}, {7, "1"}, {12, "1.2.1990"}})}, ';'));
-  tree.writeFile("in/jan.csv", "5;1,5;;;;;;;;;;;;;\n6;2;;;;;;;;;;;;;\nИтого;3,5\n");
+  tree.writeFile("data/in/list.csv", "Таб;Фамилия\n" + table({listRow({{1, "5"}, {2, "Ли"}, {5, "1"}, {7, "1"}, {12, "1.2.1990"}})}, ';'));
+  tree.writeFile("data/in/jan.csv", "5;1,5;;;;;;;;;;;;;\n6;2;;;;;;;;;;;;;\nИтого;3,5\n");
   const RunFixture::Result result =
       runImport(tree, {"-C", "data", "--list", "in/list.csv", "--month", "1", "in/jan.csv"});
   EXPECT_EQ(result.status, 0) << result.err;
@@ -327,6 +330,33 @@ TEST(ImportProgram, WritesTheListAndTheSheetsIntoTheDataFolder) {
   EXPECT_EQ(tree.readFile("data/gotprog/ok/cpisok"), dosText("5,Ли,,,1,,1,-,,,,01.02.1990,,,,,,,,,,,,,\n"));
   EXPECT_EQ(tree.readFile("data/zarplata/vedzar.1"), "5,1.50,0.00,0.00,,0.00,,,,0.00,0.00,0.00,,,,\r\n"
                                                    "6,2.00,0.00,0.00,,0.00,,,,0.00,0.00,0.00,,,,\r\n");
+}
+
+// With -C the FILEs are found in DIR, as every path of the other programs is.
+TEST(ImportProgram, ReadsTheFilesRelativeToTheFolderOfC) {
+  RunFixture tree;
+  tree.writeFile("jan.csv", "5;1;;;;;;;;;;;;;\n");
+  tree.writeFile("data/jan.csv", "6;2;;;;;;;;;;;;;\n");
+  const RunFixture::Result result = runImport(tree, {"--month", "1", "jan.csv", "-C", "data"});
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(tree.readFile("data/zarplata/vedzar.1"), "6,2.00,0.00,0.00,,0.00,,,,0.00,0.00,0.00,,,,\r\n");
+  EXPECT_FALSE(tree.exists("zarplata"));
+
+  const RunFixture::Result missing = runImport(tree, {"-C", "nowhere", "--month", "1", "jan.csv"});
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_EQ(missing.err, "pfimport: cannot work in nowhere: No such file or directory\n");
+}
+
+TEST(ImportProgram, WaitsForNoOtherRunInTheFolder) {
+  RunFixture tree;
+  tree.writeFile("data/jan.csv", "5;1;;;;;;;;;;;;;\n");
+  const int held = open(tree.path("data").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_EQ(flock(held, LOCK_EX), 0);
+  const RunFixture::Result result = runImport(tree, {"-C", "data", "--month", "1", "jan.csv"});
+  close(held);
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.err, "pfimport: another run is using this folder\n");
+  EXPECT_FALSE(tree.exists("data/zarplata"));
 }
 
 TEST(ImportProgram, ARefusedLineWritesNothing) {

@@ -1,3 +1,4 @@
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -20,7 +21,7 @@ constexpr const char* kUsage =
     "tabs; headings and a total row allowed) and writes them as the data folder's gotprog/ok/cpisok and\n"
     "zarplata/vedzar.N, in the form pfreport reads as meant. Writes all of them or, when any line is\n"
     "refused, none.\n"
-    "  -C DIR          write into the data folder DIR instead of the working directory (FILEs are read as given)\n"
+    "  -C DIR          work in DIR, as if started there: the data folder, and the FILEs are relative to it\n"
     "  --list FILE     the personnel list\n"
     "  --month N FILE  the payroll sheet of month N, 1 to 12\n"
     "  --help          this text\n"
@@ -63,7 +64,16 @@ int failed(const std::string& path, int error) {
   return 1;
 }
 
-int run(const std::string& dataFolder, std::vector<Job>& jobs) {
+int run(std::vector<Job>& jobs) {
+  // One run at a time in a folder, as the conversion run takes it.
+  File folderLock;
+  if (int error = File::lockFolder(".", folderLock)) {
+    if (error == EWOULDBLOCK) {
+      std::fputs("pfimport: another run is using this folder\n", stderr);
+      return 1;
+    }
+    return failed(".", error);
+  }
   bool refused = false;
   for (Job& job : jobs) {
     std::string bytes;
@@ -84,7 +94,7 @@ int run(const std::string& dataFolder, std::vector<Job>& jobs) {
   // Every file is written in full beside its place before any takes it.
   std::vector<std::unique_ptr<ReplacementFile>> files;
   for (const Job& job : jobs) {
-    const std::string folder = dataFolder + job.folder;
+    const std::string& folder = job.folder;
     const std::string path = folder + "/" + job.name;
     if (int error = createFolders(folder)) return failed(folder, error);
     files.push_back(std::make_unique<ReplacementFile>());
@@ -94,7 +104,7 @@ int run(const std::string& dataFolder, std::vector<Job>& jobs) {
     }
   }
   for (std::size_t i = 0; i < jobs.size(); ++i) {
-    const std::string path = dataFolder + jobs[i].folder + "/" + jobs[i].name;
+    const std::string path = jobs[i].folder + "/" + jobs[i].name;
     if (int error = files[i]->commit()) return failed(path, error);
   }
   return 0;
@@ -103,7 +113,6 @@ int run(const std::string& dataFolder, std::vector<Job>& jobs) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string dataFolder;
   std::vector<Job> jobs;
   bool months[13] = {};
   bool list = false;
@@ -119,7 +128,10 @@ int main(int argc, char** argv) {
     }
     if (argument == "-C") {
       if (++i == argc) return wrongArgument("-C without a folder");
-      dataFolder = std::string(argv[i]) + "/";
+      if (int error = changeFolder(argv[i])) {
+        std::fprintf(stderr, "pfimport: cannot work in %s: %s\n", argv[i], std::strerror(error));
+        return 1;
+      }
     } else if (argument == "--list") {
       if (++i == argc) return wrongArgument("--list without a file");
       if (list) return wrongArgument("--list given twice");
@@ -144,7 +156,7 @@ int main(int argc, char** argv) {
   if (jobs.empty()) return wrongArgument("no --list or --month");
   installSignalCleanup();
   try {
-    return run(dataFolder, jobs);
+    return run(jobs);
   } catch (const std::bad_alloc&) {
     std::fputs("pfimport: out of memory\n", stderr);
     return 1;
