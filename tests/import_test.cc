@@ -369,9 +369,55 @@ TEST(ImportProgram, ARefusedLineWritesNothing) {
   EXPECT_FALSE(tree.exists("zarplata"));
 }
 
+// The list fixed where it stands: its two-digit years written in full, the
+// old bytes kept as cpisok.orig, which a second import leaves as it is.
+TEST(ImportProgram, ImportsAnInputInPlaceKeepingTheOldFile) {
+  RunFixture tree;
+  const std::string old = dosText("5,Ли,,,1,,1,-,,,,01.02.90,,,,,,,,,,,,,\n");
+  tree.writeFile("gotprog/ok/cpisok", old);
+  const std::string fixed = dosText("5,Ли,,,1,,1,-,,,,01.02.1990,,,,,,,,,,,,,\n");
+  for (int run = 0; run < 2; ++run) {
+    SCOPED_TRACE(run);
+    const RunFixture::Result result = runImport(tree, {"--list", "gotprog/ok/cpisok"});
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(tree.readFile("gotprog/ok/cpisok"), fixed);
+    EXPECT_EQ(tree.readFile("gotprog/ok/cpisok.orig"), old);
+    EXPECT_EQ(tree.listing("gotprog/ok"), "cpisok cpisok.orig");
+  }
+}
+
+// A file that cannot be written leaves every file as it was: the one before
+// it in the arguments is not replaced, and no copy or temporary file stays.
+TEST(ImportProgram, AFileNotWrittenReplacesNone) {
+  RunFixture tree;
+  tree.writeFile("jan.csv", "5;1;;;;;;;;;;;;;\n");
+  tree.writeFile("zarplata/vedzar.1", "old");
+  tree.makeDir("zarplata/vedzar.2");
+  const RunFixture::Result result = runImport(tree, {"--month", "1", "jan.csv", "--month", "2", "jan.csv"});
+  EXPECT_EQ(result.status, 2);
+  EXPECT_EQ(result.err, "pfimport: cannot write zarplata/vedzar.2: Is a directory; nothing replaced\n");
+  EXPECT_EQ(tree.readFile("zarplata/vedzar.1"), "old");
+  EXPECT_EQ(tree.listing("zarplata"), "vedzar.1 vedzar.2");
+}
+
+// Only the files given are written; the sheets already there are named.
+TEST(ImportProgram, NamesTheSheetsItDidNotWrite) {
+  RunFixture tree;
+  tree.writeFile("jan.csv", "5;1;;;;;;;;;;;;;\n");
+  tree.writeFile("zarplata/vedzar.3", "3");
+  tree.writeFile("zarplata/vedzar.12", "12");
+  const RunFixture::Result result = runImport(tree, {"--month", "1", "jan.csv"});
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_NE(result.out.find("already in the folder and not written: zarplata/vedzar.3, zarplata/vedzar.12\n"),
+            std::string::npos)
+      << result.out;
+  EXPECT_EQ(tree.readFile("zarplata/vedzar.3"), "3");
+  EXPECT_EQ(tree.listing("zarplata"), "vedzar.1 vedzar.12 vedzar.3");
+}
+
 TEST(ImportProgram, WrongArgumentsGiveTheUsage) {
   const std::vector<std::string> cases[] = {
-      {}, {"--month", "13", "x.csv"}, {"--month", "1"}, {"--list"}, {"--list", "a", "--list", "b"},
+      {}, {"--month", "13", "x.csv"}, {"--month", "0", "x.csv"}, {"-C", "."}, {"--month", "1"}, {"--list"}, {"--list", "a", "--list", "b"},
       {"--month", "1", "a", "--month", "1", "b"}, {"x.csv"},
   };
   for (const auto& arguments : cases) {

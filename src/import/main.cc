@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "import/import.h"
+#include "system/drive_path.h"
 #include "system/file.h"
 #include "system/folder.h"
 #include "system/replacement_file.h"
@@ -20,15 +21,16 @@ constexpr const char* kUsage =
     "Takes spreadsheet exports (CSV in UTF-8, Windows-1251 or CP866; cells split by commas, semicolons or\n"
     "tabs; headings and a total row allowed) and writes them as the data folder's gotprog/ok/cpisok and\n"
     "zarplata/vedzar.N, in the form pfreport reads as meant. Writes all of them or, when any line is\n"
-    "refused, none.\n"
+    "refused, none; a file it replaces is kept beside it as NAME.orig (unless one is there already), so an\n"
+    "input may be imported in place. It writes only the files it is given.\n"
     "  -C DIR          work in DIR, as if started there: the data folder, and the FILEs are relative to it\n"
     "  --list FILE     the personnel list\n"
     "  --month N FILE  the payroll sheet of month N, 1 to 12\n"
     "  --help          this text\n"
     "  --version       the version\n"
     "Refused lines and changed cells go to standard error as FILE:LINE: what.\n"
-    "Exit status: 0 all files written; 1 a line refused or a file not read or written (nothing written);\n"
-    "64 a wrong argument.\n";
+    "Exit status: 0 all files written; 1 a line refused, a file not read or the folder in use (nothing\n"
+    "written); 2 a file could not be written (nothing replaced); 64 a wrong argument.\n";
 
 int wrongArgument(std::string_view argument) {
   std::fprintf(stderr, "pfimport: wrong argument '%.*s'\n%s", static_cast<int>(argument.size()), argument.data(),
@@ -60,8 +62,37 @@ int readWhole(const std::string& path, std::string& bytes) {
 }
 
 int failed(const std::string& path, int error) {
-  std::fprintf(stderr, "pfimport: %s: %s\n", path.c_str(), std::strerror(error));
+  std::fprintf(stderr, "pfimport: %s: %s\n", path.c_str(), errorText(error));
   return 1;
+}
+
+// Nothing was replaced: status 2.
+int notWritten(const std::string& path, int error) {
+  std::fprintf(stderr, "pfimport: cannot write %s: %s; nothing replaced\n", path.c_str(), errorText(error));
+  return 2;
+}
+
+// The temporary file that holds bytes for path, written and flushed.
+int prepare(const std::string& path, const std::string& bytes, std::unique_ptr<ReplacementFile>& file) {
+  file = std::make_unique<ReplacementFile>();
+  if (int error = file->create(path)) return error;
+  if (int error = file->write(bytes.data(), bytes.size())) return error;
+  return file->finish();
+}
+
+// The month sheets in the folder that this run does not write, which
+// pfreport reads as they stand.
+void tellSheetsLeft(const std::vector<Job>& jobs) {
+  std::string left;
+  for (int month = 1; month <= 12; ++month) {
+    const std::string name = "vedzar." + std::to_string(month);
+    bool written = false;
+    for (const Job& job : jobs) written = written || (!job.list && job.name == name);
+    const DrivePath sheet = findDrivePath("\\zarplata\\" + name);
+    if (written || sheet.outcome != DrivePath::Outcome::kChosen || !somethingAt(sheet.path)) continue;
+    left += (left.empty() ? "" : ", ") + sheet.path;
+  }
+  if (!left.empty()) std::printf("already in the folder and not written: %s\n", left.c_str());
 }
 
 int run(std::vector<Job>& jobs) {
@@ -91,22 +122,34 @@ int run(std::vector<Job>& jobs) {
     std::fputs("pfimport: nothing written\n", stderr);
     return 1;
   }
-  // Every file is written in full beside its place before any takes it.
-  std::vector<std::unique_ptr<ReplacementFile>> files;
-  for (const Job& job : jobs) {
-    const std::string& folder = job.folder;
-    const std::string path = folder + "/" + job.name;
-    if (int error = createFolders(folder)) return failed(folder, error);
-    files.push_back(std::make_unique<ReplacementFile>());
-    if (int error = files.back()->create(path)) return failed(path, error);
-    if (int error = files.back()->write(job.imported.text.data(), job.imported.text.size())) {
-      return failed(path, error);
-    }
+  // Every file, and the copy of each old one kept as NAME.orig, is written
+  // in full beside its place before any takes it.
+  std::vector<std::unique_ptr<ReplacementFile>> files(jobs.size()), kept(jobs.size());
+  for (std::size_t i = 0; i < jobs.size(); ++i) {
+    const std::string path = jobs[i].folder + "/" + jobs[i].name;
+    if (int error = createFolders(jobs[i].folder)) return notWritten(jobs[i].folder, error);
+    if (int error = prepare(path, jobs[i].imported.text, files[i])) return notWritten(path, error);
+    const std::string orig = path + ".orig";
+    if (!somethingAt(path) || somethingAt(orig)) continue;
+    std::string old;
+    if (int error = readWhole(path, old)) return notWritten(orig, error);
+    if (int error = prepare(orig, old, kept[i])) return notWritten(orig, error);
+  }
+  // The copies first, so that no file is replaced before its copy stands;
+  // a signal waits until every file has been renamed.
+  SignalHold hold;
+  for (std::size_t i = 0; i < jobs.size(); ++i) {
+    if (!kept[i]) continue;
+    if (int error = kept[i]->commit()) return notWritten(jobs[i].folder + "/" + jobs[i].name + ".orig", error);
   }
   for (std::size_t i = 0; i < jobs.size(); ++i) {
     const std::string path = jobs[i].folder + "/" + jobs[i].name;
-    if (int error = files[i]->commit()) return failed(path, error);
+    if (int error = files[i]->commit()) {
+      std::fprintf(stderr, "pfimport: cannot write %s: %s\n", path.c_str(), errorText(error));
+      return 2;
+    }
   }
+  tellSheetsLeft(jobs);
   return 0;
 }
 
