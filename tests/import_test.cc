@@ -45,6 +45,13 @@ std::string table(const std::vector<std::vector<std::string>>& rows, char separa
   return text;
 }
 
+// Each note as "LINE: what".
+std::vector<std::string> noteTexts(const std::vector<ImportNote>& notes) {
+  std::vector<std::string> texts;
+  for (const ImportNote& note : notes) texts.push_back(formatImportNote(note));
+  return texts;
+}
+
 // A list row of 25 cells: the named ones as given, the rest empty.
 std::vector<std::string> listRow(std::vector<std::pair<int, std::string>> cells) {
   std::vector<std::string> row(25);
@@ -170,13 +177,25 @@ TEST(Import, ListCanonicalBytes) {
                     "12,Пётрова,Анна Мария,,0,012-233-445 86,21,45 01,654321,,,,0" + commas13to23 +
                     "31.12.2001,01.02.1999\n"
                     "3,Ли,Ю,,0,,00, ,,,,05.06.1990," + commas13to23 + ",\n"));
-  const std::vector<ImportNote> changes = {
-      {4, "issuer: a comma or line end written as a blank"},
-      {6, "insurance number: its leading 0 put back"},
-      {7, "field 5: empty, written as 0"},
-      {7, "document kind: empty, written as 0"},
-  };
-  EXPECT_EQ(imported.changes, changes);
+  EXPECT_EQ(noteTexts(imported.changes), (std::vector<std::string>{
+                                             "4: key 007 written 7",
+                                             "4: surname \" Иванов \" written Иванов",
+                                             "4: patronymic \" Иванович\" written Иванович",
+                                             "4: issuer: a comma or line end written as a blank",
+                                             "4: issue date 16.04.2001 г. written 16.04.2001",
+                                             "4: employed from 2001-04-16 written 16.04.2001",
+                                             "6: insurance number 1223344586 written 012-233-445 86",
+                                             "6: employed until 31.12.01 written 31.12.2001",
+                                             "6: employed from 1/2/1999 written 01.02.1999",
+                                             "7: field 5: empty, written as 0",
+                                             "7: document kind: empty, written as 0",
+                                             "7: issue date 5-6-1990 written 05.06.1990",
+                                         }));
+  EXPECT_EQ(imported.encoding, Encoding::kUtf8);
+  EXPECT_EQ(imported.separator, ';');
+  EXPECT_EQ(imported.rows, 3u);
+  EXPECT_EQ(imported.headings, 3u);
+  EXPECT_EQ(imported.totals, 1u);
 }
 
 // What a sheet row is meant to credit, summed as the legacy read sums.
@@ -238,8 +257,18 @@ TEST(Import, SheetCanonicalBytes) {
   const Imported imported = importSheet(table(writtenRows(true, ';'), ';'));
   EXPECT_EQ(imported.text, dosText("7,1234.50,0.50,100.25,Иванов  И.,10.00,,,x,2.25,0.00,1000.75,,,,примечание\n"
                                    "2,0.00,0.00,0.00,,0.00,,,,0.00,0.00,0.00,,,,\n"));
-  const std::vector<ImportNote> changes = {{3, "column 5: a comma or line end written as a blank"}};
-  EXPECT_EQ(imported.changes, changes);
+  EXPECT_EQ(noteTexts(imported.changes), (std::vector<std::string>{
+                                             "3: key 007 written 7",
+                                             "3: column 2 1 234,50 written 1234.50",
+                                             "3: column 3 0,5 written 0.50",
+                                             "3: column 4 100,25 руб. written 100.25",
+                                             "3: column 5: a comma or line end written as a blank",
+                                             "3: column 10 2,25 written 2.25",
+                                             "3: column 12 1000,75 written 1000.75",
+                                         }));
+  EXPECT_EQ(imported.rows, 2u);
+  EXPECT_EQ(imported.headings, 2u);
+  EXPECT_EQ(imported.totals, 1u);
 }
 
 struct RefusalCase {
@@ -263,11 +292,10 @@ TEST(Import, LongUnreadTextsAreCut) {
   EXPECT_NE(list.text.find("," + std::string(78, 'x') + ","), std::string::npos);
   const Imported sheet = importSheet(sheetText({"1", "", "", "", std::string(500, 'y')}));
   EXPECT_EQ(sheet.text, "1,0.00,0.00,0.00," + std::string(498, 'y') + ",0.00,,,,0.00,0.00,0.00,,,,\r\n");
-  const std::vector<ImportNote> listChanges = {
-      {1, "field 5: empty, written as 0"}, {1, "document kind: empty, written as 0"}, {1, "issuer: cut to 78 bytes"}};
-  EXPECT_EQ(list.changes, listChanges);
-  const std::vector<ImportNote> sheetChanges = {{1, "column 5: cut to 498 bytes"}};
-  EXPECT_EQ(sheet.changes, sheetChanges);
+  EXPECT_EQ(noteTexts(list.changes),
+            (std::vector<std::string>{"1: field 5: empty, written as 0", "1: document kind: empty, written as 0",
+                                      "1: issuer: cut to 78 bytes"}));
+  EXPECT_EQ(noteTexts(sheet.changes), std::vector<std::string>{"1: column 5: cut to 498 bytes"});
 }
 
 TEST(Import, Refusals) {
@@ -413,6 +441,32 @@ TEST(ImportProgram, NamesTheSheetsItDidNotWrite) {
       << result.out;
   EXPECT_EQ(tree.readFile("zarplata/vedzar.3"), "3");
   EXPECT_EQ(tree.listing("zarplata"), "vedzar.1 vedzar.12 vedzar.3");
+}
+
+// Standard output tells each file's form and rows, and five changes of a
+// kind unless --all; a refused file is told too, its refusals on stderr.
+TEST(ImportProgram, TellsWhatItReadAndChanged) {
+  RunFixture tree;
+  std::string sheet = "Ведомость\n";
+  for (int key = 1; key <= 7; ++key) sheet += std::to_string(key) + ";1 500;;;;;;;;;;;;;\n";
+  tree.writeFile("jan.csv", sheet + "Итого;10 500\n");
+  const std::string head =
+      "jan.csv: UTF-8, cells split by semicolons; 7 rows written to zarplata/vedzar.1, 1 heading and 1 total "
+      "passed over\n";
+  std::string every;
+  for (int line = 2; line <= 8; ++line) every += "jan.csv:" + std::to_string(line) + ": column 2 1 500 written 1500.00\n";
+  const RunFixture::Result five = runImport(tree, {"--month", "1", "jan.csv"});
+  EXPECT_EQ(five.status, 0) << five.err;
+  EXPECT_EQ(five.out, head + every.substr(0, 5 * every.find('\n') + 5) +
+                          "jan.csv: 2 more changes of column 2 (--all tells them)\n");
+  const RunFixture::Result all = runImport(tree, {"--all", "--month", "1", "jan.csv"});
+  EXPECT_EQ(all.out, head + every);
+
+  tree.writeFile("feb.csv", "5;-1;;;;;;;;;;;;;\n");
+  const RunFixture::Result refused = runImport(tree, {"--month", "2", "feb.csv"});
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_EQ(refused.out, "feb.csv: UTF-8, cells split by semicolons; 1 row refused for zarplata/vedzar.2, 0 headings "
+                         "and 0 totals passed over\n");
 }
 
 TEST(ImportProgram, WrongArgumentsGiveTheUsage) {

@@ -1,6 +1,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <new>
 #include <string>
@@ -17,7 +18,7 @@
 namespace {
 
 constexpr const char* kUsage =
-    "usage: pfimport [-C DIR] [--list FILE] [--month N FILE]...\n"
+    "usage: pfimport [-C DIR] [--all] [--list FILE] [--month N FILE]...\n"
     "Takes spreadsheet exports (CSV in UTF-8, Windows-1251 or CP866; cells split by commas, semicolons or\n"
     "tabs; headings and a total row allowed) and writes them as the data folder's gotprog/ok/cpisok and\n"
     "zarplata/vedzar.N, in the form pfreport reads as meant. Writes all of them or, when any line is\n"
@@ -28,7 +29,10 @@ constexpr const char* kUsage =
     "  --month N FILE  the payroll sheet of month N, 1 to 12\n"
     "  --help          this text\n"
     "  --version       the version\n"
-    "Refused lines and changed cells go to standard error as FILE:LINE: what.\n"
+    "  --all           tell every value changed in form, not five of each kind\n"
+    "Standard output tells, in UTF-8, each file's encoding and separator, its rows, the headings and totals\n"
+    "passed over, and the values written in another form (FILE:LINE: what); refused lines go to standard\n"
+    "error as FILE:LINE: what.\n"
     "Exit status: 0 all files written; 1 a line refused, a file not read or the folder in use (nothing\n"
     "written); 2 a file could not be written (nothing replaced); 64 a wrong argument.\n";
 
@@ -80,6 +84,40 @@ int prepare(const std::string& path, const std::string& bytes, std::unique_ptr<R
   return file->finish();
 }
 
+// At most this many changes of a kind are told, unless --all asks for all.
+constexpr std::size_t kChangesOfAKind = 5;
+
+// "1 row", "2 rows".
+std::string counted(std::size_t count, const char* noun) {
+  return std::to_string(count) + " " + noun + (count == 1 ? "" : "s");
+}
+
+const char* separatorName(char separator) {
+  return separator == ';' ? "semicolons" : separator == '\t' ? "tabs" : "commas";
+}
+
+// What was read from the job's input and what became of it, on standard
+// output in UTF-8: its form, its rows, and its changes, a few of each kind.
+void tellImport(const Job& job, bool every, bool written) {
+  const Imported& imported = job.imported;
+  const char* input = job.input.c_str();
+  std::printf("%s: %s, cells split by %s; %s %s %s/%s, %s and %s passed over\n", input,
+              encodingName(imported.encoding), separatorName(imported.separator), counted(imported.rows, "row").c_str(),
+              written ? "written to" : "refused for", job.folder.c_str(), job.name.c_str(),
+              counted(imported.headings, "heading").c_str(), counted(imported.totals, "total").c_str());
+  std::map<std::string, std::size_t> told;
+  for (const ImportNote& note : imported.changes) {
+    if (every || ++told[note.kind] <= kChangesOfAKind) std::printf("%s:%s\n", input, formatImportNote(note).c_str());
+  }
+  for (const auto& [kind, count] : told) {
+    if (count > kChangesOfAKind) {
+      const std::size_t more = count - kChangesOfAKind;
+      std::printf("%s: %zu more %s of %s (--all tells them)\n", input, more, more == 1 ? "change" : "changes",
+                  kind.c_str());
+    }
+  }
+}
+
 // The month sheets in the folder that this run does not write, which
 // pfreport reads as they stand.
 void tellSheetsLeft(const std::vector<Job>& jobs) {
@@ -95,7 +133,7 @@ void tellSheetsLeft(const std::vector<Job>& jobs) {
   if (!left.empty()) std::printf("already in the folder and not written: %s\n", left.c_str());
 }
 
-int run(std::vector<Job>& jobs) {
+int run(std::vector<Job>& jobs, bool every) {
   // One run at a time in a folder, as the conversion run takes it.
   File folderLock;
   if (int error = File::lockFolder(".", folderLock)) {
@@ -110,15 +148,13 @@ int run(std::vector<Job>& jobs) {
     std::string bytes;
     if (int error = readWhole(job.input, bytes)) return failed(job.input, error);
     job.imported = job.list ? importList(bytes) : importSheet(bytes);
-    for (const ImportNote& note : job.imported.changes) {
-      std::fprintf(stderr, "%s:%s (changed)\n", job.input.c_str(), formatImportNote(note).c_str());
-    }
     for (const ImportNote& note : job.imported.problems) {
       std::fprintf(stderr, "%s:%s\n", job.input.c_str(), formatImportNote(note).c_str());
       refused = true;
     }
   }
   if (refused) {
+    for (const Job& job : jobs) tellImport(job, every, false);
     std::fputs("pfimport: nothing written\n", stderr);
     return 1;
   }
@@ -149,6 +185,7 @@ int run(std::vector<Job>& jobs) {
       return 2;
     }
   }
+  for (const Job& job : jobs) tellImport(job, every, true);
   tellSheetsLeft(jobs);
   return 0;
 }
@@ -157,6 +194,7 @@ int run(std::vector<Job>& jobs) {
 
 int main(int argc, char** argv) {
   std::vector<Job> jobs;
+  bool every = false;
   bool months[13] = {};
   bool list = false;
   for (int i = 1; i < argc; ++i) {
@@ -169,7 +207,9 @@ int main(int argc, char** argv) {
       std::puts("pfimport " PFREPORT_VERSION);
       return 0;
     }
-    if (argument == "-C") {
+    if (argument == "--all") {
+      every = true;
+    } else if (argument == "-C") {
       if (++i == argc) return wrongArgument("-C without a folder");
       if (int error = changeFolder(argv[i])) {
         std::fprintf(stderr, "pfimport: cannot work in %s: %s\n", argv[i], std::strerror(error));
@@ -199,7 +239,7 @@ int main(int argc, char** argv) {
   if (jobs.empty()) return wrongArgument("no --list or --month");
   installSignalCleanup();
   try {
-    return run(jobs);
+    return run(jobs, every);
   } catch (const std::bad_alloc&) {
     std::fputs("pfimport: out of memory\n", stderr);
     return 1;
