@@ -271,6 +271,15 @@ TEST(Import, SheetCanonicalBytes) {
   EXPECT_EQ(imported.totals, 1u);
 }
 
+// One data row with a decimal comma and a total split alike at ','; the
+// sheet is still read at ';'.
+TEST(Import, SheetOfOneRowAndATotal) {
+  const Imported imported = importSheet("5;1,5;;;;;;;;;;;;;\r\nИтого;1,5\r\n");
+  EXPECT_EQ(imported.separator, ';');
+  EXPECT_EQ(imported.text, "5,1.50,0.00,0.00,,0.00,,,,0.00,0.00,0.00,,,,\r\n");
+  EXPECT_EQ(imported.totals, 1u);
+}
+
 struct RefusalCase {
   bool list;
   std::string text;  // UTF-8, ';' between cells
