@@ -5,6 +5,7 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -476,6 +477,29 @@ TEST(ImportProgram, TellsWhatItReadAndChanged) {
   EXPECT_EQ(refused.status, 1);
   EXPECT_EQ(refused.out, "feb.csv: UTF-8, cells split by semicolons; 1 row refused for zarplata/vedzar.2, 0 headings "
                          "and 0 totals passed over\n");
+}
+
+// The shipped export (Windows-1251, semicolons, headings, quoted cells with
+// commas, decimal commas, thousands blanks, totals) imports into a tree
+// that pfcheck finds neither an error nor a warning in.
+TEST(ImportProgram, TheDemoExportChecksClean) {
+  RunFixture tree;
+  std::filesystem::copy(std::string(PFREPORT_SOURCE_DIR) + "/examples/export", tree.dir(),
+                        std::filesystem::copy_options::recursive);
+  std::vector<std::string> arguments = {"--list", "list.csv"};
+  for (int month = 1; month <= 12; ++month) {
+    arguments.push_back("--month");
+    arguments.push_back(std::to_string(month));
+    arguments.push_back((month < 10 ? "payroll-0" : "payroll-") + std::to_string(month) + ".csv");
+  }
+  const RunFixture::Result imported = runImport(tree, arguments);
+  ASSERT_EQ(imported.status, 0) << imported.err;
+  EXPECT_EQ(imported.err, "");
+  const RunFixture::Result checked = tree.run({.binary = PFCHECK_BINARY});
+  EXPECT_EQ(checked.status, 0) << checked.out;
+  EXPECT_EQ(checked.out.find(": error:"), std::string::npos) << checked.out;
+  EXPECT_EQ(checked.out.find(": warning:"), std::string::npos) << checked.out;
+  EXPECT_NE(checked.out.find("\n0 errors, 0 warnings,"), std::string::npos) << checked.out;
 }
 
 TEST(ImportProgram, WrongArgumentsGiveTheUsage) {

@@ -47,7 +47,10 @@ struct Line {
   // emptiness would not show.
   static std::string shown(std::string_view value) {
     if (!value.empty() && value == text_class::trimBlanks(value)) return std::string(value);
-    return "\"" + std::string(value) + "\"";
+    std::string quoted(1, '"');
+    quoted += value;
+    quoted += '"';
+    return quoted;
   }
 };
 
