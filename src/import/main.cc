@@ -24,17 +24,19 @@ constexpr const char* kUsage =
     "zarplata/vedzar.N, in the form pfreport reads as meant. Writes all of them or, when any line is\n"
     "refused, none; a file it replaces is kept beside it as NAME.orig (unless one is there already), so an\n"
     "input may be imported in place. It writes only the files it is given.\n"
-    "  -C DIR          work in DIR, as if started there: the data folder, and the FILEs are relative to it\n"
+    "  -C DIR          work in DIR, as if started there: DIR is the data folder, and the FILEs are found in it\n"
+    "  --all           tell every value changed in form, not five of each field\n"
     "  --list FILE     the personnel list\n"
     "  --month N FILE  the payroll sheet of month N, 1 to 12\n"
     "  --help          this text\n"
     "  --version       the version\n"
-    "  --all           tell every value changed in form, not five of each kind\n"
     "Standard output tells, in UTF-8, each file's encoding and separator, its rows, the headings and totals\n"
     "passed over, and the values written in another form (FILE:LINE: what); refused lines go to standard\n"
     "error as FILE:LINE: what.\n"
+    "Standard output also names the month sheets already in the folder that were not written.\n"
     "Exit status: 0 all files written; 1 a line refused, a file not read or the folder in use (nothing\n"
-    "written); 2 a file could not be written (nothing replaced); 64 a wrong argument.\n";
+    "written); 2 a file could not be written (nothing replaced); 64 a wrong argument (a month outside 1\n"
+    "to 12, a month given twice, no file).\n";
 
 int wrongArgument(std::string_view argument) {
   std::fprintf(stderr, "pfimport: wrong argument '%.*s'\n%s", static_cast<int>(argument.size()), argument.data(),
