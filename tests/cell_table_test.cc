@@ -128,6 +128,11 @@ TEST(CellTable, DetectsTheSeparator) {
       {"Иванов;1234,50\nПетров;99,10\n", ';'},  // both split alike: the comma stands in cells
       {"a\tb\tc\n1\t2,5\t3\n", '\t'},
       {"\"a;b\",c\n\"d;e\",f\n", ','},  // the semicolons are inside quotes
+      // One data row with decimal commas and a total: at ',' both rows split
+      // alike in two, at ';' the data row in fifteen.
+      {"5;1,5;;;;;;;;;;;;;\nИтого;1,5\n", ';'},
+      {"Ведомость\n1;1,5;;;;;;;;;;;;;\n2;1,5;;;;;;;;;;;;;\nИтого;3,0\n", ';'},
+      {"a,b;c,d\ne,f\n", ','},  // a semicolon in one cell of a comma file
       {"\n\na;b\n\nc;d\n", ';'},        // empty lines do not count
       {"a;b", ';'},                     // one row without a line end
       {"just text\nmore text\n", ','},  // nothing splits

@@ -1,7 +1,11 @@
 #include "import/import.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <unistd.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -40,6 +44,13 @@ std::string table(const std::vector<std::vector<std::string>>& rows, char separa
     text += lineEnd;
   }
   return text;
+}
+
+// Each note as "LINE: what".
+std::vector<std::string> noteTexts(const std::vector<ImportNote>& notes) {
+  std::vector<std::string> texts;
+  for (const ImportNote& note : notes) texts.push_back(formatImportNote(note));
+  return texts;
 }
 
 // A list row of 25 cells: the named ones as given, the rest empty.
@@ -167,13 +178,25 @@ TEST(Import, ListCanonicalBytes) {
                     "12,Пётрова,Анна Мария,,0,012-233-445 86,21,45 01,654321,,,,0" + commas13to23 +
                     "31.12.2001,01.02.1999\n"
                     "3,Ли,Ю,,0,,00, ,,,,05.06.1990," + commas13to23 + ",\n"));
-  const std::vector<ImportNote> changes = {
-      {4, "issuer: a comma or line end written as a blank"},
-      {6, "insurance number: its leading 0 put back"},
-      {7, "field 5: empty, written as 0"},
-      {7, "document kind: empty, written as 0"},
-  };
-  EXPECT_EQ(imported.changes, changes);
+  EXPECT_EQ(noteTexts(imported.changes), (std::vector<std::string>{
+                                             "4: key 007 written 7",
+                                             "4: surname \" Иванов \" written Иванов",
+                                             "4: patronymic \" Иванович\" written Иванович",
+                                             "4: issuer: a comma or line end written as a blank",
+                                             "4: issue date 16.04.2001 г. written 16.04.2001",
+                                             "4: employed from 2001-04-16 written 16.04.2001",
+                                             "6: insurance number 1223344586 written 012-233-445 86",
+                                             "6: employed until 31.12.01 written 31.12.2001",
+                                             "6: employed from 1/2/1999 written 01.02.1999",
+                                             "7: field 5: empty, written as 0",
+                                             "7: document kind: empty, written as 0",
+                                             "7: issue date 5-6-1990 written 05.06.1990",
+                                         }));
+  EXPECT_EQ(imported.encoding, Encoding::kUtf8);
+  EXPECT_EQ(imported.separator, ';');
+  EXPECT_EQ(imported.rows, 3u);
+  EXPECT_EQ(imported.headings, 3u);
+  EXPECT_EQ(imported.totals, 1u);
 }
 
 // What a sheet row is meant to credit, summed as the legacy read sums.
@@ -235,8 +258,27 @@ TEST(Import, SheetCanonicalBytes) {
   const Imported imported = importSheet(table(writtenRows(true, ';'), ';'));
   EXPECT_EQ(imported.text, dosText("7,1234.50,0.50,100.25,Иванов  И.,10.00,,,x,2.25,0.00,1000.75,,,,примечание\n"
                                    "2,0.00,0.00,0.00,,0.00,,,,0.00,0.00,0.00,,,,\n"));
-  const std::vector<ImportNote> changes = {{3, "column 5: a comma or line end written as a blank"}};
-  EXPECT_EQ(imported.changes, changes);
+  EXPECT_EQ(noteTexts(imported.changes), (std::vector<std::string>{
+                                             "3: key 007 written 7",
+                                             "3: column 2 1 234,50 written 1234.50",
+                                             "3: column 3 0,5 written 0.50",
+                                             "3: column 4 100,25 руб. written 100.25",
+                                             "3: column 5: a comma or line end written as a blank",
+                                             "3: column 10 2,25 written 2.25",
+                                             "3: column 12 1000,75 written 1000.75",
+                                         }));
+  EXPECT_EQ(imported.rows, 2u);
+  EXPECT_EQ(imported.headings, 2u);
+  EXPECT_EQ(imported.totals, 1u);
+}
+
+// One data row with a decimal comma and a total split alike at ','; the
+// sheet is still read at ';'.
+TEST(Import, SheetOfOneRowAndATotal) {
+  const Imported imported = importSheet("5;1,5;;;;;;;;;;;;;\r\nИтого;1,5\r\n");
+  EXPECT_EQ(imported.separator, ';');
+  EXPECT_EQ(imported.text, "5,1.50,0.00,0.00,,0.00,,,,0.00,0.00,0.00,,,,\r\n");
+  EXPECT_EQ(imported.totals, 1u);
 }
 
 struct RefusalCase {
@@ -260,11 +302,10 @@ TEST(Import, LongUnreadTextsAreCut) {
   EXPECT_NE(list.text.find("," + std::string(78, 'x') + ","), std::string::npos);
   const Imported sheet = importSheet(sheetText({"1", "", "", "", std::string(500, 'y')}));
   EXPECT_EQ(sheet.text, "1,0.00,0.00,0.00," + std::string(498, 'y') + ",0.00,,,,0.00,0.00,0.00,,,,\r\n");
-  const std::vector<ImportNote> listChanges = {
-      {1, "field 5: empty, written as 0"}, {1, "document kind: empty, written as 0"}, {1, "issuer: cut to 78 bytes"}};
-  EXPECT_EQ(list.changes, listChanges);
-  const std::vector<ImportNote> sheetChanges = {{1, "column 5: cut to 498 bytes"}};
-  EXPECT_EQ(sheet.changes, sheetChanges);
+  EXPECT_EQ(noteTexts(list.changes),
+            (std::vector<std::string>{"1: field 5: empty, written as 0", "1: document kind: empty, written as 0",
+                                      "1: issuer: cut to 78 bytes"}));
+  EXPECT_EQ(noteTexts(sheet.changes), std::vector<std::string>{"1: column 5: cut to 498 bytes"});
 }
 
 TEST(Import, Refusals) {
@@ -318,8 +359,8 @@ RunFixture::Result runImport(const RunFixture& tree, std::vector<std::string> ar
 
 TEST(ImportProgram, WritesTheListAndTheSheetsIntoTheDataFolder) {
   RunFixture tree;
-  tree.writeFile("in/list.csv", "Таб;Фамилия\n" + table({listRow({{1, "5"}, {2, "Ли"}, {5, "1"}, {7, "1"}, {12, "1.2.1990"}})}, ';'));
-  tree.writeFile("in/jan.csv", "5;1,5;;;;;;;;;;;;;\n6;2;;;;;;;;;;;;;\nИтого;3,5\n");
+  tree.writeFile("data/in/list.csv", "Таб;Фамилия\n" + table({listRow({{1, "5"}, {2, "Ли"}, {5, "1"}, {7, "1"}, {12, "1.2.1990"}})}, ';'));
+  tree.writeFile("data/in/jan.csv", "5;1,5;;;;;;;;;;;;;\n6;2;;;;;;;;;;;;;\nИтого;3,5\n");
   const RunFixture::Result result =
       runImport(tree, {"-C", "data", "--list", "in/list.csv", "--month", "1", "in/jan.csv"});
   EXPECT_EQ(result.status, 0) << result.err;
@@ -327,6 +368,33 @@ TEST(ImportProgram, WritesTheListAndTheSheetsIntoTheDataFolder) {
   EXPECT_EQ(tree.readFile("data/gotprog/ok/cpisok"), dosText("5,Ли,,,1,,1,-,,,,01.02.1990,,,,,,,,,,,,,\n"));
   EXPECT_EQ(tree.readFile("data/zarplata/vedzar.1"), "5,1.50,0.00,0.00,,0.00,,,,0.00,0.00,0.00,,,,\r\n"
                                                    "6,2.00,0.00,0.00,,0.00,,,,0.00,0.00,0.00,,,,\r\n");
+}
+
+// With -C the FILEs are found in DIR, as every path of the other programs is.
+TEST(ImportProgram, ReadsTheFilesRelativeToTheFolderOfC) {
+  RunFixture tree;
+  tree.writeFile("jan.csv", "5;1;;;;;;;;;;;;;\n");
+  tree.writeFile("data/jan.csv", "6;2;;;;;;;;;;;;;\n");
+  const RunFixture::Result result = runImport(tree, {"--month", "1", "jan.csv", "-C", "data"});
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(tree.readFile("data/zarplata/vedzar.1"), "6,2.00,0.00,0.00,,0.00,,,,0.00,0.00,0.00,,,,\r\n");
+  EXPECT_FALSE(tree.exists("zarplata"));
+
+  const RunFixture::Result missing = runImport(tree, {"-C", "nowhere", "--month", "1", "jan.csv"});
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_EQ(missing.err, "pfimport: cannot work in nowhere: No such file or directory\n");
+}
+
+TEST(ImportProgram, WaitsForNoOtherRunInTheFolder) {
+  RunFixture tree;
+  tree.writeFile("data/jan.csv", "5;1;;;;;;;;;;;;;\n");
+  const int held = open(tree.path("data").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_EQ(flock(held, LOCK_EX), 0);
+  const RunFixture::Result result = runImport(tree, {"-C", "data", "--month", "1", "jan.csv"});
+  close(held);
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.err, "pfimport: another run is using this folder\n");
+  EXPECT_FALSE(tree.exists("data/zarplata"));
 }
 
 TEST(ImportProgram, ARefusedLineWritesNothing) {
@@ -339,9 +407,104 @@ TEST(ImportProgram, ARefusedLineWritesNothing) {
   EXPECT_FALSE(tree.exists("zarplata"));
 }
 
+// The list fixed where it stands: its two-digit years written in full, the
+// old bytes kept as cpisok.orig, which a second import leaves as it is.
+TEST(ImportProgram, ImportsAnInputInPlaceKeepingTheOldFile) {
+  RunFixture tree;
+  const std::string old = dosText("5,Ли,,,1,,1,-,,,,01.02.90,,,,,,,,,,,,,\n");
+  tree.writeFile("gotprog/ok/cpisok", old);
+  const std::string fixed = dosText("5,Ли,,,1,,1,-,,,,01.02.1990,,,,,,,,,,,,,\n");
+  for (int run = 0; run < 2; ++run) {
+    SCOPED_TRACE(run);
+    const RunFixture::Result result = runImport(tree, {"--list", "gotprog/ok/cpisok"});
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(tree.readFile("gotprog/ok/cpisok"), fixed);
+    EXPECT_EQ(tree.readFile("gotprog/ok/cpisok.orig"), old);
+    EXPECT_EQ(tree.listing("gotprog/ok"), "cpisok cpisok.orig");
+  }
+}
+
+// A file that cannot be written leaves every file as it was: the one before
+// it in the arguments is not replaced, and no copy or temporary file stays.
+TEST(ImportProgram, AFileNotWrittenReplacesNone) {
+  RunFixture tree;
+  tree.writeFile("jan.csv", "5;1;;;;;;;;;;;;;\n");
+  tree.writeFile("zarplata/vedzar.1", "old");
+  tree.makeDir("zarplata/vedzar.2");
+  const RunFixture::Result result = runImport(tree, {"--month", "1", "jan.csv", "--month", "2", "jan.csv"});
+  EXPECT_EQ(result.status, 2);
+  EXPECT_EQ(result.err, "pfimport: cannot write zarplata/vedzar.2: Is a directory; nothing replaced\n");
+  EXPECT_EQ(tree.readFile("zarplata/vedzar.1"), "old");
+  EXPECT_EQ(tree.listing("zarplata"), "vedzar.1 vedzar.2");
+}
+
+// Only the files given are written; the sheets already there are named.
+TEST(ImportProgram, NamesTheSheetsItDidNotWrite) {
+  RunFixture tree;
+  tree.writeFile("jan.csv", "5;1;;;;;;;;;;;;;\n");
+  tree.writeFile("zarplata/vedzar.3", "3");
+  tree.writeFile("zarplata/vedzar.12", "12");
+  const RunFixture::Result result = runImport(tree, {"--month", "1", "jan.csv"});
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_NE(result.out.find("already in the folder and not written: zarplata/vedzar.3, zarplata/vedzar.12\n"),
+            std::string::npos)
+      << result.out;
+  EXPECT_EQ(tree.readFile("zarplata/vedzar.3"), "3");
+  EXPECT_EQ(tree.listing("zarplata"), "vedzar.1 vedzar.12 vedzar.3");
+}
+
+// Standard output tells each file's form and rows, and five changes of a
+// kind unless --all; a refused file is told too, its refusals on stderr.
+TEST(ImportProgram, TellsWhatItReadAndChanged) {
+  RunFixture tree;
+  std::string sheet = "Ведомость\n";
+  for (int key = 1; key <= 7; ++key) sheet += std::to_string(key) + ";1 500;;;;;;;;;;;;;\n";
+  tree.writeFile("jan.csv", sheet + "Итого;10 500\n");
+  const std::string head =
+      "jan.csv: UTF-8, cells split by semicolons; 7 rows written to zarplata/vedzar.1, 1 heading and 1 total "
+      "passed over\n";
+  std::string every;
+  for (int line = 2; line <= 8; ++line) every += "jan.csv:" + std::to_string(line) + ": column 2 1 500 written 1500.00\n";
+  const RunFixture::Result five = runImport(tree, {"--month", "1", "jan.csv"});
+  EXPECT_EQ(five.status, 0) << five.err;
+  EXPECT_EQ(five.out, head + every.substr(0, 5 * every.find('\n') + 5) +
+                          "jan.csv: 2 more changes of column 2 (--all tells them)\n");
+  const RunFixture::Result all = runImport(tree, {"--all", "--month", "1", "jan.csv"});
+  EXPECT_EQ(all.out, head + every);
+
+  tree.writeFile("feb.csv", "5;-1;;;;;;;;;;;;;\n");
+  const RunFixture::Result refused = runImport(tree, {"--month", "2", "feb.csv"});
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_EQ(refused.out, "feb.csv: UTF-8, cells split by semicolons; 1 row refused for zarplata/vedzar.2, 0 headings "
+                         "and 0 totals passed over\n");
+}
+
+// The shipped export (Windows-1251, semicolons, headings, quoted cells with
+// commas, decimal commas, thousands blanks, totals) imports into a tree
+// that pfcheck finds neither an error nor a warning in.
+TEST(ImportProgram, TheDemoExportChecksClean) {
+  RunFixture tree;
+  std::filesystem::copy(std::string(PFREPORT_SOURCE_DIR) + "/examples/export", tree.dir(),
+                        std::filesystem::copy_options::recursive);
+  std::vector<std::string> arguments = {"--list", "list.csv"};
+  for (int month = 1; month <= 12; ++month) {
+    arguments.push_back("--month");
+    arguments.push_back(std::to_string(month));
+    arguments.push_back((month < 10 ? "payroll-0" : "payroll-") + std::to_string(month) + ".csv");
+  }
+  const RunFixture::Result imported = runImport(tree, arguments);
+  ASSERT_EQ(imported.status, 0) << imported.err;
+  EXPECT_EQ(imported.err, "");
+  const RunFixture::Result checked = tree.run({.binary = PFCHECK_BINARY});
+  EXPECT_EQ(checked.status, 0) << checked.out;
+  EXPECT_EQ(checked.out.find(": error:"), std::string::npos) << checked.out;
+  EXPECT_EQ(checked.out.find(": warning:"), std::string::npos) << checked.out;
+  EXPECT_NE(checked.out.find("\n0 errors, 0 warnings,"), std::string::npos) << checked.out;
+}
+
 TEST(ImportProgram, WrongArgumentsGiveTheUsage) {
   const std::vector<std::string> cases[] = {
-      {}, {"--month", "13", "x.csv"}, {"--month", "1"}, {"--list"}, {"--list", "a", "--list", "b"},
+      {}, {"--month", "13", "x.csv"}, {"--month", "0", "x.csv"}, {"-C", "."}, {"--month", "1"}, {"--list"}, {"--list", "a", "--list", "b"},
       {"--month", "1", "a", "--month", "1", "b"}, {"x.csv"},
   };
   for (const auto& arguments : cases) {

@@ -34,7 +34,24 @@ struct Line {
   std::string out;
 
   void refuse(const std::string& what) { imported.problems.push_back({number, what}); }
-  void change(const std::string& what) { imported.changes.push_back({number, what}); }
+  // name is the field's, what follows it after ": ".
+  void change(const std::string& name, const std::string& what) {
+    imported.changes.push_back({number, name + ": " + what, name});
+  }
+  // The value of field name, written in another form than the cell's.
+  void changeForm(const std::string& name, std::string_view cell, std::string_view written) {
+    imported.changes.push_back({number, name + " " + shown(cell) + " written " + shown(written), name});
+  }
+
+  // A value as it stands, in quotes when blanks at its ends or its
+  // emptiness would not show.
+  static std::string shown(std::string_view value) {
+    if (!value.empty() && value == text_class::trimBlanks(value)) return std::string(value);
+    std::string quoted(1, '"');
+    quoted += value;
+    quoted += '"';
+    return quoted;
+  }
 };
 
 std::string fieldName(const char* kind, std::size_t number) {
@@ -72,12 +89,12 @@ std::optional<std::string> textField(Line& line, std::string_view cell, const st
   if (bytes.size() > longest && delimiters == Delimiters::kBlanked) {
     // A text the report never writes loses only what no one reads.
     bytes.resize(longest);
-    line.change(name + ": cut to " + std::to_string(longest) + " bytes");
+    line.change(name, "cut to " + std::to_string(longest) + " bytes");
   } else if (bytes.size() > longest) {
     line.refuse(name + ": " + std::to_string(bytes.size()) + " bytes, more than " + std::to_string(longest));
     return std::nullopt;
   }
-  if (blanked) line.change(name + ": a comma or line end written as a blank");
+  if (blanked) line.change(name, "a comma or line end written as a blank");
   return bytes;
 }
 
@@ -88,16 +105,26 @@ std::optional<std::int64_t> number(std::string_view cell) {
   return value;
 }
 
+// A number in decimal, told when the cell wrote it otherwise (007 as 7).
+void writeNumber(Line& line, std::string_view cell, const std::string& name, std::int64_t value) {
+  const std::string written = std::to_string(value);
+  if (text_class::trimBlanks(cell) != written) line.changeForm(name, text_class::trimBlanks(cell), written);
+  line.out += written;
+}
+
 void numberField(Line& line, std::string_view cell, const std::string& name, bool zeroAsTwo) {
-  std::int64_t value = 0;
   if (text_class::trimBlanks(cell).empty()) {
-    line.change(name + ": empty, written as 0");
+    line.change(name, "empty, written as 0");
+    line.out += zeroAsTwo ? "00" : "0";
   } else if (std::optional<std::int64_t> read = number(cell)) {
-    value = *read;
+    if (zeroAsTwo && *read == 0) {
+      line.out += "00";
+    } else {
+      writeNumber(line, cell, name, *read);
+    }
   } else {
     line.refuse(name + ": no number");
   }
-  line.out += zeroAsTwo && value == 0 ? "00" : std::to_string(value);
 }
 
 // Whether a date was written: false for an empty cell and for a refused one.
@@ -116,6 +143,7 @@ bool dateField(Line& line, std::string_view cell, const std::string& name) {
   char text[32];
   std::snprintf(text, sizeof text, "%02d.%02d.%04d", static_cast<int>(date->day), static_cast<int>(date->month),
                 static_cast<int>(date->year));
+  if (text_class::trimBlanks(cell) != text) line.changeForm(name, text_class::trimBlanks(cell), text);
   line.out += text;
   return true;
 }
@@ -129,6 +157,7 @@ void nameField(Line& line, std::string_view cell, const std::string& name) {
     }
   }
   if (std::optional<std::string> bytes = textField(line, plain, name, kLongestName, Delimiters::kRefused)) {
+    if (plain != cell) line.changeForm(name, cell, plain);
     line.out += *bytes;
   }
 }
@@ -140,8 +169,9 @@ void insuranceField(Line& line, std::string_view cell) {
     line.refuse("insurance number: not one");
     return;
   }
-  if (digits->zeroRestored) line.change("insurance number: its leading 0 put back");
-  line.out += formatInsuranceDigits(*digits);
+  const std::string written = formatInsuranceDigits(*digits);
+  if (text_class::trimBlanks(cell) != written) line.changeForm("insurance number", text_class::trimBlanks(cell), written);
+  line.out += written;
 }
 
 // The series, split at mark as the legacy read splits it.
@@ -194,8 +224,10 @@ bool isColumnNumbers(const Row& row) {
 // The data rows of the file, headings and totals passed over; a row between
 // them whose key is not a number is told to imported.
 std::vector<Row> dataRows(std::string_view fileBytes, Imported& imported) {
-  const std::string text = utf8FromBytes(fileBytes, detectEncoding(fileBytes));
-  std::vector<Row> rows = readCellTable(text, detectSeparator(text));
+  imported.encoding = detectEncoding(fileBytes);
+  const std::string text = utf8FromBytes(fileBytes, imported.encoding);
+  imported.separator = detectSeparator(text);
+  std::vector<Row> rows = readCellTable(text, imported.separator);
   std::vector<Row> data;
   std::vector<std::uint64_t> others;  // lines of rows without a key since the last data row
   std::uint64_t firstLine = 0;  // of the first row that is not blank
@@ -203,7 +235,10 @@ std::vector<Row> dataRows(std::string_view fileBytes, Imported& imported) {
     if (isBlankRow(row)) continue;
     if (firstLine == 0) firstLine = row.place.line;
     const bool keyed = number(row.cell(0).text).has_value();
-    if (data.empty() && (!keyed || row.size() == 1 || isColumnNumbers(row))) continue;
+    if (data.empty() && (!keyed || row.size() == 1 || isColumnNumbers(row))) {
+      ++imported.headings;
+      continue;
+    }
     if (!keyed) {
       others.push_back(row.place.line);
       continue;
@@ -212,6 +247,7 @@ std::vector<Row> dataRows(std::string_view fileBytes, Imported& imported) {
     others.clear();
     data.push_back(std::move(row));
   }
+  imported.totals = others.size();
   // Rows but no data: headings alone, or cells split by the wrong separator.
   if (data.empty() && firstLine != 0) imported.problems.push_back({firstLine, "no row whose key is a number"});
   return data;
@@ -230,7 +266,7 @@ void listLine(Line& line, const Row& row) {
     return;
   }
   auto cell = [&](std::size_t field) { return row.cell(field - 1).text; };
-  line.out += std::to_string(*number(cell(1)));
+  writeNumber(line, cell(1), "key", *number(cell(1)));
   line.out += ',';
   nameField(line, cell(2), "surname");
   line.out += ',';
@@ -288,15 +324,20 @@ void amountField(Line& line, std::string_view cell, std::size_t column) {
       return line.refuse(name + ": no amount");
   }
   if (amount.kopecks > kLargestKopecks) return line.refuse(name + ": an amount too large");
-  line.out += std::to_string(amount.kopecks / 100);
-  line.out += '.';
-  line.out += static_cast<char>('0' + amount.kopecks % 100 / 10);
-  line.out += static_cast<char>('0' + amount.kopecks % 10);
+  std::string written = std::to_string(amount.kopecks / 100);
+  written += '.';
+  written += static_cast<char>('0' + amount.kopecks % 100 / 10);
+  written += static_cast<char>('0' + amount.kopecks % 10);
+  // 100 written 100.00 is the same number in the same form to any reader.
+  if (amount.decimalComma || amount.thousandsBlanks || amount.currencyWord) {
+    line.changeForm(name, text_class::trimBlanks(cell), written);
+  }
+  line.out += written;
 }
 
 void sheetLine(Line& line, const Row& row) {
   if (!enoughCells(line, row, kSheetColumns)) return;
-  line.out += std::to_string(*number(row.cell(0).text));
+  writeNumber(line, row.cell(0).text, "key", *number(row.cell(0).text));
   line.out += ',';
   for (std::size_t column = 2; column <= kSheetColumns; ++column) {
     const std::string_view cell = row.cell(column - 1).text;
@@ -321,6 +362,7 @@ template <typename Render>
 Imported importRows(std::string_view fileBytes, Render render) {
   Imported imported;
   const std::vector<Row> rows = dataRows(fileBytes, imported);
+  imported.rows = rows.size();
   for (const Row& row : rows) {
     Line line{row.place.line, imported, {}};
     render(line, row);

@@ -1,9 +1,12 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "plain/encoding.h"
 
 // A spreadsheet export of the personnel list or of a payroll sheet, turned
 // into the canonical text the legacy readers (employee_list.h,
@@ -64,10 +67,12 @@
 // are told as changes.
 
 // A problem or a change, at the line (1-based, as an editor counts) where
-// its row begins.
+// its row begins. A change's kind is the field it was made in, so that a
+// reader can be told a few of each kind.
 struct ImportNote {
   std::uint64_t line = 0;
   std::string what;
+  std::string kind = {};
 
   friend bool operator==(const ImportNote&, const ImportNote&) = default;
 };
@@ -75,10 +80,22 @@ struct ImportNote {
 // "LINE: what".
 std::string formatImportNote(const ImportNote& note);
 
+// Changes are of two sorts: what was done to a value to write it at all
+// ("field 5: empty, written as 0", "issuer: cut to 78 bytes"), and a value
+// written in another form than the cell's, told with both forms in UTF-8
+// ("issue date 16.04.01 written 16.04.2001"): a key or number with leading
+// zeros, a name with blanks or quotes at its ends, a date not written
+// dd.mm.yyyy, an insurance number not written NNN-NNN-NNN NN, an amount
+// with a decimal comma, blanks between thousands or a currency word.
 struct Imported {
   std::string text;                  // the canonical bytes; empty when any problem was found
   std::vector<ImportNote> problems;  // refusals, in the order of the rows
   std::vector<ImportNote> changes;   // what was changed and still written
+  Encoding encoding = Encoding::kUtf8;  // found in the bytes
+  char separator = ',';                 // found in the text
+  std::size_t rows = 0;                 // data rows: lines of text
+  std::size_t headings = 0;             // rows passed over before the first data row
+  std::size_t totals = 0;               // rows passed over after the last one
 };
 
 Imported importList(std::string_view fileBytes);

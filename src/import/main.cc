@@ -1,5 +1,7 @@
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <new>
 #include <string>
@@ -7,6 +9,7 @@
 #include <vector>
 
 #include "import/import.h"
+#include "system/drive_path.h"
 #include "system/file.h"
 #include "system/folder.h"
 #include "system/replacement_file.h"
@@ -15,19 +18,25 @@
 namespace {
 
 constexpr const char* kUsage =
-    "usage: pfimport [-C DIR] [--list FILE] [--month N FILE]...\n"
+    "usage: pfimport [-C DIR] [--all] [--list FILE] [--month N FILE]...\n"
     "Takes spreadsheet exports (CSV in UTF-8, Windows-1251 or CP866; cells split by commas, semicolons or\n"
     "tabs; headings and a total row allowed) and writes them as the data folder's gotprog/ok/cpisok and\n"
     "zarplata/vedzar.N, in the form pfreport reads as meant. Writes all of them or, when any line is\n"
-    "refused, none.\n"
-    "  -C DIR          write into the data folder DIR instead of the working directory (FILEs are read as given)\n"
+    "refused, none; a file it replaces is kept beside it as NAME.orig (unless one is there already), so an\n"
+    "input may be imported in place. It writes only the files it is given.\n"
+    "  -C DIR          work in DIR, as if started there: DIR is the data folder, and the FILEs are found in it\n"
+    "  --all           tell every value changed in form, not five of each field\n"
     "  --list FILE     the personnel list\n"
     "  --month N FILE  the payroll sheet of month N, 1 to 12\n"
     "  --help          this text\n"
     "  --version       the version\n"
-    "Refused lines and changed cells go to standard error as FILE:LINE: what.\n"
-    "Exit status: 0 all files written; 1 a line refused or a file not read or written (nothing written);\n"
-    "64 a wrong argument.\n";
+    "Standard output tells, in UTF-8, each file's encoding and separator, its rows, the headings and totals\n"
+    "passed over, and the values written in another form (FILE:LINE: what); refused lines go to standard\n"
+    "error as FILE:LINE: what.\n"
+    "Standard output also names the month sheets already in the folder that were not written.\n"
+    "Exit status: 0 all files written; 1 a line refused, a file not read or the folder in use (nothing\n"
+    "written); 2 a file could not be written (nothing replaced); 64 a wrong argument (a month outside 1\n"
+    "to 12, a month given twice, no file).\n";
 
 int wrongArgument(std::string_view argument) {
   std::fprintf(stderr, "pfimport: wrong argument '%.*s'\n%s", static_cast<int>(argument.size()), argument.data(),
@@ -59,52 +68,135 @@ int readWhole(const std::string& path, std::string& bytes) {
 }
 
 int failed(const std::string& path, int error) {
-  std::fprintf(stderr, "pfimport: %s: %s\n", path.c_str(), std::strerror(error));
+  std::fprintf(stderr, "pfimport: %s: %s\n", path.c_str(), errorText(error));
   return 1;
 }
 
-int run(const std::string& dataFolder, std::vector<Job>& jobs) {
+// Nothing was replaced: status 2.
+int notWritten(const std::string& path, int error) {
+  std::fprintf(stderr, "pfimport: cannot write %s: %s; nothing replaced\n", path.c_str(), errorText(error));
+  return 2;
+}
+
+// The temporary file that holds bytes for path, written and flushed.
+int prepare(const std::string& path, const std::string& bytes, std::unique_ptr<ReplacementFile>& file) {
+  file = std::make_unique<ReplacementFile>();
+  if (int error = file->create(path)) return error;
+  if (int error = file->write(bytes.data(), bytes.size())) return error;
+  return file->finish();
+}
+
+// At most this many changes of a kind are told, unless --all asks for all.
+constexpr std::size_t kChangesOfAKind = 5;
+
+// "1 row", "2 rows".
+std::string counted(std::size_t count, const char* noun) {
+  return std::to_string(count) + " " + noun + (count == 1 ? "" : "s");
+}
+
+const char* separatorName(char separator) {
+  return separator == ';' ? "semicolons" : separator == '\t' ? "tabs" : "commas";
+}
+
+// What was read from the job's input and what became of it, on standard
+// output in UTF-8: its form, its rows, and its changes, a few of each kind.
+void tellImport(const Job& job, bool every, bool written) {
+  const Imported& imported = job.imported;
+  const char* input = job.input.c_str();
+  std::printf("%s: %s, cells split by %s; %s %s %s/%s, %s and %s passed over\n", input,
+              encodingName(imported.encoding), separatorName(imported.separator), counted(imported.rows, "row").c_str(),
+              written ? "written to" : "refused for", job.folder.c_str(), job.name.c_str(),
+              counted(imported.headings, "heading").c_str(), counted(imported.totals, "total").c_str());
+  std::map<std::string, std::size_t> told;
+  for (const ImportNote& note : imported.changes) {
+    if (every || ++told[note.kind] <= kChangesOfAKind) std::printf("%s:%s\n", input, formatImportNote(note).c_str());
+  }
+  for (const auto& [kind, count] : told) {
+    if (count > kChangesOfAKind) {
+      const std::size_t more = count - kChangesOfAKind;
+      std::printf("%s: %zu more %s of %s (--all tells them)\n", input, more, more == 1 ? "change" : "changes",
+                  kind.c_str());
+    }
+  }
+}
+
+// The month sheets in the folder that this run does not write, which
+// pfreport reads as they stand.
+void tellSheetsLeft(const std::vector<Job>& jobs) {
+  std::string left;
+  for (int month = 1; month <= 12; ++month) {
+    const std::string name = "vedzar." + std::to_string(month);
+    bool written = false;
+    for (const Job& job : jobs) written = written || (!job.list && job.name == name);
+    const DrivePath sheet = findDrivePath("\\zarplata\\" + name);
+    if (written || sheet.outcome != DrivePath::Outcome::kChosen || !somethingAt(sheet.path)) continue;
+    left += (left.empty() ? "" : ", ") + sheet.path;
+  }
+  if (!left.empty()) std::printf("already in the folder and not written: %s\n", left.c_str());
+}
+
+int run(std::vector<Job>& jobs, bool every) {
+  // One run at a time in a folder, as the conversion run takes it.
+  File folderLock;
+  if (int error = File::lockFolder(".", folderLock)) {
+    if (error == EWOULDBLOCK) {
+      std::fputs("pfimport: another run is using this folder\n", stderr);
+      return 1;
+    }
+    return failed(".", error);
+  }
   bool refused = false;
   for (Job& job : jobs) {
     std::string bytes;
     if (int error = readWhole(job.input, bytes)) return failed(job.input, error);
     job.imported = job.list ? importList(bytes) : importSheet(bytes);
-    for (const ImportNote& note : job.imported.changes) {
-      std::fprintf(stderr, "%s:%s (changed)\n", job.input.c_str(), formatImportNote(note).c_str());
-    }
     for (const ImportNote& note : job.imported.problems) {
       std::fprintf(stderr, "%s:%s\n", job.input.c_str(), formatImportNote(note).c_str());
       refused = true;
     }
   }
   if (refused) {
+    for (const Job& job : jobs) tellImport(job, every, false);
     std::fputs("pfimport: nothing written\n", stderr);
     return 1;
   }
-  // Every file is written in full beside its place before any takes it.
-  std::vector<std::unique_ptr<ReplacementFile>> files;
-  for (const Job& job : jobs) {
-    const std::string folder = dataFolder + job.folder;
-    const std::string path = folder + "/" + job.name;
-    if (int error = createFolders(folder)) return failed(folder, error);
-    files.push_back(std::make_unique<ReplacementFile>());
-    if (int error = files.back()->create(path)) return failed(path, error);
-    if (int error = files.back()->write(job.imported.text.data(), job.imported.text.size())) {
-      return failed(path, error);
-    }
+  // Every file, and the copy of each old one kept as NAME.orig, is written
+  // in full beside its place before any takes it.
+  std::vector<std::unique_ptr<ReplacementFile>> files(jobs.size()), kept(jobs.size());
+  for (std::size_t i = 0; i < jobs.size(); ++i) {
+    const std::string path = jobs[i].folder + "/" + jobs[i].name;
+    if (int error = createFolders(jobs[i].folder)) return notWritten(jobs[i].folder, error);
+    if (int error = prepare(path, jobs[i].imported.text, files[i])) return notWritten(path, error);
+    const std::string orig = path + ".orig";
+    if (!somethingAt(path) || somethingAt(orig)) continue;
+    std::string old;
+    if (int error = readWhole(path, old)) return notWritten(orig, error);
+    if (int error = prepare(orig, old, kept[i])) return notWritten(orig, error);
+  }
+  // The copies first, so that no file is replaced before its copy stands;
+  // a signal waits until every file has been renamed.
+  SignalHold hold;
+  for (std::size_t i = 0; i < jobs.size(); ++i) {
+    if (!kept[i]) continue;
+    if (int error = kept[i]->commit()) return notWritten(jobs[i].folder + "/" + jobs[i].name + ".orig", error);
   }
   for (std::size_t i = 0; i < jobs.size(); ++i) {
-    const std::string path = dataFolder + jobs[i].folder + "/" + jobs[i].name;
-    if (int error = files[i]->commit()) return failed(path, error);
+    const std::string path = jobs[i].folder + "/" + jobs[i].name;
+    if (int error = files[i]->commit()) {
+      std::fprintf(stderr, "pfimport: cannot write %s: %s\n", path.c_str(), errorText(error));
+      return 2;
+    }
   }
+  for (const Job& job : jobs) tellImport(job, every, true);
+  tellSheetsLeft(jobs);
   return 0;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string dataFolder;
   std::vector<Job> jobs;
+  bool every = false;
   bool months[13] = {};
   bool list = false;
   for (int i = 1; i < argc; ++i) {
@@ -117,9 +209,14 @@ int main(int argc, char** argv) {
       std::puts("pfimport " PFREPORT_VERSION);
       return 0;
     }
-    if (argument == "-C") {
+    if (argument == "--all") {
+      every = true;
+    } else if (argument == "-C") {
       if (++i == argc) return wrongArgument("-C without a folder");
-      dataFolder = std::string(argv[i]) + "/";
+      if (int error = changeFolder(argv[i])) {
+        std::fprintf(stderr, "pfimport: cannot work in %s: %s\n", argv[i], std::strerror(error));
+        return 1;
+      }
     } else if (argument == "--list") {
       if (++i == argc) return wrongArgument("--list without a file");
       if (list) return wrongArgument("--list given twice");
@@ -144,7 +241,7 @@ int main(int argc, char** argv) {
   if (jobs.empty()) return wrongArgument("no --list or --month");
   installSignalCleanup();
   try {
-    return run(dataFolder, jobs);
+    return run(jobs, every);
   } catch (const std::bad_alloc&) {
     std::fputs("pfimport: out of memory\n", stderr);
     return 1;

@@ -97,9 +97,9 @@ std::vector<Row> readCellTable(std::string_view text, char separator) {
 
 namespace {
 
-// How many of the first rows of text have the cell count most of them have;
-// 0 when that count is 1.
-int splitScore(std::string_view text, char separator) {
+// How many of the first rows of text have the cell count most of them have,
+// times the separators in each of those rows (that count less one).
+std::uint64_t splitScore(std::string_view text, char separator) {
   std::map<std::size_t, int> rowsWithCount;
   auto sample = [&](bool textEnds) {
     CellReader reader(text, separator, {}, textEnds);
@@ -121,16 +121,16 @@ int splitScore(std::string_view text, char separator) {
       score = rows;
     }
   }
-  return commonCount > 1 ? score : 0;
+  return static_cast<std::uint64_t>(score) * (commonCount - 1);
 }
 
 }  // namespace
 
 char detectSeparator(std::string_view text) {
   char best = ',';
-  int bestScore = 0;
+  std::uint64_t bestScore = 0;
   for (char separator : {'\t', ';', ','}) {
-    const int score = splitScore(text, separator);
+    const std::uint64_t score = splitScore(text, separator);
     if (score > bestScore) {
       best = separator;
       bestScore = score;

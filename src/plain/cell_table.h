@@ -113,12 +113,16 @@ class CellReader {
 std::vector<Row> readCellTable(std::string_view text, char separator);
 
 // Of ',' ';' and '\t', the separator that splits the first rows of text most
-// consistently into more than one cell: for each, the first kSampleRows rows
+// consistently into the most cells: for each, the first kSampleRows rows
 // that are not empty lines are read, and its score is how many of them have
-// the cell count most of them have, 0 when that count is 1. The highest score
-// wins; a tie goes to '\t', then ';', then ',', as a comma is the likeliest
-// of the three to stand inside a cell (a decimal comma); ',' when none
-// splits a row. text may be the first block of a file: a last row without
-// its line end counts only when no row before it has one.
+// the cell count most of them have (of two counts equally common, the
+// larger), times that count less one, so 0 when it is 1. Weighing by the
+// cells keeps a comma inside cells from winning: a ';' file whose rows hold
+// decimal commas splits at ',' into two or three cells a row, consistently
+// enough to outnumber a data row and a total row split at ';' into fifteen
+// and two. The highest score wins; a tie goes to '\t', then ';', then ',', as
+// a comma is the likeliest of the three to stand inside a cell (a decimal
+// comma); ',' when none splits a row. text may be the first block of a file:
+// a last row without its line end counts only when no row before it has one.
 inline constexpr int kSampleRows = 10;
 char detectSeparator(std::string_view text);

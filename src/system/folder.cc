@@ -1,6 +1,7 @@
 #include "system/folder.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 
@@ -24,4 +25,11 @@ int createFolders(const std::string& path) {
     if (end == std::string::npos) break;
   }
   return folderAt(path);
+}
+
+int changeFolder(const std::string& path) { return chdir(path.c_str()) == 0 ? 0 : errno; }
+
+bool somethingAt(const std::string& path) {
+  struct stat facts;
+  return lstat(path.c_str(), &facts) == 0;
 }

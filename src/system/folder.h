@@ -7,3 +7,11 @@
 // exists afterwards; else the errno value of the first creation that failed,
 // ENOTDIR when a part of path is a file.
 int createFolders(const std::string& path);
+
+// Makes the folder at path the working directory, as chdir does; 0 or the
+// errno value.
+int changeFolder(const std::string& path);
+
+// Whether anything (a file, a folder, a link, even one to nothing) stands at
+// path.
+bool somethingAt(const std::string& path);

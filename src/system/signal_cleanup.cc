@@ -16,8 +16,9 @@ struct Place {
   std::atomic<bool> inUse{false};
   char path[PATH_MAX];
 };
-// As many as one run replaces at once: pfimport's list and its twelve sheets.
-constexpr int kPlaces = 13;
+// As many as one run makes at once: pfimport's list and its twelve sheets,
+// and the copy of each old one that it keeps.
+constexpr int kPlaces = 26;
 Place places[kPlaces];
 
 void removeAndEnd(int signal) {

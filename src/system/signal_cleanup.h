@@ -9,7 +9,7 @@
 // past a file-size limit fails (EFBIG) like any other.
 void installSignalCleanup();
 
-// The temporary files to remove; the path is copied. At most 13 at once (a
+// The temporary files to remove; the path is copied. At most 26 at once (a
 // further one is not removed).
 void registerTemporary(const char* path);
 void unregisterTemporary(const char* path);
