@@ -544,6 +544,42 @@ TEST(CheckRun, WritesAndCreatesNothing) {
   EXPECT_EQ(tree.snapshot(), before);
 }
 
+// The help names every file the check reads and the one it may write.
+TEST(CheckRun, TheHelpNamesTheFilesReadAndWritten) {
+  RunFixture tree;
+  auto help = check(tree, {"--help"});
+  EXPECT_EQ(help.status, 0);
+  for (const char* file : {"\n  gotprog/ok/cpisok ", "\n  zarplata/vedzar.1 to zarplata/vedzar.12\n",
+                           "\n  pfreport.toml ", "\n  --html FILE "}) {
+    EXPECT_NE(help.out.find(file), std::string::npos) << file;
+  }
+}
+
+// An option that means nothing alone is a wrong argument: the usage, status 2,
+// nothing read or written.
+TEST(CheckRun, ThePageDateWithoutThePageIsAWrongArgument) {
+  RunFixture tree;
+  writeCleanTree(tree);
+  const auto before = tree.snapshot();
+  const std::string usage = check(tree, {"--help"}).out;
+  const std::vector<std::string> cases[] = {
+      {"--page-date", "2002-01-15"},
+      {"--all", "--page-date", "2002-01-15"},
+      {"--page-date", "2002-01-15", "-C", "."},
+  };
+  for (const std::vector<std::string>& arguments : cases) {
+    SCOPED_TRACE(arguments.size());
+    auto result = check(tree, arguments);
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, "pfcheck: --page-date needs --html FILE\n" + usage);
+    EXPECT_EQ(tree.snapshot(), before);
+  }
+  auto withPage = check(tree, {"--page-date", "2002-01-15", "--html", "review.html"});
+  EXPECT_EQ(withPage.status, 0);
+  EXPECT_TRUE(tree.exists("review.html"));
+}
+
 TEST(CheckRun, CommandLine) {
   RunFixture tree;
   writeCleanTree(tree);

@@ -728,6 +728,18 @@ TEST(WholeRun, ASettingsFileTooLargeOrTooDeepStopsTheRunBeforeAnythingIsTouched)
   }
 }
 
+// The help names every file the run reads and writes, each at the start of
+// its own line.
+TEST(WholeRun, TheHelpNamesTheFilesReadAndWritten) {
+  RunFixture tree;
+  auto help = tree.run({.arguments = {"--help"}});
+  EXPECT_EQ(help.status, 0);
+  for (const char* file : {"gotprog/ok/cpisok ", "zarplata/vedzar.1 to zarplata/vedzar.12\n", "pfreport.toml ",
+                           "out.txt ", "hand.txt "}) {
+    EXPECT_NE(help.out.find(std::string("\n  ") + file), std::string::npos) << file;
+  }
+}
+
 TEST(WholeRun, TheCommandLineRunsOnlyWithoutArgumentsOrWithAFolder) {
   RunFixture tree;
   writeSmallYear(tree);
