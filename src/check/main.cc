@@ -12,7 +12,7 @@
 namespace {
 
 constexpr const char* kUsage =
-    "usage: pfcheck [-C DIR] [--all] [--html FILE [--page-date YYYY-MM-DD]]\n"
+    "usage: pfcheck [-C DIR] [--all] [--json] [--html FILE [--page-date YYYY-MM-DD]]\n"
     "Says, line by line, what pfreport will do with the files of the data folder (the working directory, or\n"
     "DIR) where the report differs from what they seem to say, then a summary, on standard output in UTF-8.\n"
     "Reads, in the data folder, what pfreport reads:\n"
@@ -23,6 +23,7 @@ constexpr const char* kUsage =
     "and looks where pfreport writes out.txt and hand.txt. Writes and creates nothing, but the page of --html.\n"
     "  -C DIR     check the data folder DIR, as if started there\n"
     "  --all      every finding, not five per kind and file\n"
+    "  --json     the findings and the summary as one JSON document (docs/pfcheck.schema.json), not text\n"
     "  --html FILE  also write a review page to FILE: the persons and their months at a glance, the findings,\n"
     "             the monthly totals (mode 0600: it holds insurance numbers); FILE - is standard output,\n"
     "             and the findings then go to standard error\n"
@@ -47,6 +48,8 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--all") == 0) {
       options.every = true;
+    } else if (std::strcmp(argv[i], "--json") == 0) {
+      options.json = true;
     } else if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
       std::fputs(kUsage, stdout);
       return 0;
@@ -78,6 +81,7 @@ int main(int argc, char** argv) {
   }
   // The page's date means nothing without the page.
   if (pageDateGiven && options.html.empty()) return wrongArgument("--page-date needs --html FILE");
+  if (options.json && options.html == "-") return wrongArgument("--json and --html - both write standard output");
   try {
     // With the page on standard output, the findings go to standard error.
     return runCheck(options, options.html == "-" ? stderr : stdout, stderr);
