@@ -587,14 +587,14 @@ TEST(CheckRun, OptionsThatDoNotGoTogetherAreAWrongArgument) {
   EXPECT_TRUE(tree.exists("review.html"));
 }
 
-// pfcheck --json on the mistakes tree, and on a tree with more findings of a
-// kind than are shown: the document follows docs/pfcheck.schema.json, and its
+// pfcheck --json on the mistakes tree, on a tree with more findings of a kind
+// than are shown, and on a folder where the run stops: the document follows docs/pfcheck.schema.json, and its
 // findings, put in the text's form, are the text's finding lines, in order.
 TEST(CheckRun, TheJsonDocumentFollowsItsSchemaAndHoldsTheTextsFindings) {
   if (std::system("python3 -c 'import jsonschema' >/dev/null 2>&1") != 0) {
     GTEST_SKIP() << "no JSON Schema validator: python3-jsonschema is not installed (scripts/install-deps.sh)";
   }
-  RunFixture mistakes, manyUnmatched;
+  RunFixture mistakes, manyUnmatched, empty;
   std::filesystem::copy(PFREPORT_SOURCE_DIR "/examples/mistakes", mistakes.dir(),
                         std::filesystem::copy_options::recursive);
   writeCleanTree(manyUnmatched);
@@ -612,6 +612,8 @@ TEST(CheckRun, TheJsonDocumentFollowsItsSchemaAndHoldsTheTextsFindings) {
       {"mistakes, --all", mistakes, {"--all"}, 22, 0},
       {"seven unmatched rows", manyUnmatched, {}, 5, 1},
       {"seven unmatched rows, --all", manyUnmatched, {"--all"}, 7, 0},
+      // The run stops at the list: no sheet read, lines of whole files null.
+      {"an empty folder", empty, {}, 2, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
