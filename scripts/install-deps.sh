@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs what building and testing pfreport needs, where it is missing:
 # CMake, g++, pkg-config, toml++ (the settings file), nettle (SHA-256 for
-# pfcheck), iconv, and for the tests clang with its sanitizer and fuzzer
-# runtimes, GoogleTest and Chromium (headless, for the review page). With the argument "build", only what building the
+# pfcheck), nlohmann-json (pfcheck --json), iconv, and for the tests clang
+# with its sanitizer and fuzzer runtimes, GoogleTest, python3-jsonschema (to
+# validate pfcheck --json) and Chromium (headless, for the review page). With the argument "build", only what building the
 # programs needs: what scripts/demo.sh uses.
 set -euo pipefail
 
@@ -13,6 +14,7 @@ command -v pkg-config >/dev/null || missing+=(pkg-config)
 command -v iconv >/dev/null || missing+=(libc-bin)
 [ -f /usr/include/nettle/sha2.h ] || missing+=(nettle-dev)
 [ -f /usr/include/toml++/toml.h ] || missing+=(libtomlplusplus-dev)
+[ -f /usr/include/nlohmann/json.hpp ] || missing+=(nlohmann-json3-dev)  # pfcheck --json
 if [ "${1:-}" != build ]; then
   command -v clang++ >/dev/null || missing+=(clang)
   [ -f /usr/include/gtest/gtest.h ] || missing+=(libgtest-dev)
@@ -20,6 +22,7 @@ if [ "${1:-}" != build ]; then
     missing+=(libclang-rt-dev)
   command -v chromium >/dev/null || missing+=(chromium)  # the review page in a browser
   [ -x /usr/bin/time ] || missing+=(time)                # scripts/bench.sh
+  python3 -c 'import jsonschema' 2>/dev/null || missing+=(python3-jsonschema)  # validates pfcheck --json
 fi
 
 if [ ${#missing[@]} -gt 0 ]; then

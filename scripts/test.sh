@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds pfreport and runs every test: the layer check, the suite with g++
+# Builds pfreport and runs every test: the layer check, a configure without
+# the tests that must not need GoogleTest, the suite with g++
 # (warnings as errors), the suite again under AddressSanitizer and
 # UndefinedBehaviorSanitizer with clang, once more under ThreadSanitizer, and
 # each fuzz target for a bounded time. Build output goes to build/*.log and
@@ -37,6 +38,20 @@ if [ -n "$upward" ]; then
 fi
 count "layer check" "$([ -z "$upward" ]; echo $?)"
 
+# The tests build only when asked: a configure without -DBUILD_TESTING=ON
+# must not look for GoogleTest (with it disabled, a REQUIRED find fails), and
+# must leave the tests out.
+echo "== a configure without the tests needs no GoogleTest"
+rm -rf build/no-tests
+if cmake -S . -B build/no-tests -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON >build/no-tests.log 2>&1 &&
+   grep -qx 'BUILD_TESTING:BOOL=OFF' build/no-tests/CMakeCache.txt &&
+   ! grep -q pfreport_tests build/no-tests/Makefile 2>/dev/null; then
+  count "configure without the tests" 0
+else
+  tail -n 20 build/no-tests.log
+  count "configure without the tests" 1
+fi
+
 # suite NAME BUILD_DIR [ENV=VALUE ...] -- [CMAKE OPTIONS ...]
 suite() {
   local name=$1 dir=$2
@@ -45,7 +60,8 @@ suite() {
   while [ "$1" != -- ]; do environment+=("$1"); shift; done
   shift
   echo "== $name"
-  if ! { cmake -S . -B "$dir" -DPFREPORT_WERROR=ON "$@" && cmake --build "$dir" -j"$jobs"; } >"$dir.log" 2>&1; then
+  if ! { cmake -S . -B "$dir" -DPFREPORT_WERROR=ON -DBUILD_TESTING=ON "$@" && cmake --build "$dir" -j"$jobs"; } \
+       >"$dir.log" 2>&1; then
     tail -n 60 "$dir.log"
     count "$name: build" 1
     return

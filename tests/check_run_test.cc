@@ -3,6 +3,7 @@
 // report pfreport writes from the same tree.
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -545,13 +546,130 @@ TEST(CheckRun, WritesAndCreatesNothing) {
   EXPECT_EQ(tree.snapshot(), before);
 }
 
+// The help names every file the check reads and the one it may write.
+TEST(CheckRun, TheHelpNamesTheFilesReadAndWritten) {
+  RunFixture tree;
+  auto help = check(tree, {"--help"});
+  EXPECT_EQ(help.status, 0);
+  for (const char* file : {"\n  gotprog/ok/cpisok ", "\n  zarplata/vedzar.1 to zarplata/vedzar.12\n",
+                           "\n  pfreport.toml ", "\n  --html FILE "}) {
+    EXPECT_NE(help.out.find(file), std::string::npos) << file;
+  }
+}
+
+// An option that means nothing alone, or two that both want standard output,
+// are a wrong argument: the usage, status 2, nothing read or written.
+TEST(CheckRun, OptionsThatDoNotGoTogetherAreAWrongArgument) {
+  RunFixture tree;
+  writeCleanTree(tree);
+  const auto before = tree.snapshot();
+  const std::string usage = check(tree, {"--help"}).out;
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string error;
+  };
+  const Case cases[] = {
+      {{"--page-date", "2002-01-15"}, "--page-date needs --html FILE"},
+      {{"--all", "--page-date", "2002-01-15"}, "--page-date needs --html FILE"},
+      {{"--page-date", "2002-01-15", "-C", "."}, "--page-date needs --html FILE"},
+      {{"--json", "--html", "-"}, "--json and --html - both write standard output"},
+      {{"--html", "-", "--json"}, "--json and --html - both write standard output"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.error);
+    auto result = check(tree, c.arguments);
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, "pfcheck: " + c.error + "\n" + usage);
+    EXPECT_EQ(tree.snapshot(), before);
+  }
+  auto withPage = check(tree, {"--page-date", "2002-01-15", "--html", "review.html"});
+  EXPECT_EQ(withPage.status, 0);
+  EXPECT_TRUE(tree.exists("review.html"));
+}
+
+// pfcheck --json on the mistakes tree, on a tree with more findings of a kind
+// than are shown, and on a folder where the run stops: the document follows docs/pfcheck.schema.json, and its
+// findings, put in the text's form, are the text's finding lines, in order.
+TEST(CheckRun, TheJsonDocumentFollowsItsSchemaAndHoldsTheTextsFindings) {
+  if (std::system("python3 -c 'import jsonschema' >/dev/null 2>&1") != 0) {
+    GTEST_SKIP() << "no JSON Schema validator: python3-jsonschema is not installed (scripts/install-deps.sh)";
+  }
+  RunFixture mistakes, manyUnmatched, empty;
+  std::filesystem::copy(PFREPORT_SOURCE_DIR "/examples/mistakes", mistakes.dir(),
+                        std::filesystem::copy_options::recursive);
+  writeCleanTree(manyUnmatched);
+  std::string rows;
+  for (int row = 0; row < 7; ++row) rows += sheetRow({"299", "100"});
+  manyUnmatched.writeFile(sheet(2), rows);
+  struct Case {
+    const char* what;
+    const RunFixture& tree;
+    std::vector<std::string> arguments;
+    std::size_t findings, omitted;
+  };
+  const Case cases[] = {
+      {"mistakes", mistakes, {}, 22, 0},
+      {"mistakes, --all", mistakes, {"--all"}, 22, 0},
+      {"seven unmatched rows", manyUnmatched, {}, 5, 1},
+      {"seven unmatched rows, --all", manyUnmatched, {"--all"}, 7, 0},
+      // The run stops at the list: no sheet read, lines of whole files null.
+      {"an empty folder", empty, {}, 2, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::string> arguments = c.arguments;
+    const auto text = check(c.tree, arguments);
+    arguments.push_back("--json");
+    const auto json = check(c.tree, arguments);
+    EXPECT_EQ(json.status, text.status);
+    EXPECT_EQ(json.err, "");
+    const std::string file = c.tree.path("check.json");
+    c.tree.writeFile("check.json", json.out);
+    const std::string validate = "python3 -c 'import json, sys, jsonschema; jsonschema.Draft202012Validator(json.load("
+                                 "open(sys.argv[1]))).validate(json.load(open(sys.argv[2])))' " PFREPORT_SOURCE_DIR
+                                 "/docs/pfcheck.schema.json '" + file + "'";
+    EXPECT_EQ(std::system(validate.c_str()), 0);
+
+    const nlohmann::json document = nlohmann::json::parse(json.out);
+    std::vector<std::string> lines;  // the JSON findings in the text's form, the omitted after their fifth
+    std::map<std::pair<std::string, std::string>, std::string> omitted;
+    for (const auto& more : document["omitted"]) {
+      omitted[{more["file"], more["code"]}] = more["file"].get<std::string>() + ": " +
+                                              more["severity"].get<std::string>() + ": " +
+                                              std::to_string(more["count"].get<int>()) +
+                                              " more like this; --all shows every one [" +
+                                              more["code"].get<std::string>() + "]";
+    }
+    std::map<std::pair<std::string, std::string>, int> shown;
+    for (const auto& finding : document["findings"]) {
+      const std::string where = finding["line"].is_null()
+                                    ? finding["file"].get<std::string>()
+                                    : finding["file"].get<std::string>() + ":" + std::to_string(finding["line"].get<int>());
+      lines.push_back(where + ": " + finding["severity"].get<std::string>() + ": " + finding["text"].get<std::string>() +
+                      " [" + finding["code"].get<std::string>() + "]");
+      const auto group = std::pair(finding["file"].get<std::string>(), finding["code"].get<std::string>());
+      if (++shown[group] == 5 && omitted.count(group)) lines.push_back(omitted[group]);
+    }
+    EXPECT_EQ(lines, findingsOf(text.out));
+    EXPECT_EQ(document["findings"].size(), c.findings);
+    EXPECT_EQ(document["omitted"].size(), c.omitted);
+    const auto& counts = document["summary"]["counts"];
+    auto count = [](int number, const std::string& noun) {
+      return std::to_string(number) + " " + noun + (number == 1 ? "" : "s");
+    };
+    EXPECT_EQ(linesOf(text.out).back(), count(counts["errors"], "error") + ", " + count(counts["warnings"], "warning") +
+                                            ", " + count(counts["notes"], "note"));
+  }
+}
+
 TEST(CheckRun, CommandLine) {
   RunFixture tree;
   writeCleanTree(tree);
   const auto before = tree.snapshot();
   auto help = check(tree, {"--help"});
   EXPECT_EQ(help.status, 0);
-  EXPECT_EQ(help.out.rfind("usage: pfcheck [-C DIR] [--all] [--html FILE [--page-date YYYY-MM-DD]]\n", 0), 0u);
+  EXPECT_EQ(help.out.rfind("usage: pfcheck [-C DIR] [--all] [--json] [--html FILE [--page-date YYYY-MM-DD]]\n", 0), 0u);
   auto version = check(tree, {"--version"});
   EXPECT_EQ(version.status, 0);
   EXPECT_EQ(version.out.rfind("pfcheck ", 0), 0u);

@@ -73,6 +73,13 @@ TEST(WholeRun, AnEmptyOrMissingListEchoesZero) {
     auto result = tree.run();
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.out, "0\r\n" + monthHeaders(1, 12) + summary(0));
+    EXPECT_EQ(result.err,
+              std::string(listExists ? ""
+                                     : "pfreport: the list gotprog/ok/cpisok did not exist and was created empty: the "
+                                       "report has no person\n") +
+                  "pfreport: 12 sheets did not exist and were created empty; run pfcheck for details\n"
+                  "pfreport: out.txt carries the built-in employer 012-345-678901; name yours in pfreport.toml (see "
+                  "the README)\n");
     EXPECT_TRUE(tree.exists(kListPath));
     EXPECT_EQ(tree.readFile("out.txt"), dosText("\"ЗГЛВ\",\"02.50\"\n"
                                                "\"РБТД\",\"РБТД\",\"012-345-678901\",\"ООО ЛУНДАР\"\n"
@@ -94,10 +101,10 @@ TEST(WholeRun, FindsUpperCaseFoldersAndFiles) {
 }
 
 // What a run of the small year tells on standard error: months 4 to 12 have
-// no sheet, and key 31 has no reported person.
+// no sheet, and key 31 is a listed person who is not reported.
 const std::string kSmallYearHints =
     "pfreport: 9 sheets did not exist and were created empty; run pfcheck for details\n"
-    "pfreport: 1 row with amounts matched no person in the list; run pfcheck for details\n";
+    "pfreport: 1 row with amounts belongs to a person in the list who is not reported; run pfcheck for details\n";
 // And, when out.txt was replaced without a settings file:
 const std::string kBuiltInEmployer =
     "pfreport: out.txt carries the built-in employer 012-345-678901; name yours in pfreport.toml (see the README)\n";
@@ -114,6 +121,31 @@ void writeSmallYear(const RunFixture& tree) {
   tree.writeFile("zarplata/vedzar.2", sheetRow({"15", "1000.50", "200", "", "", "168.07"}) +
                                           sheetRow({"15", "0", "", "", "", "5"}));
   tree.writeFile("zarplata/vedzar.3", sheetRow({"27", "1234565"}) + sheetRow({"27", "99.995"}));
+}
+
+// Rows with amounts are counted apart by whose key they carry: a listed
+// person who is not reported (no insurance number, or left before 2001), or
+// nobody in the list. A row without amounts, and a row whose key a reported
+// person shares with an unreported one, are not counted.
+TEST(WholeRun, TellsRowsOfUnreportedPersonsApartFromRowsOfNobody) {
+  RunFixture tree;
+  tree.writeFile(kListPath, listLine("15", "Иванов", "Иван", "Петрович", "112-233-445 95") +
+                                listLine("31", "Сидоров", "Олег", "", "") +
+                                listLine("41", "Орлов", "Пётр", "", "123-456-789 01", "30.06.2000") +
+                                listLine("15", "Громов", "Илья", "", ""));
+  tree.writeFile("zarplata/vedzar.1", sheetRow({"31", "700"}) + sheetRow({"41", "0", "", "", "", "5"}) +
+                                          sheetRow({"99", "100"}) + sheetRow({"98", "0"}) +
+                                          sheetRow({"31", "0"}));
+  tree.writeFile("zarplata/vedzar.2", sheetRow({"31", "700"}) + sheetRow({"15", "300"}));
+  tree.writeFile("pfreport.toml", "[employer]\nregistration = \"087-654-321000\"\nname = \"ЗАО ВОСХОД\"\n"
+                                  "[pack]\nnumber = 1\ndate = \"20/01/2002\"\n");
+  auto result = tree.run();
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.err,
+            "pfreport: 10 sheets did not exist and were created empty; run pfcheck for details\n"
+            "pfreport: 3 rows with amounts belong to persons in the list who are not reported; run pfcheck for "
+            "details\n"
+            "pfreport: 1 row with amounts matched no person in the list; run pfcheck for details\n");
 }
 
 TEST(WholeRun, ASmallYearByteForByte) {
@@ -693,6 +725,18 @@ TEST(WholeRun, ASettingsFileTooLargeOrTooDeepStopsTheRunBeforeAnythingIsTouched)
     EXPECT_EQ(result.out, "");
     EXPECT_EQ(result.err, c.err);
     EXPECT_EQ(tree.snapshot(), before);
+  }
+}
+
+// The help names every file the run reads and writes, each at the start of
+// its own line.
+TEST(WholeRun, TheHelpNamesTheFilesReadAndWritten) {
+  RunFixture tree;
+  auto help = tree.run({.arguments = {"--help"}});
+  EXPECT_EQ(help.status, 0);
+  for (const char* file : {"gotprog/ok/cpisok ", "zarplata/vedzar.1 to zarplata/vedzar.12\n", "pfreport.toml ",
+                           "out.txt ", "hand.txt "}) {
+    EXPECT_NE(help.out.find(std::string("\n  ") + file), std::string::npos) << file;
   }
 }
 

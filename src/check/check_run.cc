@@ -15,6 +15,7 @@
 #include "check/file_facts.h"
 #include "check/findings.h"
 #include "check/insurance_number.h"
+#include "check/json_report.h"
 #include "check/meaning.h"
 #include "check/plain_cursor.h"
 #include "check/review_page.h"
@@ -42,6 +43,17 @@ class NullSink : public ByteSink {
  public:
   bool write(const char*, std::size_t) override { return true; }
 };
+
+// Prints on out, unless there is no out (pfcheck --json prints no text).
+template <typename... Values>
+void say(std::FILE* out, const char* format, Values... values) {
+  if (out == nullptr) return;
+  if constexpr (sizeof...(Values) == 0) {
+    std::fputs(format, out);
+  } else {
+    std::fprintf(out, format, values...);
+  }
+}
 
 // "1 line", "2 lines".
 std::string count(std::uint64_t number, const char* noun) {
@@ -931,21 +943,22 @@ int runCheck(const CheckOptions& options, std::FILE* out, std::FILE* errors) {
     }
   }
 
-  printFindings(findings, paths, options.every, out);
+  std::FILE* const text = options.json ? nullptr : out;
+  if (text) printFindings(findings, paths, options.every, text);
 
   // The summary.
   const std::size_t counts[3] = {findings.total(Severity::kError), findings.total(Severity::kWarning),
                                  findings.total(Severity::kNote)};
-  std::fprintf(out, "\nFiles:\n");
+  say(text, "\nFiles:\n");
   for (std::size_t file = 0; file <= kSettingsFile; ++file) {
     if (file == kSettingsFile && !run.settings.fromFile) continue;
     if (file < kSettingsFile && file >= run.inputs.size()) {
-      std::fprintf(out, "  %-24s not read: the run stops before it\n", paths[file].c_str());
+      say(text, "  %-24s not read: the run stops before it\n", paths[file].c_str());
     } else if (facts[file].exists) {
-      std::fprintf(out, "  %-24s %12llu bytes  sha256 %s\n", paths[file].c_str(),
+      say(text, "  %-24s %12llu bytes  sha256 %s\n", paths[file].c_str(),
                    static_cast<unsigned long long>(facts[file].size), facts[file].sha256.c_str());
     } else {
-      std::fprintf(out, "  %-24s does not exist\n", paths[file].c_str());
+      say(text, "  %-24s does not exist\n", paths[file].c_str());
     }
   }
   std::vector<std::string> employerLines;  // the employer and pack lines out.txt carries, decoded
@@ -960,15 +973,15 @@ int runCheck(const CheckOptions& options, std::FILE* out, std::FILE* errors) {
       employerLines.push_back(utf8FromCp866(header.bytes.substr(at, end - at)));
       at = end + 2;
     }
-    std::fprintf(out, "\nEmployer in out.txt%s:\n  %s\n  %s\n",
+    say(text, "\nEmployer in out.txt%s:\n  %s\n  %s\n",
                  run.settings.fromFile ? (" (from " + run.settings.path + ")").c_str() : " (built in)",
                  employerLines[0].c_str(), employerLines[1].c_str());
   } else {
-    std::fprintf(out, "\nEmployer in out.txt: none, since pfreport stops before it writes out.txt\n");
+    say(text, "\nEmployer in out.txt: none, since pfreport stops before it writes out.txt\n");
   }
   std::size_t reasons[4] = {};
   for (const ListedPerson& person : observer.listed()) ++reasons[static_cast<int>(person.selection)];
-  std::fprintf(out,
+  say(text,
                "\nPersons: %zu in the list, %zu reported, %zu not reported (%zu without an insurance number, %zu hired "
                "after 2001, %zu left before 2001)\n",
                observer.listed().size(), reasons[0], observer.listed().size() - reasons[0], reasons[1], reasons[2],
@@ -976,11 +989,11 @@ int runCheck(const CheckOptions& options, std::FILE* out, std::FILE* errors) {
   // Each month's money: what the rows plainly pay the persons the list
   // plainly reports, what the report credits, and what of the first the
   // report does not carry to the person meant.
-  std::fprintf(out, "\nMonth  rows read  credited  %27s  %27s  %27s\n", "meant: first, second",
+  say(text, "\nMonth  rows read  credited  %27s  %27s  %27s\n", "meant: first, second",
                "credited: first, second", "not carried: first, second");
   MonthFacts year;
   auto monthLine = [&](const char* label, const MonthFacts& m) {
-    std::fprintf(out, "%5s  %9llu  %8llu  %13s %13s  %13s %13s  %13s %13s\n", label,
+    say(text, "%5s  %9llu  %8llu  %13s %13s  %13s %13s  %13s %13s\n", label,
                  static_cast<unsigned long long>(m.rowsRead), static_cast<unsigned long long>(m.rowsCredited),
                  money(m.meantA).c_str(), money(m.meantB).c_str(), money(m.creditedA).c_str(),
                  money(m.creditedB).c_str(), money(m.meantA - m.carriedA).c_str(),
@@ -1006,18 +1019,41 @@ int runCheck(const CheckOptions& options, std::FILE* out, std::FILE* errors) {
     std::stable_sort(short_.begin(), short_.end(), [](const ListedPerson* a, const ListedPerson* b) {
       return a->meantMoney - a->creditedMoney > b->meantMoney - b->creditedMoney;
     });
-    std::fprintf(out, "\nThe report does not carry %s of the %s the sheets plainly pay the persons reported",
+    say(text, "\nThe report does not carry %s of the %s the sheets plainly pay the persons reported",
                  money(notCarried).c_str(), money(year.meantA + year.meantB).c_str());
     for (std::size_t i = 0; i < short_.size() && i < 5; ++i) {
-      std::fprintf(out, "%s %s (list line %llu) %s", i == 0 ? ":" : ";", nameOf(short_[i]->name).c_str(),
+      say(text, "%s %s (list line %llu) %s", i == 0 ? ":" : ";", nameOf(short_[i]->name).c_str(),
                    static_cast<unsigned long long>(short_[i]->line),
                    money(short_[i]->meantMoney - short_[i]->creditedMoney).c_str());
     }
-    if (short_.size() > 5) std::fprintf(out, "; and %zu more", short_.size() - 5);
-    std::fprintf(out, "\n");
+    if (short_.size() > 5) say(text, "; and %zu more", short_.size() - 5);
+    say(text, "\n");
   }
-  std::fprintf(out, "\n%s, %s, %s\n", count(counts[0], "error").c_str(), count(counts[1], "warning").c_str(),
+  say(text, "\n%s, %s, %s\n", count(counts[0], "error").c_str(), count(counts[1], "warning").c_str(),
                count(counts[2], "note").c_str());
+  if (options.json) {
+    JsonReport report;
+    report.paths = paths;
+    report.every = options.every;
+    for (std::size_t file = 0; file <= kSettingsFile; ++file) {
+      if (file == kSettingsFile && !run.settings.fromFile) continue;
+      const bool read = file == kSettingsFile || file < run.inputs.size();
+      report.files.push_back({paths[file], read, facts[file].exists, facts[file].size, facts[file].sha256});
+    }
+    if (run.settingsRead) report.employerLines = employerLines;
+    if (run.settings.fromFile) report.employerFrom = run.settings.path;
+    report.listed = observer.listed().size();
+    report.reported = reasons[0];
+    report.withoutInsuranceNumber = reasons[1], report.hiredAfterYear = reasons[2], report.leftBeforeYear = reasons[3];
+    auto monthOf = [](const MonthFacts& m) {
+      return JsonReport::Month{m.rowsRead, m.rowsCredited, {m.meantA, m.meantB}, {m.creditedA, m.creditedB},
+                               {m.meantA - m.carriedA, m.meantB - m.carriedB}};
+    };
+    for (int month = 1; month <= 12; ++month) report.months[month - 1] = monthOf(observer.month(month));
+    report.year = monthOf(year);
+    report.errors = counts[0], report.warnings = counts[1], report.notes = counts[2];
+    std::fputs(writeJsonReport(report, findings).c_str(), out);
+  }
   const int status = counts[0] + counts[1] > 0 ? 1 : 0;
   if (options.html.empty()) return status;
 

@@ -8,6 +8,7 @@ struct CheckOptions {
   bool every = false;    // every finding, not five per code and file
   std::string html;      // when given, the review page is written there
   std::string pageDate;  // the review page's date; today when empty
+  bool json = false;     // the findings and the summary as one JSON document instead of text
 };
 
 // Reads the data tree in the working directory as pfreport would, through
@@ -15,6 +16,8 @@ struct CheckOptions {
 // did with the files: findings first, then a summary (each input's size and
 // SHA-256, the employer header out.txt will carry, the persons, each month's
 // rows and sums, the count of each severity). Writes and creates nothing.
+// With options.json, prints the same findings and summary on out as one JSON
+// document instead (see json_report.h).
 //
 // With options.html, also writes the review page (see review_page.h) to that
 // file, replacing it whole with mode 0600 (it holds insurance numbers), or

@@ -24,7 +24,7 @@ std::size_t Findings::total(std::size_t file, const std::string& code) const {
 void printFindings(const Findings& all, const std::vector<std::string>& paths, bool every, std::FILE* out) {
   std::vector<Finding> findings = all.kept();
   sortFindings(findings);
-  constexpr std::size_t kShown = 5;
+  constexpr std::size_t kShown = kFindingsShown;
   std::map<std::pair<std::size_t, std::string>, std::size_t> shown;
   for (const Finding& finding : findings) {
     const auto key = std::pair(finding.file, finding.code);

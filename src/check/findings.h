@@ -57,6 +57,9 @@ class Findings {
   std::size_t bySeverity_[3] = {};
 };
 
+// How many findings of a code and file are shown without every.
+constexpr std::size_t kFindingsShown = 5;
+
 // Prints findings as compilers do, "path:line: severity: text [code]", in
 // file and line order; without every, at most five per code and file, then
 // one line with the count of the rest.

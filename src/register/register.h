@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <unordered_set>
 #include <vector>
 
 #include "register/accrual_log.h"
@@ -46,6 +47,10 @@ class Register {
 
   // Copies the record into the next slot; only before the first credit.
   void addPerson(const PersonRecord& record);
+  // Notes the key of a listed person who is not reported, so that rows with
+  // it are counted apart from rows whose key nobody in the list has; only
+  // before the first credit. A key some registered person has stays his.
+  void addUnreportedKey(std::int32_t key) { unreportedKeys_.insert(key); }
 
   // Applies the rows of month (1 to 12), in order, each to the first person
   // with its key: records row.status as that month's status and, unless
@@ -66,8 +71,10 @@ class Register {
   std::optional<AccrualCredit> creditRow(std::int32_t month, const SheetRow& row);
 
   std::size_t personCount() const { return persons_.size(); }
-  // How many rows with an amount creditRows was given whose key matches
-  // nobody.
+  // How many rows with an amount creditRows was given whose key no
+  // registered person has: of a listed person who is not reported (a key
+  // given to addUnreportedKey), and of nobody in the list.
+  std::size_t unreportedRows() const { return unreportedRows_; }
   std::size_t unmatchedRows() const { return unmatchedRows_; }
   const std::vector<PersonRecord>& persons() const { return persons_; }
   std::vector<PersonRecord>& persons() { return persons_; }
@@ -120,6 +127,8 @@ class Register {
   std::vector<IndexEntry> index_ = std::vector<IndexEntry>(16);
   unsigned indexShift_ = 64 - 4;  // 64 less the bits of a place in index_
   std::uint64_t multiplier_;
+  std::unordered_set<std::int32_t> unreportedKeys_;  // looked up only for a row nobody registered has
+  std::size_t unreportedRows_ = 0;
   std::size_t unmatchedRows_ = 0;
   AccrualLog accruals_;
 };
@@ -128,7 +137,9 @@ template <typename Credited, typename Observer>
 void Register::credit(std::int32_t month, std::size_t index, const SheetRow& row, std::size_t slot,
                       Credited& credited, Observer& observer) {
   if (slot == kNoSlot) {
-    if (row.amountA != 0.0f || row.amountB != 0.0f) ++unmatchedRows_;
+    if (row.amountA != 0.0f || row.amountB != 0.0f) {
+      ++(unreportedKeys_.contains(row.personKey) ? unreportedRows_ : unmatchedRows_);
+    }
     return observer.on(RowLeftOut{index, RowLeftOut::Reason::kNoPerson, 0});
   }
   PersonRecord& person = persons_[slot];

@@ -56,25 +56,34 @@ class Conversion : public OutputPolicy {
   bool createsInputs() const override { return true; }
 };
 
-// What a run sees at no cost that pfcheck explains: told at its end, after
-// any failure, one line a kind.
+// What pfcheck explains, as the run counted it while it went: counters and
+// flags only, nothing read again. Told at the run's end, after any failure,
+// one line a kind.
 struct Hints {
+  std::string listCreated;  // the list's path, when it did not exist and was created empty
   std::uint64_t listLinesRead = 0;
   bool listEndedEarly = false;  // the list ended before its last line
   std::size_t sheetsCreated = 0;
-  std::size_t unmatchedRows = 0;  // rows with amounts whose key matched nobody
-  bool builtInEmployer = false;   // out.txt was replaced under the built-in employer
+  std::size_t unreportedRows = 0;  // rows with amounts of a listed person who is not reported
+  std::size_t unmatchedRows = 0;   // rows with amounts whose key nobody in the list has
+  bool builtInEmployer = false;    // out.txt was replaced under the built-in employer
 
   void take(const RunState& run) {
+    if (!run.inputs.empty() && run.inputs[0].missing) listCreated = run.inputs[0].path;
     listLinesRead = run.listLinesRead;
     listEndedEarly = run.listEndedEarly;
     sheetsCreated = 0;
     for (std::size_t file = 1; file < run.inputs.size(); ++file) sheetsCreated += run.inputs[file].missing;
+    unreportedRows = run.persons.unreportedRows();
     unmatchedRows = run.persons.unmatchedRows();
   }
 
   void tell(std::FILE* errors) const {
     auto plural = [](std::uint64_t count) { return count == 1 ? "" : "s"; };
+    if (!listCreated.empty()) {
+      std::fprintf(errors, "pfreport: the list %s did not exist and was created empty: the report has no person\n",
+                   listCreated.c_str());
+    }
     if (listEndedEarly) {
       std::fprintf(errors, "pfreport: the list ended before its last line, after %llu line%s; run pfcheck for details\n",
                    static_cast<unsigned long long>(listLinesRead), plural(listLinesRead));
@@ -82,6 +91,12 @@ struct Hints {
     if (sheetsCreated > 0) {
       std::fprintf(errors, "pfreport: %zu sheet%s did not exist and %s created empty; run pfcheck for details\n",
                    sheetsCreated, plural(sheetsCreated), sheetsCreated == 1 ? "was" : "were");
+    }
+    if (unreportedRows > 0) {
+      std::fprintf(errors, "pfreport: %zu row%s with amounts %s to %s in the list who %s not reported; run pfcheck "
+                           "for details\n", unreportedRows, plural(unreportedRows),
+                   unreportedRows == 1 ? "belongs" : "belong", unreportedRows == 1 ? "a person" : "persons",
+                   unreportedRows == 1 ? "is" : "are");
     }
     if (unmatchedRows > 0) {
       std::fprintf(errors, "pfreport: %zu row%s with amounts matched no person in the list; run pfcheck for details\n",

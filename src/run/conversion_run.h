@@ -80,14 +80,18 @@ Failure settleOutputs(RunState& run);
 Failure openInputFile(RunState& run, OutputPolicy& policy, std::size_t file, std::unique_ptr<ByteSource>& source,
                       std::string& path);
 
-// Counts the list's lines for the run, and passes every event on.
+// Counts the list's lines for the run, gives the register the keys of the
+// persons listed but not reported, and passes every event on.
 template <typename Observer>
 struct ListLines {
   RunState& run;
   Observer& observer;
   template <typename Event>
   void on(const Event& event) {
-    if constexpr (std::is_same_v<Event, ListLineRead>) ++run.listLinesRead;
+    if constexpr (std::is_same_v<Event, ListLineRead>) {
+      ++run.listLinesRead;
+      if (event.selection != Selection::kReported) run.persons.addUnreportedKey(event.record.personKey);
+    }
     if constexpr (std::is_same_v<Event, ListEnded>) run.listEndedEarly = event.failed && !event.atEnd;
     observer.on(event);
   }
