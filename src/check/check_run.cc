@@ -399,6 +399,13 @@ class CheckObserver {
   }
 
   void on(const SheetBegun& e) {
+    // The files read before are read whole by now: where they stopped is
+    // told, and a sheet's line ends and plain rows are needed no more.
+    finish();
+    if (file_ != 0) {
+      lines_[file_] = LineIndex();
+      plain_[file_].reset();
+    }
     file_ = static_cast<std::size_t>(e.month);
     month_ = e.month;
     batch_.clear();
@@ -649,8 +656,8 @@ class CheckObserver {
     }
   }
 
-  // Once every file has been read whole: where a file stopped being read,
-  // and how many of its lines were never read.
+  // Once the files are read whole: where a file stopped being read, and how
+  // many of its lines were never read.
   void finish() {
     for (const Ended& end : ended_) {
       const LineIndex& lines = lines_[end.file];
