@@ -710,7 +710,7 @@ class CheckObserver {
   std::vector<ListedPerson> listed_;
   std::vector<PersonName> reported_;  // by slot
   std::vector<std::size_t> reportedListed_;  // by slot: the list line
-  std::map<std::int32_t, std::size_t> reportedByKey_, unreportedByKey_;  // the first list line with a key
+  std::unordered_map<std::int32_t, std::size_t> reportedByKey_, unreportedByKey_;  // the first list line with a key
   std::vector<SlotMonths> slotMonths_;
   std::size_t aboutPerson_ = Finding::kNobody;  // what a finding made now is about
   int aboutMonth_ = 0;
