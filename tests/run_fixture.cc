@@ -124,7 +124,12 @@ RunFixture::Result RunFixture::runChild(const Options& options, const std::funct
     if (!signalled) {
       auto left = std::chrono::duration_cast<std::chrono::milliseconds>(signalAt - std::chrono::steady_clock::now());
       if (left.count() <= 0) {
-        result.signalSent = kill(child, options.signal) == 0;
+        // A child that has exited but not yet been waited for still takes
+        // a kill, and ignores it: such a signal is not sent.
+        siginfo_t exited{};
+        const bool running = waitid(P_PID, static_cast<id_t>(child), &exited, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+                             exited.si_pid == 0;
+        result.signalSent = running && kill(child, options.signal) == 0;
         signalled = true;
       } else {
         wait = static_cast<int>(left.count());
