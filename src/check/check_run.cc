@@ -445,7 +445,7 @@ class CheckObserver {
       months_[month_].meantB += meant.amountB / 100.0;
       listed_[meantPerson].meantMoney += (meant.amountA + meant.amountB) / 100.0;
     }
-    const About about(*this, personWithKey(e.row.personKey), month_);
+    const About about(*this, e.row.personKey, month_);
     const bool tookNextLine = oneLine ? e.endOffset > plain->end
                                       : e.endOffset > e.offset && lines_[file_].lineOf(e.endOffset - 1) > line;
     // A line whose key is no number (a total, a heading) pays nobody; where
@@ -594,7 +594,7 @@ class CheckObserver {
     crediting_ = true;
     const ReadRow& read = batch_[e.row];
     const SheetRow& row = read.row;
-    const About about(*this, personWithKey(row.personKey), month_);
+    const About about(*this, row.personKey, month_);
     if (row.amountA == 0.0f && row.amountB == 0.0f) return;
     auto amounts = [&] { return money(row.amountA) + " and " + money(row.amountB) + " are left out of the report"; };
     if (e.reason == RowLeftOut::Reason::kNoFirstAmount) {
@@ -692,7 +692,8 @@ class CheckObserver {
   }
 
   void add(std::size_t file, std::uint64_t line, Rule rule, std::string textual) {
-    findings_.add(Finding(file, line, rule, std::move(textual), aboutPerson_, aboutMonth_));
+    const std::size_t person = aboutByKey_ ? personWithKey(aboutKey_) : aboutPerson_;
+    findings_.add(Finding(file, line, rule, std::move(textual), person, aboutMonth_));
   }
 
   // What the review page shows of the reported persons, by slot.
@@ -715,17 +716,26 @@ class CheckObserver {
   std::size_t aboutPerson_ = Finding::kNobody;  // what a finding made now is about
   int aboutMonth_ = 0;
   // Sets what the findings made in a scope are about, and forgets it after.
+  // A row's person is found by its key only when a finding about it is
+  // made: most rows make none.
   struct About {
     CheckObserver& observer;
     About(CheckObserver& o, std::size_t person, int month) : observer(o) {
       observer.aboutPerson_ = person;
       observer.aboutMonth_ = month;
     }
+    About(CheckObserver& o, std::int32_t key, int month) : About(o, Finding::kNobody, month) {
+      observer.aboutKey_ = key;
+      observer.aboutByKey_ = true;
+    }
     ~About() {
       observer.aboutPerson_ = Finding::kNobody;
       observer.aboutMonth_ = 0;
+      observer.aboutByKey_ = false;
     }
   };
+  std::int32_t aboutKey_ = 0;
+  bool aboutByKey_ = false;
 
   // The list line a sheet key leads to: the reported person the row is
   // credited to, else a person left out with that key.
