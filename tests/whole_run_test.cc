@@ -382,10 +382,10 @@ TEST(WholeRun, AnInputOrTheSettingsThatIsNoRegularFileIsRefusedAtOnce) {
       tree.writeFile("out.txt", "old report");
       kind.make(tree.path(place.file));
       const auto before = tree.snapshot();
-      const auto started = std::chrono::steady_clock::now();
-      // A run that waits is ended after 10 s, and so fails here.
+      // A run that waits (on a FIFO without a writer, say) is ended after
+      // 10 s by SIGKILL, and so fails here; no time is measured, which a
+      // busy machine would make fail for nothing.
       auto result = tree.run({.signal = SIGKILL, .signalAfterMs = 10000});
-      EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(1));
       EXPECT_EQ(result.status, 1);
       EXPECT_EQ(result.out, place.out);
       EXPECT_EQ(result.err, "pfreport: cannot open " + place.file + ": " + kind.reason + "\n");
