@@ -52,8 +52,11 @@ bool cp866FromUtf8Text(std::string_view utf8, std::string& out) {
 namespace {
 
 // Appends the UTF-8 bytes of the character of byte, 0x80 to 0xFF.
-void appendHighHalf(unsigned char byte, std::string& text) {
-  const unsigned code = kHighHalf[byte - 0x80];
+void appendHighHalf(unsigned char byte, std::string& text) { appendUtf8CodePoint(kHighHalf[byte - 0x80], text); }
+
+}  // namespace
+
+void appendUtf8CodePoint(unsigned code, std::string& text) {
   if (code < 0x800) {
     text += static_cast<char>(0xC0 | code >> 6);
   } else {
@@ -62,8 +65,6 @@ void appendHighHalf(unsigned char byte, std::string& text) {
   }
   text += static_cast<char>(0x80 | (code & 0x3F));
 }
-
-}  // namespace
 
 std::string utf8FromCp866(std::string_view bytes) {
   std::string text;

@@ -66,6 +66,9 @@ inline std::string cp866(std::string_view utf8) {
   return bytes;
 }
 
+// Appends the UTF-8 bytes of a character from U+0080 to U+FFFF.
+void appendUtf8CodePoint(unsigned code, std::string& text);
+
 // CP866 bytes as UTF-8, for showing read text to a person: every byte has a
 // character (box drawing among them); bytes below 0x20 are written \n, \r,
 // \t or \xNN, so that a line end read into a field shows as such.

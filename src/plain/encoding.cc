@@ -62,16 +62,6 @@ bool isCp866Letter(unsigned char byte) { return byte <= 0xAF || (byte >= 0xE0 &&
 
 bool isWindows1251Letter(unsigned char byte) { return byte >= 0xC0 || byte == 0xA8 || byte == 0xB8; }
 
-void appendUtf8(unsigned code, std::string& text) {
-  if (code < 0x800) {
-    text += static_cast<char>(0xC0 | code >> 6);
-  } else {
-    text += static_cast<char>(0xE0 | code >> 12);
-    text += static_cast<char>(0x80 | (code >> 6 & 0x3F));
-  }
-  text += static_cast<char>(0x80 | (code & 0x3F));
-}
-
 }  // namespace
 
 const char* encodingName(Encoding encoding) {
@@ -122,7 +112,7 @@ std::string utf8FromBytes(std::string_view bytes, Encoding encoding) {
         if (byte < 0x80) {
           text += c;
         } else {
-          appendUtf8(byte >= 0xC0 ? 0x0410u + (byte - 0xC0u) : kWindows1251Low[byte - 0x80], text);
+          appendUtf8CodePoint(byte >= 0xC0 ? 0x0410u + (byte - 0xC0u) : kWindows1251Low[byte - 0x80], text);
         }
       }
       break;
