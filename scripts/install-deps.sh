@@ -3,7 +3,10 @@
 # CMake, g++, pkg-config, toml++ (the settings file), nettle (SHA-256 for
 # pfcheck), nlohmann-json (pfcheck --json), iconv, and for the tests clang
 # with its sanitizer and fuzzer runtimes, GoogleTest, python3-jsonschema (to
-# validate pfcheck --json) and Chromium (headless, for the review page). With the argument "build", only what building the
+# validate pfcheck --json), Chromium (headless, for the review page), node
+# with puppeteer-core in tests/browser/node_modules (drives that Chromium over
+# its DevTools protocol; it downloads no browser of its own) and pdftotext
+# (reads the printed page). With the argument "build", only what building the
 # programs needs: what scripts/demo.sh uses.
 set -euo pipefail
 
@@ -21,6 +24,9 @@ if [ "${1:-}" != build ]; then
   compgen -G "/usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a" >/dev/null ||
     missing+=(libclang-rt-dev)
   command -v chromium >/dev/null || missing+=(chromium)  # the review page in a browser
+  command -v node >/dev/null || missing+=(nodejs)         # tests/browser/review_page.mjs
+  command -v npm >/dev/null || missing+=(npm)
+  command -v pdftotext >/dev/null || missing+=(poppler-utils)  # the printed review page
   [ -x /usr/bin/time ] || missing+=(time)                # scripts/bench.sh
   python3 -c 'import jsonschema' 2>/dev/null || missing+=(python3-jsonschema)  # validates pfcheck --json
 fi
@@ -31,4 +37,14 @@ if [ ${#missing[@]} -gt 0 ]; then
   [ "$(id -u)" -eq 0 ] || SUDO=sudo
   $SUDO apt-get update -qq
   DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq "${missing[@]}" >/dev/null
+fi
+
+# puppeteer-core at the version tests/browser/package-lock.json pins.
+browser="$(cd "$(dirname "$0")/.." && pwd)/tests/browser"
+if [ "${1:-}" != build ] && [ ! -f "$browser/node_modules/puppeteer-core/package.json" ]; then
+  echo "installing: puppeteer-core into tests/browser/node_modules"
+  # Without it the browser tests say why and are skipped; the rest runs.
+  (cd "$browser" &&
+     PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error >/dev/null) ||
+    echo "puppeteer-core could not be installed: the review page's browser tests will be skipped"
 fi

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 
 #include <filesystem>
@@ -994,6 +995,30 @@ TEST(CheckRun, ThePagePathIsInTheFolderOfMinusC) {
   }
 }
 
+// The clean tree pays key 15 1000.50 and 140.07 and key 27 500 and 70 in
+// each month: each month's line is 1500.50 and 210.07 both meant and
+// credited, nothing not carried; the year's is twelve times that.
+TEST(CheckRun, TheReviewPageCarriesTheMonthTableAndNoEmptyFindings) {
+  RunFixture tree;
+  writeCleanTree(tree);
+  auto result = check(tree, {"--html", "review.html", "--page-date", "2002-01-15"});
+  ASSERT_EQ(result.status, 0) << result.out;
+  const std::string html = tree.readFile("review.html");
+  const std::string month = "<td class=\"amount\">2</td><td class=\"amount\">2</td>"
+                            "<td class=\"amount\">1500.50</td><td class=\"amount\">210.07</td>"
+                            "<td class=\"amount\">1500.50</td><td class=\"amount\">210.07</td>"
+                            "<td class=\"amount\">0.00</td><td class=\"amount\">0.00</td></tr>";
+  for (const char* name : {"Jan", "Jun", "Dec"}) {
+    EXPECT_NE(html.find(std::string("<tr><th>") + name + "</th>" + month), std::string::npos) << name;
+  }
+  EXPECT_NE(html.find("<tr><th>year</th><td class=\"amount\">24</td><td class=\"amount\">24</td>"
+                      "<td class=\"amount\">18006.00</td><td class=\"amount\">2520.84</td>"
+                      "<td class=\"amount\">18006.00</td><td class=\"amount\">2520.84</td>"
+                      "<td class=\"amount\">0.00</td><td class=\"amount\">0.00</td></tr>"),
+            std::string::npos);
+  EXPECT_EQ(html.find("Findings</h2>"), std::string::npos);
+}
+
 TEST(CheckRun, TheReviewPageInABrowser) {
   if (std::system("command -v chromium >/dev/null 2>&1") != 0) GTEST_SKIP() << "no chromium here";
   // Key 15 is insured from March to August: paid in January (outside), March
@@ -1039,6 +1064,82 @@ TEST(CheckRun, TheReviewPageInABrowser) {
   // The hostile name is text: the browser holds no <b> element made of it.
   EXPECT_NE(dom.find("&lt;b&gt;Злой&lt;/b&gt; &amp;amp; \"x\""), std::string::npos);
   EXPECT_EQ(dom.find("<b>Злой</b>"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+// The lines of pdftotext -layout's text of one page of a PDF.
+std::vector<std::string> pdfPageLines(const RunFixture& tree, const std::string& pdf, int page) {
+  const std::string command = "cd '" + tree.dir() + "' && pdftotext -layout -f " + std::to_string(page) + " -l " +
+                              std::to_string(page) + " " + pdf + " page.txt 2>pdftotext.log";
+  if (std::system(command.c_str()) != 0) return {};
+  return linesOf(tree.readFile("page.txt"));
+}
+
+// Whether a line holds the grid's header row: "key", then Jan to Dec in order.
+bool holdsGridHeader(const std::string& line) {
+  std::size_t at = line.find("key");
+  for (const char* month : {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"}) {
+    if (at == std::string::npos) return false;
+    at = line.find(month, at);
+  }
+  return at != std::string::npos;
+}
+
+TEST(CheckRun, TheReviewPageFitsALaptopAndPrintsOnA4Landscape) {
+  const std::string script = std::string(PFREPORT_SOURCE_DIR) + "/tests/browser/review_page.mjs";
+  const std::string modules = std::string(PFREPORT_SOURCE_DIR) + "/tests/browser/node_modules/puppeteer-core";
+  if (std::system("command -v node >/dev/null 2>&1") != 0) GTEST_SKIP() << "no node here";
+  if (std::system("command -v chromium >/dev/null 2>&1") != 0) GTEST_SKIP() << "no chromium here";
+  if (std::system("command -v pdftotext >/dev/null 2>&1") != 0) GTEST_SKIP() << "no pdftotext here";
+  if (!std::filesystem::exists(modules)) GTEST_SKIP() << "no puppeteer-core in tests/browser (scripts/install-deps.sh)";
+  // 60 persons with long names, paid six-figure amounts every month: the
+  // widest cells a year of this kind has, and more rows than one printed page
+  // holds.
+  const char* surnames[] = {"Константинопольская", "Преображенский", "Кулибин", "Ивановская"};
+  const char* firstNames[] = {"Александра", "Вячеслав", "Ефросинья"};
+  std::string list;
+  for (int i = 0; i < 60; ++i) {
+    InsuranceDigits number;
+    const std::string nine = "200100" + std::to_string(100 + i);
+    std::copy(nine.begin(), nine.end(), number.digits.begin());
+    const int checkNumber = expectedInsuranceCheck(number);
+    number.digits[9] = static_cast<char>('0' + checkNumber / 10);
+    number.digits[10] = static_cast<char>('0' + checkNumber % 10);
+    list += listLine(std::to_string(100 + i), surnames[i % 4], firstNames[i % 3], "Константинович",
+                     formatInsuranceDigits(number), "31.12.2001", "01.01.2001");
+  }
+  RunFixture tree;
+  tree.writeFile("pfreport.toml", kSettings);
+  tree.writeFile(kListPath, list);
+  for (int month = 1; month <= 12; ++month) {
+    std::string rows;
+    for (int i = 0; i < 60; ++i) rows += sheetRow({std::to_string(100 + i), "123456.78", "", "", "", "17283.95"});
+    tree.writeFile(sheet(month), rows);
+  }
+  check(tree, {"--html", "review.html", "--page-date", "2002-01-15"});
+  ASSERT_TRUE(tree.exists("review.html"));
+
+  const std::string command = "cd '" + tree.dir() + "' && timeout 120 node " + script + " \"$(command -v chromium)\" " +
+                              tree.path("review.html") + " " + tree.path("review.pdf") + " >widths.txt 2>node.log";
+  ASSERT_EQ(std::system(command.c_str()), 0) << tree.readFile("node.log");
+  int decemberRight = -1, pageWidth = -1;
+  for (const std::string& line : linesOf(tree.readFile("widths.txt"))) {
+    std::sscanf(line.c_str(), "december-right %d", &decemberRight);
+    std::sscanf(line.c_str(), "page-width %d", &pageWidth);
+  }
+  EXPECT_GT(decemberRight, 0);
+  EXPECT_LE(decemberRight, 1366);
+  EXPECT_LE(pageWidth, 1366);  // nothing to scroll sideways to
+
+  // Every month's header on the first printed page, and again on the second.
+  for (int page : {1, 2}) {
+    const std::vector<std::string> lines = pdfPageLines(tree, "review.pdf", page);
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), holdsGridHeader)) << "page " << page << ":\n"
+                                                                           << tree.readFile("page.txt");
+  }
 }
 
 }  // namespace

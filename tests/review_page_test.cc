@@ -107,3 +107,106 @@ TEST(ReviewPage, ListsAtMostTheLimitOfAKindAndCountsTheRest) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ReviewPage, YearTotalsAddThePaidMonthsOnly) {
+  ReviewPerson person;
+  person.paid[0] = person.paid[11] = true;
+  person.firstAmounts[0] = 1000.50, person.secondAmounts[0] = 140.07;
+  person.firstAmounts[11] = 250.25, person.secondAmounts[11] = 35.03;
+  person.firstAmounts[5] = 999;  // not paid: no part of the year
+  const AmountPair year = yearTotals(person);
+  EXPECT_DOUBLE_EQ(year.first, 1250.75);
+  EXPECT_DOUBLE_EQ(year.second, 175.10);
+}
+
+TEST(ReviewPage, TheGridShowsEachPersonsYearAndBothMonthTotals) {
+  ReviewPage page;
+  ReviewPerson person;
+  person.ordinal = 1;
+  person.key = 15;
+  person.paid[0] = person.paid[11] = true;
+  person.firstAmounts[0] = 1000.50, person.secondAmounts[0] = 140.07;
+  person.firstAmounts[11] = 250.25, person.secondAmounts[11] = 35.03;
+  page.persons.push_back(person);
+  page.totalFirst[0] = 1000.50, page.totalSecond[0] = 140.07;
+  page.totalFirst[11] = 250.25, page.totalSecond[11] = 35.03;
+  const std::string html = writeReviewPage(page);
+  EXPECT_NE(html.find("<thead><tr><th>#</th>"), std::string::npos);
+  EXPECT_NE(html.find("<th class=\"amount\">Dec</th><th class=\"amount\">year</th></tr></thead>"), std::string::npos);
+  const std::size_t row = html.find("data-key=\"15\"");
+  ASSERT_NE(row, std::string::npos);
+  const std::string person15 = html.substr(row, html.find("</tr>", row) - row);
+  EXPECT_NE(person15.find("<td class=\"sum\">1250.75<br><span class=\"second\">175.10</span></td>"), std::string::npos);
+  const std::size_t totals = html.find("<tr class=\"totals\">");
+  ASSERT_NE(totals, std::string::npos);
+  const std::string totalsRow = html.substr(totals, html.find("</tr>", totals) - totals);
+  EXPECT_NE(totalsRow.find("<td class=\"sum\">1000.50<br><span class=\"second\">140.07</span></td>"
+                           "<td class=\"sum\">0.00<br><span class=\"second\">0.00</span></td>"),
+            std::string::npos);
+  EXPECT_NE(totalsRow.find("<td class=\"sum\">1250.75<br><span class=\"second\">175.10</span></td>"),
+            std::string::npos);  // the year's
+  EXPECT_EQ(occurrences(totalsRow, "<td class=\"sum\">"), 13u);
+}
+
+TEST(ReviewPage, TheMonthTableHasAMonthALineAndTheYear) {
+  ReviewPage page;
+  page.months[2] = {5, 4, {300, 42}, {200, 28}, {100, 14}};
+  page.year = {60, 59, {3600, 504}, {3500, 490}, {100, 14}};
+  const std::string html = writeReviewPage(page);
+  const std::size_t table = html.find("<table class=\"months\"");
+  ASSERT_NE(table, std::string::npos);
+  const std::size_t body = html.find("<tbody>", table);
+  const std::string months = html.substr(body, html.find("</table>", body) - body);
+  EXPECT_EQ(occurrences(months, "<tr><th>"), 13u);  // twelve months and the year
+  EXPECT_NE(months.find("<tr><th>Mar</th><td class=\"amount\">5</td><td class=\"amount\">4</td>"
+                        "<td class=\"amount\">300.00</td><td class=\"amount\">42.00</td>"
+                        "<td class=\"amount\">200.00</td><td class=\"amount\">28.00</td>"
+                        "<td class=\"amount short\">100.00</td><td class=\"amount short\">14.00</td></tr>"),
+            std::string::npos);
+  EXPECT_NE(months.find("<tr><th>Apr</th><td class=\"amount\">0</td><td class=\"amount\">0</td>"
+                        "<td class=\"amount\">0.00</td><td class=\"amount\">0.00</td>"
+                        "<td class=\"amount\">0.00</td><td class=\"amount\">0.00</td>"
+                        "<td class=\"amount\">0.00</td><td class=\"amount\">0.00</td></tr>"),
+            std::string::npos);
+  EXPECT_NE(months.find("<tr><th>year</th><td class=\"amount\">60</td><td class=\"amount\">59</td>"
+                        "<td class=\"amount\">3600.00</td><td class=\"amount\">504.00</td>"
+                        "<td class=\"amount\">3500.00</td><td class=\"amount\">490.00</td>"
+                        "<td class=\"amount short\">100.00</td><td class=\"amount short\">14.00</td></tr>"),
+            std::string::npos);
+}
+
+TEST(ReviewPage, NoSectionWithoutAnythingInIt) {
+  ReviewPage page;  // no findings, no out.txt
+  std::string html = writeReviewPage(page);
+  EXPECT_EQ(html.find("Findings</h2>"), std::string::npos);
+  EXPECT_EQ(html.find("<ol"), std::string::npos);
+  EXPECT_EQ(html.find("Employer in out.txt"), std::string::npos);
+  page.employerLines = {"\"РБТД\"", "\"ПАЧК\""};
+  page.paths = {"gotprog/ok/cpisok"};
+  page.findings.push_back(Finding(0, 4, Rule::kUnmatchedKey, "a list finding"));
+  html = writeReviewPage(page);
+  EXPECT_EQ(occurrences(html, "<h2>Findings</h2>\n<ol class=\"findings\">"), 1u);
+  EXPECT_EQ(occurrences(html, "<h2>Employer in out.txt</h2>"), 1u);
+}
+
+TEST(ReviewPage, TheChartHasRoundAxisValuesAndALegend) {
+  // The largest total is 950: a fifth is 190, so the step is 200 and the
+  // axis runs 0 to 1000.
+  ReviewPage page;
+  page.totalFirst[6] = 950;
+  page.totalSecond[6] = 133;
+  const std::string html = writeReviewPage(page);
+  EXPECT_EQ(occurrences(html, "<text class=\"tick\""), 6u);
+  for (const char* value : {">0<", ">200<", ">400<", ">600<", ">800<", ">1000<"}) {
+    EXPECT_NE(html.find(std::string("text-anchor=\"end\"") + value + "/text>"), std::string::npos) << value;
+  }
+  const std::size_t svg = html.find("<svg");
+  ASSERT_NE(svg, std::string::npos);
+  const std::string chart = html.substr(svg, html.find("</svg>", svg) - svg);
+  EXPECT_NE(chart.find(">first amounts</text>"), std::string::npos);
+  EXPECT_NE(chart.find(">second amounts</text>"), std::string::npos);
+}
+
+}  // namespace

@@ -1089,6 +1089,12 @@ int runCheck(const CheckOptions& options, std::FILE* out, std::FILE* errors) {
   page.errors = counts[0];
   page.warnings = counts[1];
   page.notes = counts[2];
+  auto reviewMonthOf = [](const MonthFacts& m) {
+    return ReviewMonth{m.rowsRead, m.rowsCredited, {m.meantA, m.meantB}, {m.creditedA, m.creditedB},
+                       {m.meantA - m.carriedA, m.meantB - m.carriedB}};
+  };
+  for (int month = 1; month <= 12; ++month) page.months[month - 1] = reviewMonthOf(observer.month(month));
+  page.year = reviewMonthOf(year);
   page.findings = findings.kept();
   sortFindings(page.findings);
   for (const Finding& finding : page.findings) {

@@ -1,6 +1,7 @@
 #include "check/review_page.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <initializer_list>
 #include <string_view>
@@ -20,6 +21,7 @@ std::string count(std::size_t number, const char* noun) {
 }
 
 std::string money(double value) {
+  if (std::fabs(value) < 0.005) value = 0;  // no "-0.00" from a difference of sums
   char text[64];
   std::snprintf(text, sizeof text, "%.2f", value);
   return text;
@@ -45,17 +47,49 @@ const char* classOf(CellKind kind) {
 }
 
 
+// Compact enough for all twelve months and the year at 1,366 px: small
+// amounts, names cut short on screen (whole in their title) and wrapped in
+// print. Printed on A4 landscape, the grid's header row repeats on each page
+// and no row is split across two.
 constexpr const char* kStyle =
-    "body{font:14px/1.4 system-ui,sans-serif;margin:1.5em;color:#222}"
+    "body{font:14px/1.4 system-ui,sans-serif;margin:8px;color:#222}"
     "h1{font-size:1.4em}h2{font-size:1.15em;margin-top:1.6em}"
     "table{border-collapse:collapse}td,th{border:1px solid #ccc;padding:2px 6px;text-align:left}"
     "td.amount,th.amount{text-align:right}"
-    ".grid td{white-space:nowrap}.grid td.cell{text-align:right;min-width:4.5em}"
+    ".grid{font-size:12px}.grid td,.grid th{padding:1px 3px;vertical-align:top}"
+    ".grid td.cell,.grid td.sum{text-align:right;white-space:nowrap;font-size:11px;font-variant-numeric:tabular-nums}"
+    ".grid .name div{max-width:9em;overflow:hidden;text-overflow:ellipsis;white-space:nowrap}"
+    ".grid .period{max-width:6.5em}.grid .status{max-width:7em}"
+    ".second{color:#555}.grid td.sum{background:#f4f4f4}"
     ".paid{background:#d9f2d9}.gap{background:#ffe9a8}.outside{background:#c9d8ff}"
     ".finding{background:#f8b4b4}.none{background:#fff}"
     ".left{color:#777}.error{color:#a00}.warning{color:#a60}.note{color:#357}"
+    ".months td{font-variant-numeric:tabular-nums}.months td.short{background:#f8b4b4}"
     ".legend span{display:inline-block;padding:1px 8px;margin-right:6px;border:1px solid #ccc}"
-    "ol.findings li{margin:2px 0}code{font-size:95%}";
+    "ol.findings li{margin:2px 0}code{font-size:95%}"
+    "@page{size:A4 landscape;margin:10mm}"
+    "@media print{body{margin:0;font-size:10px}.grid{font-size:8px}.grid td.cell,.grid td.sum{font-size:8px}"
+    ".grid .name div{max-width:14em;white-space:normal;overflow:visible}"
+    "thead{display:table-header-group}tr{break-inside:avoid}h2{break-after:avoid}"
+    "*{-webkit-print-color-adjust:exact;print-color-adjust:exact}}";
+
+// A step for the chart's axis: 1, 2 or 5 times a power of ten, about a fifth
+// of the largest value.
+double axisStep(double largest) {
+  const double rough = largest / 5;
+  const double power = std::pow(10.0, std::floor(std::log10(rough)));
+  for (double factor : {1.0, 2.0, 5.0}) {
+    if (power * factor >= rough) return power * factor;
+  }
+  return power * 10;
+}
+
+// The axis values: "1500", or "0.25" below one.
+std::string axisValue(double value, double step) {
+  char text[64];
+  std::snprintf(text, sizeof text, step < 1 ? "%.2f" : "%.0f", value);
+  return text;
+}
 
 }  // namespace
 
@@ -84,6 +118,16 @@ std::string escapeHtml(const std::string& text) {
     }
   }
   return escaped;
+}
+
+AmountPair yearTotals(const ReviewPerson& person) {
+  AmountPair totals;
+  for (int month = 0; month < 12; ++month) {
+    if (!person.paid[month]) continue;
+    totals.first += person.firstAmounts[month];
+    totals.second += person.secondAmounts[month];
+  }
+  return totals;
 }
 
 CellKind cellKind(const ReviewPerson& person, int month) {
@@ -115,9 +159,11 @@ std::string writeReviewPage(const ReviewPage& page) {
   out("</style></head><body>\n<h1>Review of the 2001 pension report</h1>\n");
   out("<p>Made by pfcheck on " + escapeHtml(page.date) + ", from the files below, before the report is filed.</p>\n");
 
-  out("<h2>Employer in out.txt</h2>\n<pre>");
-  for (const std::string& line : page.employerLines) out(escapeHtml(line) + "\n");
-  out("</pre>\n");
+  if (!page.employerLines.empty()) {  // none when pfreport stops before it writes out.txt
+    out("<h2>Employer in out.txt</h2>\n<pre>");
+    for (const std::string& line : page.employerLines) out(escapeHtml(line) + "\n");
+    out("</pre>\n");
+  }
   out("<p id=\"counts\">Persons: " + std::to_string(page.listed) + " in the list, " +
       std::to_string(page.reported) + " reported, " + std::to_string(page.listed - page.reported) +
       " left out. Findings: " + count(page.errors, "error") + ", " + count(page.warnings, "warning") + ", " +
@@ -126,11 +172,16 @@ std::string writeReviewPage(const ReviewPage& page) {
   // The grid.
   out("<h2>Persons and months</h2>\n<p class=\"legend\"><span class=\"paid\">paid</span><span class=\"gap\">no pay "
       "inside the insured period</span><span class=\"outside\">paid outside it</span><span class=\"finding\">a "
-      "finding</span> Each cell shows the first amounts credited in the month; its title, the second.</p>\n");
-  out("<table class=\"grid\" id=\"grid\"><tr><th>#</th><th>key</th><th>name</th><th>insurance number</th>"
+      "finding</span> Each cell shows the first amounts credited in the month; its title, the second. The year "
+      "column and the totals row show both: the first, and the second below it.</p>\n");
+  out("<table class=\"grid\" id=\"grid\"><thead><tr><th>#</th><th>key</th><th>name</th><th>insurance number</th>"
       "<th>insured period</th><th>report</th>");
   for (const char* month : kMonths) out(std::string("<th class=\"amount\">") + month + "</th>");
-  out("</tr>\n");
+  out("<th class=\"amount\">year</th></tr></thead>\n<tbody>\n");
+  auto both = [&](const AmountPair& pair) {
+    return join({"<td class=\"sum\">", money(pair.first), "<br><span class=\"second\">", money(pair.second),
+                 "</span></td>"});
+  };
   std::size_t shown = 0, hidden = 0;
   for (const ReviewPerson& person : page.persons) {
     bool always = person.ordinal == 0 || person.personFinding != 0;
@@ -140,15 +191,18 @@ std::string writeReviewPage(const ReviewPage& page) {
       continue;
     }
     if (!always) ++shown;
+    const std::string name = escapeHtml(person.name);
     out("<tr class=\"person\" data-key=\"" + std::to_string(person.key) + "\"><td>" +
-        (person.ordinal ? std::to_string(person.ordinal) : "") + "</td><td>" + std::to_string(person.key) + "</td><td>");
+        (person.ordinal ? std::to_string(person.ordinal) : "") + "</td><td>" + std::to_string(person.key) +
+        "</td><td class=\"name\"><div title=\"" + name + "\">");
     if (person.personFinding != 0) {
-      out(join({"<a href=\"#", anchorOf(person.personFinding), "\">", escapeHtml(person.name), "</a>"}));
+      out(join({"<a href=\"#", anchorOf(person.personFinding), "\">", name, "</a>"}));
     } else {
-      out(escapeHtml(person.name));
+      out(name);
     }
-    out("</td><td>" + escapeHtml(person.insuranceNumber) + "</td><td>" + escapeHtml(person.period) + "</td><td" +
-        (person.ordinal ? ">" : " class=\"left\">") + escapeHtml(person.status) + "</td>");
+    out("</div></td><td>" + escapeHtml(person.insuranceNumber) + "</td><td class=\"period\">" +
+        escapeHtml(person.period) + "</td><td class=\"status" + (person.ordinal ? "\">" : " left\">") +
+        escapeHtml(person.status) + "</td>");
     for (int month = 0; month < 12; ++month) {
       const CellKind kind = cellKind(person, month);
       out(std::string("<td class=\"cell ") + classOf(kind) + "\"");
@@ -162,40 +216,78 @@ std::string writeReviewPage(const ReviewPage& page) {
       }
       out("</td>");
     }
-    out("</tr>\n");
+    out(both(yearTotals(person)) + "</tr>\n");
   }
-  out("<tr class=\"totals\"><th colspan=\"6\">month totals of the first amounts</th>");
-  for (double total : page.totalFirst) out("<td class=\"cell\">" + money(total) + "</td>");
-  out("</tr>\n</table>\n");
+  out("<tr class=\"totals\"><th colspan=\"6\">month totals: first, second</th>");
+  AmountPair all;
+  for (int month = 0; month < 12; ++month) {
+    out(both({page.totalFirst[month], page.totalSecond[month]}));
+    all.first += page.totalFirst[month];
+    all.second += page.totalSecond[month];
+  }
+  out(both(all) + "</tr>\n</tbody></table>\n");
   if (hidden > 0) {
     out("<p id=\"hidden\">" + std::to_string(hidden) +
         " more reported persons without findings are not shown here; every person with a finding, and every "
         "person left out, is.</p>\n");
   }
 
-  // The chart: both amounts per month, as bars.
+  // The check's month table.
+  out("<h2>Months</h2>\n<p>Meant: what the sheets' rows plainly pay the persons the list plainly reports. Not "
+      "carried: what of that the report does not credit to the person meant.</p>\n"
+      "<table class=\"months\" id=\"months\"><thead><tr><th>month</th><th class=\"amount\">rows read</th>"
+      "<th class=\"amount\">rows credited</th><th class=\"amount\">meant: first</th><th class=\"amount\">second</th>"
+      "<th class=\"amount\">credited: first</th><th class=\"amount\">second</th>"
+      "<th class=\"amount\">not carried: first</th><th class=\"amount\">second</th></tr></thead>\n<tbody>\n");
+  auto monthLine = [&](const std::string& label, const ReviewMonth& m) {
+    auto amount = [&](double value, bool shortfall) {
+      return join({"<td class=\"amount", shortfall && std::fabs(value) >= 0.005 ? " short" : "", "\">", money(value),
+                   "</td>"});
+    };
+    out(join({"<tr><th>", label, "</th><td class=\"amount\">", std::to_string(m.rowsRead), "</td><td class=\"amount\">",
+              std::to_string(m.rowsCredited), "</td>", amount(m.meant.first, false), amount(m.meant.second, false),
+              amount(m.credited.first, false), amount(m.credited.second, false), amount(m.notCarried.first, true),
+              amount(m.notCarried.second, true), "</tr>\n"}));
+  };
+  for (int month = 0; month < 12; ++month) monthLine(kMonths[month], page.months[month]);
+  monthLine("year", page.year);
+  out("</tbody></table>\n");
+
+  // The chart: both amounts per month, as bars, on an axis of round values.
   double largest = 1;
   for (int month = 0; month < 12; ++month) largest = std::max({largest, page.totalFirst[month], page.totalSecond[month]});
-  out("<h2>Monthly totals</h2>\n<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"760\" height=\"240\" "
+  const double step = axisStep(largest);
+  const double top = step * std::ceil(largest / step);
+  out("<h2>Monthly totals</h2>\n<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"820\" height=\"270\" "
       "role=\"img\" aria-label=\"monthly totals of both amounts\">\n");
+  for (double value = 0; value <= top + step / 2; value += step) {
+    const double y = 230 - 200 * value / top;
+    char tick[256];
+    std::snprintf(tick, sizeof tick,
+                  "<line x1=\"76\" y1=\"%.1f\" x2=\"800\" y2=\"%.1f\" stroke=\"#ddd\"/>"
+                  "<text class=\"tick\" x=\"70\" y=\"%.1f\" font-size=\"11\" text-anchor=\"end\">%s</text>\n",
+                  y, y, y + 4, axisValue(value, step).c_str());
+    out(tick);
+  }
   for (int month = 0; month < 12; ++month) {
-    const double x = 40 + month * 60;
-    const double first = 180 * page.totalFirst[month] / largest, second = 180 * page.totalSecond[month] / largest;
+    const double x = 84 + month * 60;
+    const double first = 200 * page.totalFirst[month] / top, second = 200 * page.totalSecond[month] / top;
     char bars[512];
     std::snprintf(bars, sizeof bars,
                   "<rect x=\"%.0f\" y=\"%.1f\" width=\"22\" height=\"%.1f\" fill=\"#4a8\"><title>%s first %s</title></rect>"
                   "<rect x=\"%.0f\" y=\"%.1f\" width=\"22\" height=\"%.1f\" fill=\"#88c\"><title>%s second %s</title></rect>"
-                  "<text x=\"%.0f\" y=\"226\" font-size=\"12\">%s</text>\n",
-                  x, 200 - first, first, kMonths[month], money(page.totalFirst[month]).c_str(), x + 24, 200 - second,
-                  second, kMonths[month], money(page.totalSecond[month]).c_str(), x + 6, kMonths[month]);
+                  "<text x=\"%.0f\" y=\"250\" font-size=\"12\">%s</text>\n",
+                  x, 230 - first, first, kMonths[month], money(page.totalFirst[month]).c_str(), x + 24, 230 - second,
+                  second, kMonths[month], money(page.totalSecond[month]).c_str(), x + 8, kMonths[month]);
     out(bars);
   }
-  out("<line x1=\"36\" y1=\"200\" x2=\"760\" y2=\"200\" stroke=\"#888\"/></svg>\n"
-      "<p class=\"legend\"><span style=\"background:#4a8\">&nbsp;</span>first amounts "
-      "<span style=\"background:#88c\">&nbsp;</span>second amounts</p>\n");
+  out("<line x1=\"76\" y1=\"230\" x2=\"800\" y2=\"230\" stroke=\"#888\"/>"
+      "<rect x=\"84\" y=\"4\" width=\"12\" height=\"12\" fill=\"#4a8\"/><text x=\"100\" y=\"14\" font-size=\"12\">first "
+      "amounts</text><rect x=\"200\" y=\"4\" width=\"12\" height=\"12\" fill=\"#88c\"/><text x=\"216\" y=\"14\" "
+      "font-size=\"12\">second amounts</text></svg>\n");
 
-  // The findings.
-  out("<h2>Findings</h2>\n<ol class=\"findings\">\n");
+  // The findings, when there are any.
+  if (!page.findings.empty()) out("<h2>Findings</h2>\n<ol class=\"findings\">\n");
   listed.clear();
   for (std::size_t i = 0; i < page.findings.size(); ++i) {
     const Finding& finding = page.findings[i];
@@ -220,7 +312,7 @@ std::string writeReviewPage(const ReviewPage& page) {
         escapeHtml(where) + "</code> " + severityName(finding.severity) + ": " + escapeHtml(finding.text) + " <code>[" +
         escapeHtml(finding.code) + "]</code></li>\n");
   }
-  out("</ol>\n");
+  if (!page.findings.empty()) out("</ol>\n");
   out("<h2>Inputs</h2>\n<table><tr><th>file</th><th class=\"amount\">bytes</th><th>SHA-256</th></tr>\n");
   for (const ReviewFile& file : page.files) {
     out("<tr><td>" + escapeHtml(file.path) + "</td>");

@@ -34,6 +34,22 @@ struct ReviewPerson {
 
 CellKind cellKind(const ReviewPerson& person, int month);  // month 0 to 11
 
+// Both amounts added up: a person's year, or a month over the persons.
+struct AmountPair {
+  double first = 0, second = 0;
+};
+
+// What the person's paid months credit in the year.
+AmountPair yearTotals(const ReviewPerson& person);
+
+// One line of the check's month table: what the rows plainly pay the persons
+// the list plainly reports (meant), what the report credits, and what of the
+// meant money the report does not carry to the person meant.
+struct ReviewMonth {
+  std::uint64_t rowsRead = 0, rowsCredited = 0;
+  AmountPair meant, credited, notCarried;
+};
+
 struct ReviewFile {
   std::string path;
   bool exists = false;
@@ -48,7 +64,9 @@ struct ReviewPage {
   std::size_t listed = 0, reported = 0;
   std::size_t errors = 0, warnings = 0, notes = 0;
   std::vector<ReviewPerson> persons;  // reported ones in report order, then the others
-  std::array<double, 12> totalFirst{}, totalSecond{};
+  std::array<double, 12> totalFirst{}, totalSecond{};  // over the reported persons
+  std::array<ReviewMonth, 12> months{};  // the check's month table, January first
+  ReviewMonth year;                      // its year line: the months added up
   std::vector<Finding> findings;  // in the order they are numbered
   std::vector<std::string> paths;  // of the findings' files
   // How many findings each code and file had, kept or not; the page lists
@@ -60,7 +78,9 @@ struct ReviewPage {
 
 // The page as HTML. Persons with a finding and persons not reported are
 // always in the grid; the rest only as far as gridLimit allows, and the page
-// says how many are left out.
+// says how many are left out. A section with nothing to show is left out
+// whole, heading and all. The grid fits a laptop's 1,366 px and prints on A4
+// landscape, its header row on every page and no row split across two.
 std::string writeReviewPage(const ReviewPage& page);
 
 // Text with &, <, >, " and ' as character references.
