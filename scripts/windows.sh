@@ -4,8 +4,9 @@
 # build/windows; the tests are not built. toml++ and nlohmann-json come as
 # headers from Debian's packages; SHA-256 is the system's (BCrypt), so no
 # library is built for Windows. With --wine, also runs the programs under
-# Wine: pfreport.exe --version, and the demo, whose out.txt and console are
-# compared with the Linux build's (build/dev, built here if missing).
+# Wine: pfreport.exe --version, then each program on the examples and on a
+# generated tree, whose outputs must be the Linux build's bytes (build/dev,
+# built here if missing).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -44,28 +45,50 @@ $wine || exit 0
 export WINEPREFIX="$PWD/build/wine" WINEDEBUG=-all DISPLAY=
 wine build/windows/pfreport.exe --version
 
-# The demo, run by each build in a copy of its own, through -C: the outputs,
-# the console and pfcheck's JSON (its SHA-256 is BCrypt's on Windows) must
-# be the same bytes.
-if [ ! -x build/dev/pfreport ]; then
-  cmake -S . -B build/dev && cmake --build build/dev -j"$(nproc)" --target pfreport pfcheck
+# Each build runs in a copy of its own, through -C, and what it leaves must
+# be the same bytes: the demo's outputs and console, pfcheck's JSON on the
+# demo (its SHA-256 is BCrypt's on Windows) and its text on the mistakes
+# tree, and pfimport's console and the folder it writes from the export.
+# A generated tree of 2,000 persons and 12 sheets of 40,000 rows has more
+# credited rows than stay in memory, so the temporary accrual file is used.
+if [ ! -x build/dev/pfreport ] || [ ! -x build/dev/pfcheck ] || [ ! -x build/dev/pfimport ] ||
+   [ ! -x build/dev/bench/generate_tree ]; then
+  cmake -S . -B build/dev && cmake --build build/dev -j"$(nproc)" --target pfreport pfcheck pfimport generate_tree
 fi
+rm -rf build/wine-compare/large
+build/dev/bench/generate_tree build/wine-compare/large 2000 40000 shuffled 1 >/dev/null
 same=0
-for side in linux windows; do
-  rm -rf "build/demo-$side"
-  cp -r examples/demo "build/demo-$side"
-done
-build/dev/pfreport -C build/demo-linux >build/demo-linux.console 2>&1
-wine build/windows/pfreport.exe -C build/demo-windows >build/demo-windows.console 2>&1
-build/dev/pfcheck --json -C build/demo-linux >build/demo-linux.json 2>&1 || true
-wine build/windows/pfcheck.exe --json -C build/demo-windows >build/demo-windows.json 2>&1 || true
-for file in demo-%s/out.txt demo-%s/hand.txt demo-%s.console demo-%s.json; do
-  linux=build/$(printf "$file" linux) windows=build/$(printf "$file" windows)
-  if cmp -s "$linux" "$windows"; then
-    echo "same: $windows"
+compare() {  # what, the Linux build's, the Windows build's
+  if diff -r --exclude=.pfreport.lock "$2" "$3" >/dev/null; then
+    echo "same: $1"
   else
-    echo "DIFFERENT: $linux and $windows"
+    echo "DIFFERENT: $1 ($2, $3)"
     same=1
   fi
+}
+run() {  # side, program, arguments
+  local side=$1 program=$2
+  shift 2
+  if [ "$side" = linux ]; then build/dev/"$program" "$@"; else wine build/windows/"$program".exe "$@"; fi
+}
+months=()
+for n in $(seq 1 12); do months+=(--month "$n" "payroll-$(printf %02d "$n").csv"); done
+for side in linux windows; do
+  w=build/wine-compare/$side
+  rm -rf "$w"
+  mkdir -p "$w"
+  cp -r examples/demo "$w/demo"
+  cp -r examples/mistakes "$w/mistakes"
+  cp -r examples/export "$w/export"
+  cp -r build/wine-compare/large "$w/large"
+  run $side pfreport -C "$w/large" >"$w/large.console" 2>&1 || echo "exit $?" >>"$w/large.console"
+  run $side pfreport -C "$w/demo" >"$w/demo.console" 2>&1 || echo "exit $?" >>"$w/demo.console"
+  run $side pfcheck --json -C "$w/demo" >"$w/demo.json" 2>&1 || echo "exit $?" >>"$w/demo.json"
+  run $side pfcheck -C "$w/mistakes" >"$w/mistakes.check" 2>&1 || echo "exit $?" >>"$w/mistakes.check"
+  run $side pfimport -C "$w/export" --list list.csv "${months[@]}" >"$w/export.console" 2>&1 ||
+    echo "exit $?" >>"$w/export.console"
+done
+for what in demo demo.console demo.json mistakes.check export export.console large large.console; do
+  compare "$what" "build/wine-compare/linux/$what" "build/wine-compare/windows/$what"
 done
 exit $same
