@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "system/windows/win32.h"
 
@@ -46,6 +47,39 @@ int notRegular(HANDLE handle) {
     default:
       return kIsDevice;
   }
+}
+
+// 0 when this process may create a file in folder (its access list grants
+// FILE_ADD_FILE to the process's token, as the creation would ask), else
+// EACCES, or the errno value of a question that could not be asked.
+int mayAddFile(const std::wstring& folder) {
+  constexpr SECURITY_INFORMATION kAsked = OWNER_SECURITY_INFORMATION | GROUP_SECURITY_INFORMATION |
+                                          DACL_SECURITY_INFORMATION;
+  DWORD size = 0;
+  GetFileSecurityW(folder.c_str(), kAsked, nullptr, 0, &size);
+  if (size == 0) return errnoFromWin32(GetLastError());
+  std::vector<char> descriptor(size);
+  if (!GetFileSecurityW(folder.c_str(), kAsked, descriptor.data(), size, &size)) return errnoFromWin32(GetLastError());
+  HANDLE process = nullptr, token = nullptr;
+  if (!OpenProcessToken(GetCurrentProcess(), TOKEN_DUPLICATE | TOKEN_QUERY, &process)) {
+    return errnoFromWin32(GetLastError());
+  }
+  // AccessCheck takes an impersonation token.
+  const BOOL duplicated = DuplicateToken(process, SecurityImpersonation, &token);
+  CloseHandle(process);
+  if (!duplicated) return errnoFromWin32(GetLastError());
+  GENERIC_MAPPING mapping{FILE_GENERIC_READ, FILE_GENERIC_WRITE, FILE_GENERIC_EXECUTE, FILE_ALL_ACCESS};
+  DWORD wanted = FILE_ADD_FILE;
+  MapGenericMask(&wanted, &mapping);
+  PRIVILEGE_SET privileges{};
+  DWORD privilegesSize = sizeof privileges, granted = 0;
+  BOOL allowed = FALSE;
+  const BOOL asked = AccessCheck(descriptor.data(), token, wanted, &mapping, &privileges, &privilegesSize, &granted,
+                                 &allowed);
+  const DWORD error = GetLastError();
+  CloseHandle(token);
+  if (!asked) return errnoFromWin32(error);
+  return allowed ? 0 : EACCES;
 }
 
 }  // namespace
@@ -132,9 +166,7 @@ int File::checkCreatable(const std::string& path) {
   const DWORD folderAttributes = GetFileAttributesW(widePath(folder).c_str());
   if (folderAttributes == INVALID_FILE_ATTRIBUTES) return errnoFromWin32(GetLastError());
   if (!(folderAttributes & FILE_ATTRIBUTE_DIRECTORY)) return ENOTDIR;
-  // Whether the folder's access list lets this user create a file is not
-  // asked ahead (it would take the security API); the creation says it.
-  return 0;
+  return mayAddFile(widePath(folder));
 }
 
 int File::createUnique(std::string& pattern, File& into) {
