@@ -47,8 +47,8 @@ wine build/windows/pfreport.exe --version
 
 # Each build runs in a copy of its own, through -C, and what it leaves must
 # be the same bytes: the demo's outputs and console, pfcheck's JSON on the
-# demo (its SHA-256 is BCrypt's on Windows) and its text on the mistakes
-# tree, and pfimport's console and the folder it writes from the export.
+# demo (its SHA-256 is BCrypt's on Windows), its text and review page on the
+# mistakes tree, and pfimport's console and the folder it writes from the export.
 # A generated tree of 2,000 persons and 12 sheets of 40,000 rows has more
 # credited rows than stay in memory, so the temporary accrual file is used.
 if [ ! -x build/dev/pfreport ] || [ ! -x build/dev/pfcheck ] || [ ! -x build/dev/pfimport ] ||
@@ -84,11 +84,14 @@ for side in linux windows; do
   run $side pfreport -C "$w/large" >"$w/large.console" 2>&1 || echo "exit $?" >>"$w/large.console"
   run $side pfreport -C "$w/demo" >"$w/demo.console" 2>&1 || echo "exit $?" >>"$w/demo.console"
   run $side pfcheck --json -C "$w/demo" >"$w/demo.json" 2>&1 || echo "exit $?" >>"$w/demo.json"
-  run $side pfcheck -C "$w/mistakes" >"$w/mistakes.check" 2>&1 || echo "exit $?" >>"$w/mistakes.check"
+  # The review page, dated today by the local clock (a run across midnight
+  # would differ).
+  run $side pfcheck -C "$w/mistakes" --html review.html >"$w/mistakes.check" 2>&1 ||
+    echo "exit $?" >>"$w/mistakes.check"
   run $side pfimport -C "$w/export" --list list.csv "${months[@]}" >"$w/export.console" 2>&1 ||
     echo "exit $?" >>"$w/export.console"
 done
-for what in demo demo.console demo.json mistakes.check export export.console large large.console; do
+for what in demo demo.console demo.json mistakes mistakes.check export export.console large large.console; do
   compare "$what" "build/wine-compare/linux/$what" "build/wine-compare/windows/$what"
 done
 exit $same

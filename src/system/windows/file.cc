@@ -180,7 +180,10 @@ int File::createUnique(std::string& pattern, File& into) {
       pattern[at + i] = kLetters[seed % 36];
       seed /= 36;
     }
-    HANDLE handle = CreateFileW(widePath(pattern).c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE,
+    // WRITE_DAC, which a file's owner always may ask, lets a ReplacementFile
+    // keep its file to the owner alone (forceMode).
+    HANDLE handle = CreateFileW(widePath(pattern).c_str(), GENERIC_READ | GENERIC_WRITE | WRITE_DAC,
+                                FILE_SHARE_READ | FILE_SHARE_DELETE,
                                 nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
       const DWORD error = GetLastError();

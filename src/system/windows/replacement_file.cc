@@ -1,14 +1,19 @@
 #include "system/replacement_file.h"
 
 #include <cerrno>
+#include <vector>
 
 #include "system/signal_cleanup.h"
 #include "system/windows/win32.h"
+// After windows.h, which it needs.
+#include <aclapi.h>
 
 // As on POSIX, but: the new file gets no owner or mode of the old one (a
 // file's access on Windows is its folder's inherited access list, which a
-// new file in the same folder gets too, so forceMode asks nothing more); the
-// flush is FlushFileBuffers, and the rename MoveFileExW with
+// new file in the same folder gets too), and forceMode knows one mode, that
+// of a file for its owner alone (no bit for the group or others): an access
+// list of its own that grants this user everything and no one else anything;
+// the flush is FlushFileBuffers, and the rename MoveFileExW with
 // MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH, which returns only once
 // the new name is on the disk.
 
@@ -38,6 +43,30 @@ int replaceable(const std::string& path, LinkAtPath link) {
   if (attributes & FILE_ATTRIBUTE_REPARSE_POINT) return link == LinkAtPath::kReplaced ? 0 : kIsLink;
   if (attributes & FILE_ATTRIBUTE_DIRECTORY) return EISDIR;
   return 0;
+}
+
+// Gives the file of handle an access list of its own (nothing inherited)
+// that lets this process's user alone at it; 0 or an errno value.
+int keepToOwner(HANDLE handle) {
+  HANDLE token = nullptr;
+  if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token)) return errnoFromWin32(GetLastError());
+  DWORD size = 0;
+  GetTokenInformation(token, TokenUser, nullptr, 0, &size);
+  std::vector<char> user(size);
+  const BOOL got = size != 0 && GetTokenInformation(token, TokenUser, user.data(), size, &size);
+  const DWORD tokenError = GetLastError();
+  CloseHandle(token);
+  if (!got) return errnoFromWin32(tokenError);
+  PSID sid = reinterpret_cast<TOKEN_USER*>(user.data())->User.Sid;
+  std::vector<char> list(sizeof(ACL) + sizeof(ACCESS_ALLOWED_ACE) + GetLengthSid(sid));
+  ACL* acl = reinterpret_cast<ACL*>(list.data());
+  if (!InitializeAcl(acl, static_cast<DWORD>(list.size()), ACL_REVISION) ||
+      !AddAccessAllowedAce(acl, ACL_REVISION, FILE_ALL_ACCESS, sid)) {
+    return errnoFromWin32(GetLastError());
+  }
+  const DWORD error = SetSecurityInfo(handle, SE_FILE_OBJECT, DACL_SECURITY_INFORMATION | PROTECTED_DACL_SECURITY_INFORMATION,
+                                      nullptr, nullptr, acl, nullptr);
+  return error == ERROR_SUCCESS ? 0 : errnoFromWin32(error);
 }
 
 ReplacementStepHook stepHook = nullptr;
@@ -86,6 +115,9 @@ int ReplacementFile::write(const char* data, std::size_t size) {
 
 int ReplacementFile::finish() {
   if (!file_.isOpen()) return EBADF;
+  if (forcedMode_ >= 0 && (forcedMode_ & 077) == 0) {
+    if (int error = keepToOwner(handleOf(file_.descriptor()))) return error;
+  }
   if (!FlushFileBuffers(handleOf(file_.descriptor()))) return errnoFromWin32(GetLastError());
   if (int error = file_.close()) {
     discard();
