@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <io.h>
 
-#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -170,32 +169,15 @@ int File::checkCreatable(const std::string& path) {
 }
 
 int File::createUnique(std::string& pattern, File& into) {
-  static std::atomic<unsigned> counter{0};
-  constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
-  const std::size_t at = pattern.size() - 6;
-  for (int attempt = 0; attempt < 1000; ++attempt) {
-    unsigned long long seed = GetTickCount64() * 2654435761ull + GetCurrentProcessId() * 40503ull +
-                              counter.fetch_add(1) * 0x9E3779B97F4A7C15ull;
-    for (std::size_t i = 0; i < 6; ++i) {
-      pattern[at + i] = kLetters[seed % 36];
-      seed /= 36;
-    }
-    // WRITE_DAC, which a file's owner always may ask, lets a ReplacementFile
-    // keep its file to the owner alone (forceMode).
-    HANDLE handle = CreateFileW(widePath(pattern).c_str(), GENERIC_READ | GENERIC_WRITE | WRITE_DAC,
-                                FILE_SHARE_READ | FILE_SHARE_DELETE,
-                                nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (handle == INVALID_HANDLE_VALUE) {
-      const DWORD error = GetLastError();
-      if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS) continue;
-      return errnoFromWin32(error);
-    }
-    const int fd = descriptorFor(handle, _O_RDWR);
-    if (fd < 0) return EMFILE;
-    into = File(fd, true);
-    return 0;
-  }
-  return EEXIST;
+  // WRITE_DAC, which a file's owner always may ask, lets a ReplacementFile
+  // keep its file to the owner alone (forceMode).
+  HANDLE handle = createUniqueFile(pattern, GENERIC_READ | GENERIC_WRITE | WRITE_DAC, FILE_SHARE_READ | FILE_SHARE_DELETE,
+                                   FILE_ATTRIBUTE_NORMAL);
+  if (handle == INVALID_HANDLE_VALUE) return errnoFromWin32(GetLastError());
+  const int fd = descriptorFor(handle, _O_RDWR);
+  if (fd < 0) return EMFILE;
+  into = File(fd, true);
+  return 0;
 }
 
 int File::lockFolder(const std::string& path, File& into) {

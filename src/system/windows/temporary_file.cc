@@ -6,7 +6,6 @@
 #include <cerrno>
 #include <string>
 
-#include "system/file.h"
 #include "system/windows/win32.h"
 
 TemporaryFile::~TemporaryFile() {
@@ -20,20 +19,9 @@ int TemporaryFile::create() {
   const DWORD size = GetTempPathW(MAX_PATH + 1, folder);
   if (size == 0 || size > MAX_PATH) return errnoFromWin32(GetLastError());
   std::string pattern = utf8Path(folder, static_cast<int>(size)) + "pfreport-XXXXXX";
-  // createUnique's way to a new name, then the file opened again as it must
-  // be: the first handle goes as soon as the second holds the file.
-  File named;
-  if (int error = File::createUnique(pattern, named)) return error;
-  HANDLE handle = CreateFileW(widePath(pattern).c_str(), GENERIC_READ | GENERIC_WRITE,
-                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                              FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
-  if (handle == INVALID_HANDLE_VALUE) {
-    const int error = errnoFromWin32(GetLastError());
-    named.close();
-    DeleteFileW(widePath(pattern).c_str());
-    return error;
-  }
-  named.close();
+  HANDLE handle = createUniqueFile(pattern, GENERIC_READ | GENERIC_WRITE | DELETE, FILE_SHARE_DELETE,
+                                   FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE);
+  if (handle == INVALID_HANDLE_VALUE) return errnoFromWin32(GetLastError());
   fd_ = descriptorFor(handle, _O_RDWR);
   return fd_ >= 0 ? 0 : EMFILE;
 }

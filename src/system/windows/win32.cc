@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <io.h>
 
+#include <atomic>
 #include <cerrno>
 
 std::wstring widePath(const std::string& path) {
@@ -77,4 +78,24 @@ int descriptorFor(HANDLE handle, int flags) {
   const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(handle), flags | _O_BINARY);
   if (fd < 0) CloseHandle(handle);
   return fd;
+}
+
+HANDLE createUniqueFile(std::string& pattern, DWORD access, DWORD share, DWORD flags) {
+  static std::atomic<unsigned> counter{0};
+  constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+  const std::size_t at = pattern.size() - 6;
+  for (int attempt = 0; attempt < 1000; ++attempt) {
+    unsigned long long seed = GetTickCount64() * 2654435761ull + GetCurrentProcessId() * 40503ull +
+                              counter.fetch_add(1) * 0x9E3779B97F4A7C15ull;
+    for (std::size_t i = 0; i < 6; ++i) {
+      pattern[at + i] = kLetters[seed % 36];
+      seed /= 36;
+    }
+    HANDLE handle = CreateFileW(widePath(pattern).c_str(), access, share, nullptr, CREATE_NEW, flags, nullptr);
+    if (handle != INVALID_HANDLE_VALUE) return handle;
+    const DWORD error = GetLastError();
+    if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) return INVALID_HANDLE_VALUE;
+  }
+  SetLastError(ERROR_FILE_EXISTS);
+  return INVALID_HANDLE_VALUE;
 }

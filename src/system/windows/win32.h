@@ -25,3 +25,9 @@ HANDLE handleOf(int fd);
 // A C runtime descriptor that owns handle (closing it closes the handle),
 // or -1 with the handle closed.
 int descriptorFor(HANDLE handle, int flags);
+
+// Creates a new file from pattern, whose last six characters XXXXXX are
+// replaced to make a name no file has (CREATE_NEW), with CreateFileW's
+// access, sharing and flags; pattern then holds the name. The handle, or
+// INVALID_HANDLE_VALUE with GetLastError() saying why.
+HANDLE createUniqueFile(std::string& pattern, DWORD access, DWORD share, DWORD flags);
