@@ -38,6 +38,18 @@ if [ -n "$upward" ]; then
 fi
 count "layer check" "$([ -z "$upward" ]; echo $?)"
 
+# The operating system is met in src/system alone (its posix/ and windows/
+# files, behind one set of headers): no other source includes an OS header,
+# nor the library that hashes for pfcheck.
+echo "== the system seam"
+os=$(grep -rnE '#include <(unistd|fcntl|windows|io|dirent|signal|pthread|strings|bcrypt)\.h>|#include <(sys|nettle)/' \
+       src --include='*.h' --include='*.cc' | grep -v '^src/system/')
+if [ -n "$os" ]; then
+  echo "OS headers included outside src/system:"
+  echo "$os"
+fi
+count "system seam" "$([ -z "$os" ]; echo $?)"
+
 # The tests build only when asked: a configure without -DBUILD_TESTING=ON
 # must not look for GoogleTest (with it disabled, a REQUIRED find fails), and
 # must leave the tests out.

@@ -1,7 +1,5 @@
 #include "check/check_run.h"
 
-#include <sys/stat.h>
-
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -34,6 +32,8 @@
 #include "run/settings.h"
 #include "system/drive_path.h"
 #include "system/file.h"
+#include "system/folder.h"
+#include "system/local_date.h"
 #include "system/replacement_file.h"
 
 namespace {
@@ -773,31 +773,10 @@ class CheckObserver {
   std::unordered_map<std::string, std::size_t> surnames_;    // of reported persons: the first list line
 };
 
-// Today's date, YYYY-MM-DD.
-std::string today() {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  char text[16];
-  std::strftime(text, sizeof text, "%Y-%m-%d", &local);
-  return text;
-}
-
 // The absolute path a file has or would have, in lower case, to compare
 // names as the DOS names are matched.
 std::string canonical(const std::string& path) {
-  std::string resolved;
-  if (char* real = ::realpath(path.c_str(), nullptr)) {
-    resolved = real;
-    std::free(real);
-  } else {
-    const std::size_t slash = path.rfind('/');
-    const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash);
-    char* realFolder = ::realpath(folder.c_str(), nullptr);
-    if (realFolder == nullptr) return "";
-    resolved = std::string(realFolder) + "/" + path.substr(slash == std::string::npos ? 0 : slash + 1);
-    std::free(realFolder);
-  }
+  std::string resolved = canonicalPath(path);
   for (char& c : resolved) {
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
   }
@@ -1078,7 +1057,7 @@ int runCheck(const CheckOptions& options, std::FILE* out, std::FILE* errors) {
   if (failure) runPeriodPhase(run.persons, console);
   const Register& persons = run.persons;
   ReviewPage page;
-  page.date = options.pageDate.empty() ? today() : options.pageDate;
+  page.date = options.pageDate.empty() ? localDate() : options.pageDate;
   page.employerLines = employerLines;
   for (std::size_t file = 0; file < paths.size(); ++file) {
     if (file == kSettingsFile && !run.settings.fromFile) continue;

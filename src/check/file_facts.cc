@@ -7,7 +7,7 @@
 #include "input/file_source.h"
 
 void FileFactsGatherer::add(std::string_view raw) {
-  sha256_update(&hash_, raw.size(), reinterpret_cast<const std::uint8_t*>(raw.data()));
+  hash_.add(raw);
   size_ += raw.size();
   for (const char c : raw) {
     const unsigned char byte = static_cast<unsigned char>(c);
@@ -32,10 +32,8 @@ void FileFactsGatherer::add(std::string_view raw) {
 
 void FileFactsGatherer::finish(FileFacts& facts) {
   facts.size = size_;
-  std::uint8_t digest[SHA256_DIGEST_SIZE];
-  sha256_digest(&hash_, sizeof digest, digest);
   facts.sha256.clear();
-  for (std::uint8_t byte : digest) {
+  for (std::uint8_t byte : hash_.digest()) {
     char hex[3];
     std::snprintf(hex, sizeof hex, "%02x", byte);
     facts.sha256 += hex;

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <nettle/sha2.h>
-
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -9,6 +7,7 @@
 
 #include "input/byte_source.h"
 #include "input/line_index.h"
+#include "system/sha256.h"
 
 // What the bytes of an input file say about it as a whole, gathered as the
 // run reads it: its size and SHA-256 (so that a checked file can be matched
@@ -31,13 +30,12 @@ struct FileFacts {
 // Gathers FileFacts from the raw bytes of a file, block by block.
 class FileFactsGatherer {
  public:
-  FileFactsGatherer() { sha256_init(&hash_); }
   void add(std::string_view raw);
   // The facts of the bytes given (facts.exists is the caller's).
   void finish(FileFacts& facts);
 
  private:
-  sha256_ctx hash_;
+  Sha256 hash_;
   std::uint64_t size_ = 0, high_ = 0, utf8Cyrillic_ = 0, windowsLetters_ = 0, boxDrawing_ = 0;
   std::uint64_t linesWithComma_ = 0, linesWithSemicolon_ = 0;
   bool comma_ = false, semicolon_ = false, afterCyrillicLead_ = false;

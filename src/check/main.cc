@@ -1,6 +1,3 @@
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -8,6 +5,7 @@
 
 #include "check/check_run.h"
 #include "check/rules.h"
+#include "system/folder.h"
 
 namespace {
 
@@ -59,8 +57,9 @@ int main(int argc, char** argv) {
       options.pageDate = argv[++i];
       pageDateGiven = true;
     } else if (std::strcmp(argv[i], "-C") == 0 && i + 1 < argc) {
-      if (chdir(argv[++i]) != 0) {
-        std::fprintf(stderr, "pfcheck: cannot check %s: %s\n", argv[i], std::strerror(errno));
+      ++i;
+      if (const int error = changeFolder(argv[i])) {
+        std::fprintf(stderr, "pfcheck: cannot check %s: %s\n", argv[i], std::strerror(error));
         return 2;
       }
     } else if (std::strcmp(argv[i], "--list-codes") == 0) {

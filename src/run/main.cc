@@ -1,6 +1,3 @@
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -9,6 +6,7 @@
 #include "output/file_sink.h"
 #include "output/text_writer.h"
 #include "run/conversion_run.h"
+#include "system/folder.h"
 #include "system/signal_cleanup.h"
 
 namespace {
@@ -55,8 +53,8 @@ int main(int argc, char** argv) {
     }
     if (argument != "-C") return wrongArgument(argument);
     if (++i == argc) return wrongArgument("-C without a folder");
-    if (chdir(argv[i]) != 0) {
-      std::fprintf(stderr, "pfreport: cannot work in %s: %s\n", argv[i], std::strerror(errno));
+    if (const int error = changeFolder(argv[i])) {
+      std::fprintf(stderr, "pfreport: cannot work in %s: %s\n", argv[i], std::strerror(error));
       return 1;
     }
   }

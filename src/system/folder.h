@@ -15,3 +15,8 @@ int changeFolder(const std::string& path);
 // Whether anything (a file, a folder, a link, even one to nothing) stands at
 // path.
 bool somethingAt(const std::string& path);
+
+// The absolute path of path after every link, as realpath gives it; for a
+// file that does not exist, its folder's so resolved with its name after.
+// "" when not even the folder resolves.
+std::string canonicalPath(const std::string& path);

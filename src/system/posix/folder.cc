@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 
 namespace {
 
@@ -32,4 +33,20 @@ int changeFolder(const std::string& path) { return chdir(path.c_str()) == 0 ? 0 
 bool somethingAt(const std::string& path) {
   struct stat facts;
   return lstat(path.c_str(), &facts) == 0;
+}
+
+std::string canonicalPath(const std::string& path) {
+  std::string resolved;
+  if (char* real = ::realpath(path.c_str(), nullptr)) {
+    resolved = real;
+    std::free(real);
+    return resolved;
+  }
+  const std::size_t slash = path.rfind('/');
+  const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash);
+  char* realFolder = ::realpath(folder.c_str(), nullptr);
+  if (realFolder == nullptr) return "";
+  resolved = std::string(realFolder) + "/" + path.substr(slash == std::string::npos ? 0 : slash + 1);
+  std::free(realFolder);
+  return resolved;
 }
