@@ -8,12 +8,14 @@
 #include <map>
 #include <unordered_map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "check/file_facts.h"
 #include "check/findings.h"
 #include "check/insurance_number.h"
 #include "check/json_report.h"
+#include "check/key_owners.h"
 #include "check/meaning.h"
 #include "check/plain_cursor.h"
 #include "check/review_page.h"
@@ -102,6 +104,21 @@ bool mixesScripts(const char* cp866) {
   return latin && cyrillic;
 }
 
+// Whether the report writes amount otherwise than its value in kopecks: its
+// form has six significant digits.
+bool roundedInReport(float amount) {
+  const float size = std::fabs(amount);
+  // Below 10,000 an amount in kopecks has at most six digits.
+  if (size < 9999.995f) return false;
+  const double kopecks = std::round(static_cast<double>(amount) * 100.0);
+  // From 10,000 to below 99,999.5 the form keeps one decimal (most amounts
+  // of a payroll, so the form is spared).
+  if (size >= 10000.0f && size < 99999.5f) return std::llround(kopecks) % 10 != 0;
+  char form[kAmountFormMaxSize + 1];
+  form[formatAmount(amount, form)] = 0;
+  return std::fabs(std::strtod(form, nullptr) - kopecks / 100.0) >= 0.005;
+}
+
 // Why the legacy reading took a value otherwise than meant, after a value's
 // finding.
 std::string causeText(Rule cause) {
@@ -150,9 +167,28 @@ struct ListedPerson {
   std::string insuranceNumber;  // UTF-8, as the report writes it
   bool hasInsuranceNumber;
   std::string surname;          // UTF-8
-  bool meantReported = false;   // the line, plainly read, names a person to report
-  double meantMoney = 0, creditedMoney = 0;  // of the year, both amounts
 };
+
+// What the sheets' rows add up to for a list line, and what a row's name
+// column is compared with. Rows come in no order of persons, so all a row
+// touches of its person stands in one cache line.
+struct alignas(64) PersonTally {
+  double meantMoney = 0, creditedMoney = 0;  // of the year, both amounts
+  bool meantReported = false;  // the line, plainly read, names a person to report
+  std::uint8_t surnameSize = 0;  // bytes of surname, or kLong
+  char surname[46] = {};         // UTF-8, when it fits
+
+  static constexpr std::uint8_t kLong = 0xFF;
+  void setSurname(std::string_view name) {
+    surnameSize = name.size() <= sizeof surname ? static_cast<std::uint8_t>(name.size()) : kLong;
+    if (surnameSize != kLong) name.copy(surname, name.size());
+  }
+  // Whether word is the surname, the whole of which is whole.
+  bool hasSurname(std::string_view word, const std::string& whole) const {
+    return surnameSize == kLong ? word == whole : word == std::string_view(surname, surnameSize);
+  }
+};
+static_assert(sizeof(PersonTally) == 64);
 
 struct MonthFacts {
   std::uint64_t rowsRead = 0, rowsCredited = 0;
@@ -190,6 +226,7 @@ class CheckObserver {
     const std::size_t index = listed_.size();
     listed_.push_back({line, record.personKey, e.selection, record.name, insuranceOf(record.insuranceNumber),
                        record.insuranceNumber.present != 0, text(record.name.surname)});
+    tallies_.emplace_back().setSurname(listed_.back().surname);
     if (e.selection == Selection::kReported) {
       reported_.push_back(record.name);
       reportedListed_.push_back(index);
@@ -292,9 +329,8 @@ class CheckObserver {
   bool compareListLine(const ListLineRead& e, std::uint64_t line, const PlainRow& plain, bool shaped) {
     const PersonRecord& record = e.record;
     const MeantPerson meant = meantPerson(plain);
-    ListedPerson& listed = listed_.back();
-    listed.meantReported = meant.selection == Selection::kReported;
-    if (!meant.key.empty()) meantOwner_.try_emplace(meant.key, listed_.size() - 1);
+    tallies_.back().meantReported = meant.selection == Selection::kReported;
+    meantOwners_.add(meant.key, listed_.size() - 1);
     if (shaped) return false;
     const char* kParts[] = {"surname", "first name", "patronymic"};
     const char* kept[] = {record.name.surname, record.name.firstName, record.name.patronymic};
@@ -433,17 +469,17 @@ class CheckObserver {
     std::size_t named = Finding::kNobody;
     if (meantPerson != Finding::kNobody && !meant.name.empty()) {
       const std::string_view first = std::string_view(meant.name).substr(0, meant.name.find(' '));
-      if (first != listed_[meantPerson].surname) {
-        auto other = surnames_.find(std::string(first));
+      if (!tallies_[meantPerson].hasSurname(first, listed_[meantPerson].surname)) {
+        auto other = surnames_.find(first);
         if (other != surnames_.end()) named = other->second;
       }
     }
     batch_.push_back({line, e.row, meantPerson, meant.amountA, meant.amountB,
                       named == Finding::kNobody ? std::string() : meant.name, named});
-    if (meantPerson != Finding::kNobody && listed_[meantPerson].meantReported) {
+    if (meantPerson != Finding::kNobody && tallies_[meantPerson].meantReported) {
       months_[month_].meantA += meant.amountA / 100.0;
       months_[month_].meantB += meant.amountB / 100.0;
-      listed_[meantPerson].meantMoney += (meant.amountA + meant.amountB) / 100.0;
+      tallies_[meantPerson].meantMoney += (meant.amountA + meant.amountB) / 100.0;
     }
     const About about(*this, e.row.personKey, month_);
     const bool tookNextLine = oneLine ? e.endOffset > plain->end
@@ -507,13 +543,13 @@ class CheckObserver {
   void lostRow(const PlainRow& row, bool tell = true) {
     const MeantRow meant = meantRow(row);
     const std::size_t person = meantOwner(meant.key);
-    if (person == Finding::kNobody || !listed_[person].meantReported || (meant.amountA == 0 && meant.amountB == 0)) {
+    if (person == Finding::kNobody || !tallies_[person].meantReported || (meant.amountA == 0 && meant.amountB == 0)) {
       return;
     }
     MonthFacts& facts = months_[month_];
     facts.meantA += meant.amountA / 100.0;
     facts.meantB += meant.amountB / 100.0;
-    listed_[person].meantMoney += (meant.amountA + meant.amountB) / 100.0;
+    tallies_[person].meantMoney += (meant.amountA + meant.amountB) / 100.0;
     if (!tell || !wanted(file_, Rule::kRowNotRead)) return;
     const About about(*this, person, month_);
     add(file_, row.line, Rule::kRowNotRead,
@@ -522,19 +558,20 @@ class CheckObserver {
   }
 
   // The list line whose person a plainly read key names: the first with it.
-  std::size_t meantOwner(const std::string& key) const {
-    if (key.empty()) return Finding::kNobody;
-    auto found = meantOwner_.find(key);
-    return found == meantOwner_.end() ? Finding::kNobody : found->second;
+  std::size_t meantOwner(const KeyIdentity& key) const {
+    static_assert(KeyOwners::kNobody == Finding::kNobody);
+    return meantOwners_.find(key);
   }
 
   void on(const RowCredited& e) {
     crediting_ = true;
-    if (slotMonths_.size() <= e.credit.slot) slotMonths_.resize(e.credit.slot + 1);
-    SlotMonths& slot = slotMonths_[e.credit.slot];
-    slot.first[month_ - 1] += e.credit.entry.amountA;
-    slot.second[month_ - 1] += e.credit.entry.amountB;
-    slot.paid[month_ - 1] = true;
+    if (keepsSlotMonths_) {
+      if (slotMonths_.size() <= e.credit.slot) slotMonths_.resize(e.credit.slot + 1);
+      SlotMonths& slot = slotMonths_[e.credit.slot];
+      slot.months[month_ - 1].first += e.credit.entry.amountA;
+      slot.months[month_ - 1].second += e.credit.entry.amountB;
+      slot.paid |= static_cast<std::uint16_t>(1u << (month_ - 1));
+    }
     const About about(*this, reportedListed_[e.credit.slot], month_);
     MonthFacts& facts = months_[month_];
     ++facts.rowsCredited;
@@ -542,14 +579,15 @@ class CheckObserver {
     facts.creditedB += e.credit.entry.amountB;
     const ReadRow& read = batch_[e.row];
     const std::size_t credited = reportedListed_[e.credit.slot];
-    ListedPerson& person = listed_[credited];
+    const ListedPerson& person = listed_[credited];
+    PersonTally& tally = tallies_[credited];
     if (read.meantPerson == credited) {
-      if (person.meantReported) {
+      if (tally.meantReported) {
         // An amount single precision keeps as meant counts as meant: its
         // rounding is no money lost.
         const double a = sameAmount(e.credit.entry.amountA, read.meantA) ? read.meantA / 100.0 : e.credit.entry.amountA;
         const double b = sameAmount(e.credit.entry.amountB, read.meantB) ? read.meantB / 100.0 : e.credit.entry.amountB;
-        person.creditedMoney += a + b;
+        tally.creditedMoney += a + b;
         facts.carriedA += a;
         facts.carriedB += b;
       }
@@ -564,18 +602,12 @@ class CheckObserver {
               "), whose key is read as " + std::to_string(read.row.personKey) + ", where its key names " + meant);
     }
     for (float amount : {e.credit.entry.amountA, e.credit.entry.amountB}) {
-      // Below 10,000 an amount in kopecks has at most six digits, which the
-      // report keeps.
-      if (std::fabs(amount) < 9999.995f) continue;
+      if (!roundedInReport(amount) || !wanted(file_, Rule::kAmountRounded)) continue;
       char form[kAmountFormMaxSize + 1];
       form[formatAmount(amount, form)] = 0;
-      const double kopecks = std::round(static_cast<double>(amount) * 100.0) / 100.0;
-      if (std::fabs(std::strtod(form, nullptr) - kopecks) >= 0.005) {
-        if (!wanted(file_, Rule::kAmountRounded)) continue;
-        add(file_, batch_[e.row].line, Rule::kAmountRounded,
-            "the amount " + money(amount) + " of " + nameOf(reported_[e.credit.slot]) + " for month " +
-                std::to_string(month_) + " is written " + form + " in the report, which has six significant digits");
-      }
+      add(file_, batch_[e.row].line, Rule::kAmountRounded,
+          "the amount " + money(amount) + " of " + nameOf(reported_[e.credit.slot]) + " for month " +
+              std::to_string(month_) + " is written " + form + " in the report, which has six significant digits");
     }
   }
 
@@ -645,7 +677,7 @@ class CheckObserver {
       for (const PlainRow& row : rest) {
         const MeantRow meant = meantRow(row);
         const std::size_t owner = meantOwner(meant.key);
-        lost = lost || (owner != Finding::kNobody && listed_[owner].meantReported &&
+        lost = lost || (owner != Finding::kNobody && tallies_[owner].meantReported &&
                         (meant.amountA != 0 || meant.amountB != 0));
         // A line before where reading stopped was taken by the row before it.
         lostRow(row, row.end <= e.offset);
@@ -696,23 +728,32 @@ class CheckObserver {
     findings_.add(Finding(file, line, rule, std::move(textual), person, aboutMonth_));
   }
 
-  // What the review page shows of the reported persons, by slot.
-  struct SlotMonths {
-    std::array<double, 12> first{}, second{};
-    std::array<bool, 12> paid{};
+  // What the review page shows of the reported persons, by slot: kept when
+  // a page is asked for. A row adds to one month, which stands in one cache
+  // line.
+  struct alignas(64) SlotMonths {
+    struct Amounts {
+      double first = 0, second = 0;
+    };
+    std::array<Amounts, 12> months;
+    std::uint16_t paid = 0;  // bit month - 1: a row paid the month
   };
+  void keepSlotMonths() { keepsSlotMonths_ = true; }
   const std::vector<SlotMonths>& slotMonths() const { return slotMonths_; }
   const std::vector<ListedPerson>& listedPersons() const { return listed_; }
+  const std::vector<PersonTally>& tallies() const { return tallies_; }
   const std::vector<std::size_t>& reportedListed() const { return reportedListed_; }
 
  private:
   Findings& findings_;
   std::vector<LineIndex>& lines_;
   std::vector<ListedPerson> listed_;
+  std::vector<PersonTally> tallies_;  // by list line
   std::vector<PersonName> reported_;  // by slot
   std::vector<std::size_t> reportedListed_;  // by slot: the list line
   std::unordered_map<std::int32_t, std::size_t> reportedByKey_, unreportedByKey_;  // the first list line with a key
   std::vector<SlotMonths> slotMonths_;
+  bool keepsSlotMonths_ = false;
   std::size_t aboutPerson_ = Finding::kNobody;  // what a finding made now is about
   int aboutMonth_ = 0;
   // Sets what the findings made in a scope are about, and forgets it after.
@@ -769,8 +810,12 @@ class CheckObserver {
   std::vector<Ended> ended_;  // files whose reading stopped early
   std::vector<std::unique_ptr<PlainCursor>>& plain_;  // each file's rows, plainly read
   std::vector<PlainRow> passed_;                      // rows no row read began at
-  std::unordered_map<std::string, std::size_t> meantOwner_;  // a plainly read key: the first list line with it
-  std::unordered_map<std::string, std::size_t> surnames_;    // of reported persons: the first list line
+  KeyOwners meantOwners_;  // a plainly read key: the first list line with it
+  // Of reported persons: the first list line; looked up by a row's word.
+  struct WordHash : std::hash<std::string_view> {
+    using is_transparent = void;
+  };
+  std::unordered_map<std::string, std::size_t, WordHash, std::equal_to<>> surnames_;
 };
 
 // The absolute path a file has or would have, in lower case, to compare
@@ -878,6 +923,7 @@ int runCheck(const CheckOptions& options, std::FILE* out, std::FILE* errors) {
   std::vector<std::unique_ptr<PlainCursor>> plain(14);
   Findings findings(options.every);
   CheckObserver observer(findings, lines, plain);
+  if (!options.html.empty()) observer.keepSlotMonths();
   CheckPolicy policy(facts, lines, plain);
   NullSink nowhere;
   TextWriter console(nowhere);
@@ -1008,19 +1054,19 @@ int runCheck(const CheckOptions& options, std::FILE* out, std::FILE* errors) {
   // Whose money the report does not carry, the largest sums first.
   const double notCarried = year.meantA + year.meantB - year.carriedA - year.carriedB;
   if (notCarried >= 0.005) {
-    std::vector<const ListedPerson*> short_;
-    for (const ListedPerson& person : observer.listed()) {
-      if (person.meantMoney - person.creditedMoney >= 0.005) short_.push_back(&person);
+    std::vector<std::size_t> short_;  // list lines
+    const std::vector<PersonTally>& tallies = observer.tallies();
+    auto lost = [&](std::size_t line) { return tallies[line].meantMoney - tallies[line].creditedMoney; };
+    for (std::size_t line = 0; line < tallies.size(); ++line) {
+      if (lost(line) >= 0.005) short_.push_back(line);
     }
-    std::stable_sort(short_.begin(), short_.end(), [](const ListedPerson* a, const ListedPerson* b) {
-      return a->meantMoney - a->creditedMoney > b->meantMoney - b->creditedMoney;
-    });
+    std::stable_sort(short_.begin(), short_.end(), [&](std::size_t a, std::size_t b) { return lost(a) > lost(b); });
     say(text, "\nThe report does not carry %s of the %s the sheets plainly pay the persons reported",
                  money(notCarried).c_str(), money(year.meantA + year.meantB).c_str());
     for (std::size_t i = 0; i < short_.size() && i < 5; ++i) {
-      say(text, "%s %s (list line %llu) %s", i == 0 ? ":" : ";", nameOf(short_[i]->name).c_str(),
-                   static_cast<unsigned long long>(short_[i]->line),
-                   money(short_[i]->meantMoney - short_[i]->creditedMoney).c_str());
+      const ListedPerson& person = observer.listed()[short_[i]];
+      say(text, "%s %s (list line %llu) %s", i == 0 ? ":" : ";", nameOf(person.name).c_str(),
+                   static_cast<unsigned long long>(person.line), money(lost(short_[i])).c_str());
     }
     if (short_.size() > 5) say(text, "; and %zu more", short_.size() - 5);
     say(text, "\n");
@@ -1111,12 +1157,13 @@ int runCheck(const CheckOptions& options, std::FILE* out, std::FILE* errors) {
     for (int month = 1; month <= 12; ++month) {
       person.inPeriod[month - 1] =
           notAfter(period.periodStart, CalendarDate(31, month, 2001)) && notAfter(CalendarDate(1, month, 2001), period.periodEnd);
-      if (slot < slots.size() && slots[slot].paid[month - 1]) {
+      if (slot < slots.size() && (slots[slot].paid >> (month - 1) & 1) != 0) {
+        const auto& amounts = slots[slot].months[month - 1];
         person.paid[month - 1] = true;
-        person.firstAmounts[month - 1] = slots[slot].first[month - 1];
-        person.secondAmounts[month - 1] = slots[slot].second[month - 1];
-        page.totalFirst[month - 1] += slots[slot].first[month - 1];
-        page.totalSecond[month - 1] += slots[slot].second[month - 1];
+        person.firstAmounts[month - 1] = amounts.first;
+        person.secondAmounts[month - 1] = amounts.second;
+        page.totalFirst[month - 1] += amounts.first;
+        page.totalSecond[month - 1] += amounts.second;
       }
     }
     page.persons.push_back(std::move(person));

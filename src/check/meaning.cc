@@ -8,9 +8,11 @@
 #include "plain/text_class.h"
 #include "register/person_record.h"
 
-std::string keyIdentity(const std::string& cell) {
-  if (const std::optional<std::int64_t> key = plainKey(cell)) return std::to_string(*key);
-  return plainName(cell);
+KeyIdentity keyIdentity(std::string_view cell) {
+  KeyIdentity key;
+  key.number = plainKey(cell);
+  if (!key.number) key.text = plainName(cell);
+  return key;
 }
 
 MeantPerson meantPerson(const PlainRow& row) {

@@ -1,6 +1,7 @@
 #include "check/plain_cursor.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "output/cp866.h"
 
@@ -51,23 +52,40 @@ bool PlainCursor::readRow() {
       ended_ = true;
       continue;
     }
-    for (std::size_t i = 0; i < got.size; ++i) {
-      const char byte = block[i];
-      if (pendingCr_) {
-        pendingCr_ = false;
-        if (byte != '\n') text_ += '\r';
-      }
-      if (byte == 0x1A) {
-        ended_ = true;
-        break;
-      }
-      if (byte == '\r') {
-        pendingCr_ = true;
+    translate(block, got.size);
+  }
+}
+
+void PlainCursor::translate(const char* bytes, std::size_t size) {
+  const char* at = bytes;
+  const char* end = bytes + size;
+  if (pendingCr_) {
+    pendingCr_ = false;
+    if (*at != '\n') text_ += '\r';
+  }
+  // Nothing after a 0x1A is text.
+  const char* stop = static_cast<const char*>(std::memchr(at, 0x1A, size));
+  if (stop != nullptr) end = stop;
+  while (at < end) {
+    const char* cr = static_cast<const char*>(std::memchr(at, '\r', static_cast<std::size_t>(end - at)));
+    if (cr == nullptr) {
+      text_.append(at, end);
+      break;
+    }
+    text_.append(at, cr);
+    at = cr + 1;
+    if (at == end) {
+      // The byte after the CR is the 0x1A, or in the next block.
+      if (stop != nullptr) {
+        text_ += '\r';
       } else {
-        text_ += byte;
+        pendingCr_ = true;
       }
+    } else if (*at != '\n') {
+      text_ += '\r';
     }
   }
+  if (stop != nullptr) ended_ = true;
 }
 
 const PlainRow* PlainCursor::rowAt(std::uint64_t offset, std::vector<PlainRow>* passed) {

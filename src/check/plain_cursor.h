@@ -47,6 +47,9 @@ class PlainCursor {
  private:
   // Reads rows until one more is held, or the text has ended; false then.
   bool readRow();
+  // Appends bytes to text_ as the legacy reading translates them: CR LF as
+  // LF, nothing from a 0x1A on.
+  void translate(const char* bytes, std::size_t size);
 
   std::unique_ptr<ByteSource> source_;
   std::string text_;        // translated bytes, read into rows up to read_

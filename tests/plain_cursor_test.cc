@@ -1,0 +1,58 @@
+// The plain reading's rows meet the legacy reading's at the same offsets:
+// both count the text as translated (CR LF as LF, nothing from a 0x1A on),
+// however the file's bytes come in blocks.
+
+#include "check/plain_cursor.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "input/memory_source.h"
+
+namespace {
+
+struct Expected {
+  std::uint64_t offset, end, line;
+  std::vector<std::string> cells;
+};
+
+struct Case {
+  const char* name;
+  std::string bytes;
+  std::vector<Expected> rows;
+};
+
+TEST(PlainCursor, TranslatesLineEndsAndStopsAtEndOfFileMarkInEveryBlockSize) {
+  const std::vector<Case> cases = {
+      {"CR LF", "1,a\r\n22,b\r\n", {{0, 4, 1, {"1", "a"}}, {4, 9, 2, {"22", "b"}}}},
+      {"LF", "1,a\n22,b\n", {{0, 4, 1, {"1", "a"}}, {4, 9, 2, {"22", "b"}}}},
+      // A CR that no LF follows stays in the text.
+      {"lone CR", "1,a\rb\r\n2,c\n", {{0, 6, 1, {"1", "a\rb"}}, {6, 10, 2, {"2", "c"}}}},
+      // CR CR LF is CR LF to the legacy reading, a line end to the cells.
+      {"CR CR LF", "1,a\r\r\n2\n", {{0, 5, 1, {"1", "a"}}, {5, 7, 2, {"2"}}}},
+      {"0x1A ends the text", "1,a\r\n\x1A" "2,b\r\n", {{0, 4, 1, {"1", "a"}}}},
+      {"CR before 0x1A", "1,a\r\x1A\n", {{0, 4, 1, {"1", "a\r"}}}},
+      {"0x1A first", "\x1A" "1,a\n", {}},
+      {"cyrillic", "7,\x88\xA2\xA0\xAD\xAE\xA2\r\n", {{0, 9, 1, {"7", "Иванов"}}}},
+  };
+  for (const Case& c : cases) {
+    for (std::size_t block = 1; block <= 8; ++block) {
+      SCOPED_TRACE(std::string(c.name) + ", blocks of " + std::to_string(block));
+      PlainCursor cursor(std::make_unique<MemorySource>(c.bytes, block));
+      std::vector<PlainRow> rows;
+      cursor.rest(rows);
+      ASSERT_EQ(rows.size(), c.rows.size());
+      for (std::size_t i = 0; i < rows.size(); ++i) {
+        EXPECT_EQ(rows[i].offset, c.rows[i].offset);
+        EXPECT_EQ(rows[i].end, c.rows[i].end);
+        EXPECT_EQ(rows[i].line, c.rows[i].line);
+        EXPECT_EQ(rows[i].cells, c.rows[i].cells);
+      }
+    }
+  }
+}
+
+}  // namespace
