@@ -55,4 +55,25 @@ TEST(PlainCursor, TranslatesLineEndsAndStopsAtEndOfFileMarkInEveryBlockSize) {
   }
 }
 
+// Rows read ahead for a look are still given in order: by rowAt, as passed
+// over, and by rest.
+TEST(PlainCursor, RowsReadAheadAreGivenAfterwards) {
+  PlainCursor cursor(std::make_unique<MemorySource>("1\n2\n3\n4\n5\n", 3));
+  ASSERT_NE(cursor.rowAt(0), nullptr);
+  ASSERT_NE(cursor.ahead(2), nullptr);
+  EXPECT_EQ(cursor.ahead(2)->cells, std::vector<std::string>{"3"});
+  EXPECT_EQ(cursor.ahead(9), nullptr);
+  std::vector<PlainRow> passed;
+  const PlainRow* third = cursor.rowAt(4, &passed);  // the second row, at offset 2, passed over
+  ASSERT_NE(third, nullptr);
+  EXPECT_EQ(third->cells, std::vector<std::string>{"3"});
+  ASSERT_EQ(passed.size(), 1u);
+  EXPECT_EQ(passed[0].cells, std::vector<std::string>{"2"});
+  std::vector<PlainRow> rest;
+  cursor.rest(rest);
+  ASSERT_EQ(rest.size(), 2u);
+  EXPECT_EQ(rest[0].cells, std::vector<std::string>{"4"});
+  EXPECT_EQ(rest[1].cells, std::vector<std::string>{"5"});
+}
+
 }  // namespace

@@ -174,9 +174,10 @@ struct ListedPerson {
 // touches of its person stands in one cache line.
 struct alignas(64) PersonTally {
   double meantMoney = 0, creditedMoney = 0;  // of the year, both amounts
+  std::uint32_t slotPlusOne = 0;  // the reported person's slot + 1; 0 when not reported
   bool meantReported = false;  // the line, plainly read, names a person to report
   std::uint8_t surnameSize = 0;  // bytes of surname, or kLong
-  char surname[46] = {};         // UTF-8, when it fits
+  char surname[42] = {};         // UTF-8, when it fits
 
   static constexpr std::uint8_t kLong = 0xFF;
   void setSurname(std::string_view name) {
@@ -230,6 +231,7 @@ class CheckObserver {
     if (e.selection == Selection::kReported) {
       reported_.push_back(record.name);
       reportedListed_.push_back(index);
+      tallies_.back().slotPlusOne = static_cast<std::uint32_t>(reportedListed_.size());
       reportedByKey_.try_emplace(record.personKey, index);
       surnames_.try_emplace(listed_.back().surname, index);
     } else {
@@ -459,12 +461,18 @@ class CheckObserver {
     if (months_[month_].rowsRead++ == 0) firstRowOffset_ = e.offset;
     passed_.clear();
     const PlainRow* plain = plain_[file_] ? plain_[file_]->rowAt(e.offset, &passed_) : nullptr;
+    if (plain != nullptr) prefetchAhead(*plain_[file_]);
     // The plain row knows its line; a row read that stays within it took no
     // further line.
     const bool oneLine = plain != nullptr && plain->lines == 1;
     const std::uint64_t line = oneLine ? plain->line : lines_[file_].lineOf(e.offset);
     for (const PlainRow& row : passed_) lostRow(row);
-    const MeantRow meant = plain != nullptr ? meantRow(*plain) : MeantRow{};
+    if (plain != nullptr) {
+      meantRow(*plain, meant_);
+    } else {
+      meant_ = MeantRow{};
+    }
+    const MeantRow& meant = meant_;
     const std::size_t meantPerson = meantOwner(meant.key);
     std::size_t named = Finding::kNobody;
     if (meantPerson != Finding::kNobody && !meant.name.empty()) {
@@ -538,6 +546,22 @@ class CheckObserver {
     }
   }
 
+  // Rows come in no order of persons: what the rows a little ahead will
+  // touch is fetched into the cache now, in two steps, the key's place in
+  // the table and then the person it leads to.
+  void prefetchAhead(PlainCursor& cursor) {
+    constexpr std::size_t kKeysAhead = 16, kPersonsAhead = 8;
+    if (const PlainRow* later = cursor.ahead(kKeysAhead)) {
+      if (const std::optional<std::int64_t> key = plainKey(later->cell(0))) meantOwners_.prefetch(*key);
+    }
+    if (const PlainRow* later = cursor.ahead(kPersonsAhead)) {
+      if (const std::optional<std::int64_t> key = plainKey(later->cell(0))) {
+        const std::size_t owner = meantOwners_.find(*key);
+        if (owner != Finding::kNobody) __builtin_prefetch(&tallies_[owner]);
+      }
+    }
+  }
+
   // A line the legacy reading never began a row at (the row before took it,
   // or the sheet stopped before it): what it meant to pay is lost.
   void lostRow(const PlainRow& row, bool tell = true) {
@@ -572,13 +596,23 @@ class CheckObserver {
       slot.months[month_ - 1].second += e.credit.entry.amountB;
       slot.paid |= static_cast<std::uint16_t>(1u << (month_ - 1));
     }
-    const About about(*this, reportedListed_[e.credit.slot], month_);
+    const ReadRow& read = batch_[e.row];
+    // The person a row plainly means is nearly always the one credited,
+    // whose tally holds the slot: the slot's list line is looked up only
+    // when not. The tallies of the rows a little ahead are fetched now.
+    const std::size_t credited = read.meantPerson != Finding::kNobody &&
+                                         tallies_[read.meantPerson].slotPlusOne == e.credit.slot + 1
+                                     ? read.meantPerson
+                                     : reportedListed_[e.credit.slot];
+    constexpr std::size_t kAhead = 8;
+    if (e.row + kAhead < batch_.size() && batch_[e.row + kAhead].meantPerson != Finding::kNobody) {
+      __builtin_prefetch(&tallies_[batch_[e.row + kAhead].meantPerson]);
+    }
+    const About about(*this, credited, month_);
     MonthFacts& facts = months_[month_];
     ++facts.rowsCredited;
     facts.creditedA += e.credit.entry.amountA;
     facts.creditedB += e.credit.entry.amountB;
-    const ReadRow& read = batch_[e.row];
-    const std::size_t credited = reportedListed_[e.credit.slot];
     const ListedPerson& person = listed_[credited];
     PersonTally& tally = tallies_[credited];
     if (read.meantPerson == credited) {
@@ -810,6 +844,7 @@ class CheckObserver {
   std::vector<Ended> ended_;  // files whose reading stopped early
   std::vector<std::unique_ptr<PlainCursor>>& plain_;  // each file's rows, plainly read
   std::vector<PlainRow> passed_;                      // rows no row read began at
+  MeantRow meant_;                                    // of the row read last
   KeyOwners meantOwners_;  // a plainly read key: the first list line with it
   // Of reported persons: the first list line; looked up by a row's word.
   struct WordHash : std::hash<std::string_view> {

@@ -25,6 +25,10 @@ class KeyOwners {
     auto found = texts_.find(key.text);
     return found == texts_.end() ? kNobody : found->second;
   }
+  // Fetches the place of number into the cache, for a find soon after.
+  void prefetch(std::int64_t number) const {
+    if (!slots_.empty()) __builtin_prefetch(&slots_[placeOf(number)]);
+  }
   std::size_t find(std::int64_t number) const {
     if (slots_.empty()) return kNobody;
     for (std::size_t place = placeOf(number);; place = (place + 1) & mask_) {

@@ -62,7 +62,20 @@ bool isDecimals(const std::string& cell) { return (cell.size() == 1 || cell.size
 
 MeantRow meantRow(const PlainRow& row) {
   MeantRow meant;
-  meant.key = keyIdentity(row.cell(0));
+  meantRow(row, meant);
+  return meant;
+}
+
+void meantRow(const PlainRow& row, MeantRow& meant) {
+  meant.key.number = plainKey(row.cell(0));
+  meant.key.text.clear();
+  if (!meant.key.number) meant.key.text = plainName(row.cell(0));
+  meant.amountA = meant.amountB = 0;
+  meant.decimalComma = meant.thousandsBlanks = meant.currencyWord = meant.skippedAmount = false;
+  meant.unclearColumn = 0;
+  meant.unclearCell.clear();
+  meant.unclearNegative = false;
+  meant.nameColumn = 0;
   // The cells as read, or, after decimal commas, joined again (below).
   std::vector<std::string> joined;
   const std::vector<std::string>* cellsRead = &row.cells;
@@ -111,7 +124,6 @@ MeantRow meantRow(const PlainRow& row) {
     meant.thousandsBlanks = meant.thousandsBlanks || amount.thousandsBlanks;
     meant.currencyWord = meant.currencyWord || amount.currencyWord;
   }
-  return meant;
 }
 
 bool sameAmount(float read, std::int64_t meantKopecks) {

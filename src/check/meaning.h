@@ -66,6 +66,8 @@ struct MeantRow {
   int nameColumn = 0;
 };
 MeantRow meantRow(const PlainRow& row);
+// The same into meant, whose strings keep their buffers from row to row.
+void meantRow(const PlainRow& row, MeantRow& meant);
 
 // Whether an amount as read (single precision, summed) is the amount meant:
 // equal within the rounding single precision gives (six or seven digits).

@@ -108,11 +108,19 @@ const PlainRow* PlainCursor::rowAt(std::uint64_t offset, std::vector<PlainRow>* 
   }
 }
 
+const PlainRow* PlainCursor::ahead(std::size_t count) {
+  const std::size_t index = asked_ ? count : count - 1;
+  while (rows_.size() <= index) {
+    if (!readRow()) return nullptr;
+  }
+  return &rows_[index];
+}
+
 void PlainCursor::rest(std::vector<PlainRow>& rows) {
   if (asked_ && !rows_.empty()) rows_.pop_front();  // the row last asked for
   asked_ = false;
-  while (readRow()) {
-    rows.push_back(std::move(rows_.front()));
-    rows_.pop_front();
-  }
+  do {
+    for (PlainRow& row : rows_) rows.push_back(std::move(row));
+    rows_.clear();
+  } while (readRow());
 }

@@ -39,6 +39,10 @@ class PlainCursor {
   // The row that holds offset; the rows before it that were not asked for
   // go to passed. nullptr past the end of the text.
   const PlainRow* rowAt(std::uint64_t offset, std::vector<PlainRow>* passed = nullptr);
+  // The row count rows after the one last asked for (rowAt), read ahead;
+  // nullptr past the end of the text. For fetching what later rows need
+  // while this one is handled.
+  const PlainRow* ahead(std::size_t count);
   // The rows after the last one asked for, to the end of the text.
   void rest(std::vector<PlainRow>& rows);
   // The errno value of a failed read, else 0.
