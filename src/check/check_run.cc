@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "check/file_facts.h"
+#include "check/comma_counts.h"
 #include "check/findings.h"
 #include "check/insurance_number.h"
 #include "check/json_report.h"
@@ -216,7 +217,7 @@ struct ReadRow {
 class CheckObserver {
  public:
   CheckObserver(Findings& findings, std::vector<LineIndex>& lines, std::vector<std::unique_ptr<PlainCursor>>& plain)
-      : findings_(findings), lines_(lines), plain_(plain) {}
+      : findings_(findings), lines_(lines), commaCounts_(findings.keepsEvery() ? SIZE_MAX : Findings::kKept), plain_(plain) {}
 
   const std::vector<ListedPerson>& listed() const { return listed_; }
   const MonthFacts& month(int month) const { return months_[month]; }
@@ -229,7 +230,6 @@ class CheckObserver {
                        record.insuranceNumber.present != 0, text(record.name.surname)});
     tallies_.emplace_back().setSurname(listed_.back().surname);
     if (e.selection == Selection::kReported) {
-      reported_.push_back(record.name);
       reportedListed_.push_back(index);
       tallies_.back().slotPlusOne = static_cast<std::uint32_t>(reportedListed_.size());
       reportedByKey_.try_emplace(record.personKey, index);
@@ -495,7 +495,7 @@ class CheckObserver {
     // A line whose key is no number (a total, a heading) pays nobody; where
     // the reading stops at it is told as such.
     const bool paying = plain != nullptr && plainKey(plain->cell(0)).has_value();
-    if (!tookNextLine && e.commas >= 0 && paying) commaCounts_.push_back({line, e.commas, e.row});
+    if (!tookNextLine && e.commas >= 0 && paying) commaCounts_.add({line, e.commas, e.row});
     if (tookNextLine) {
       add(file_, line, Rule::kRowTookNextLine,
           "the row has fewer than 15 commas: it takes its last columns from the next line, which is not read as a row "
@@ -640,7 +640,7 @@ class CheckObserver {
       char form[kAmountFormMaxSize + 1];
       form[formatAmount(amount, form)] = 0;
       add(file_, batch_[e.row].line, Rule::kAmountRounded,
-          "the amount " + money(amount) + " of " + nameOf(reported_[e.credit.slot]) + " for month " +
+          "the amount " + money(amount) + " of " + nameOf(person.name) + " for month " +
               std::to_string(month_) + " is written " + form + " in the report, which has six significant digits");
     }
   }
@@ -687,21 +687,15 @@ class CheckObserver {
     // A row with more commas than the sheet's other rows has most likely a
     // decimal comma (12,50), which the reading takes for two columns; one
     // with fewer has lost a column. Either way its later columns moved.
-    std::map<int, std::size_t> seen;
-    for (const CommaCount& row : commaCounts_) ++seen[row.commas];
-    int usual = -1;
-    std::size_t most = 0;
-    for (const auto& [commas, rows] : seen) {
-      if (rows > most) usual = commas, most = rows;
-    }
-    for (const CommaCount& row : commaCounts_) {
-      if (row.commas == usual || 2 * most <= commaCounts_.size()) continue;
-      add(file_, row.line, Rule::kCommaCount,
-          "the row has " + count(static_cast<std::uint64_t>(row.commas), "comma") + " where the sheet's rows have " +
+    // Only the rows whose findings are kept keep their values.
+    commaCounts_.eachUnusual([&](int usual, const CommaCounts::Row* row) {
+      if (row == nullptr) return findings_.count(file_, Rule::kCommaCount);
+      add(file_, row->line, Rule::kCommaCount,
+          "the row has " + count(static_cast<std::uint64_t>(row->commas), "comma") + " where the sheet's rows have " +
               std::to_string(usual) + " (a decimal comma, 12,50, or a comma in a field?): its later columns moved; it "
-              "was read as key " + std::to_string(row.row.personKey) + " with " + money(row.row.amountA) + " and " +
-              money(row.row.amountB));
-    }
+              "was read as key " + std::to_string(row->read.personKey) + " with " + money(row->read.amountA) + " and " +
+              money(row->read.amountB));
+    });
     commaCounts_.clear();
     // The lines after the last row read: what they meant to pay is lost.
     bool lost = false;
@@ -783,7 +777,6 @@ class CheckObserver {
   std::vector<LineIndex>& lines_;
   std::vector<ListedPerson> listed_;
   std::vector<PersonTally> tallies_;  // by list line
-  std::vector<PersonName> reported_;  // by slot
   std::vector<std::size_t> reportedListed_;  // by slot: the list line
   std::unordered_map<std::int32_t, std::size_t> reportedByKey_, unreportedByKey_;  // the first list line with a key
   std::vector<SlotMonths> slotMonths_;
@@ -829,12 +822,7 @@ class CheckObserver {
   std::vector<ColumnEndNotComma> shifts_;
   std::vector<AmountNotRead> skipped_;
   std::uint64_t firstRowOffset_ = 0;
-  struct CommaCount {
-    std::uint64_t line;
-    int commas;
-    SheetRow row;
-  };
-  std::vector<CommaCount> commaCounts_;
+  CommaCounts commaCounts_;
   struct Ended {
     std::size_t file;
     std::uint64_t offset;  // where reading stopped

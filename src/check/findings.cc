@@ -12,13 +12,15 @@ void sortFindings(std::vector<Finding>& findings) {
 
 void Findings::add(Finding finding) {
   ++bySeverity_[static_cast<int>(finding.severity)];
-  if (++totals_[{finding.file, finding.code}] > kKept && !every_) return;
+  if (++totalOf(finding.file, finding.rule) > kKept && !every_) return;
   kept_.push_back(std::move(finding));
 }
 
 std::size_t Findings::total(std::size_t file, const std::string& code) const {
-  auto found = totals_.find({file, code});
-  return found == totals_.end() ? 0 : found->second;
+  for (const RuleRow& row : ruleTable()) {
+    if (code == row.code) return total(file, row.rule);
+  }
+  return 0;
 }
 
 void printFindings(const Findings& all, const std::vector<std::string>& paths, bool every, std::FILE* out) {

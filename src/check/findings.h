@@ -36,24 +36,33 @@ class Findings {
  public:
   static constexpr std::size_t kKept = 1000;
   explicit Findings(bool every) : every_(every) {}
+  bool keepsEvery() const { return every_; }
 
   void add(Finding finding);
   // Whether a finding of a code and file made now would be kept; when not,
   // count() tells of it without its text.
-  bool keeps(std::size_t file, Rule rule) const { return every_ || total(file, ruleRow(rule).code) < kKept; }
+  bool keeps(std::size_t file, Rule rule) const { return every_ || total(file, rule) < kKept; }
   void count(std::size_t file, Rule rule) {
     ++bySeverity_[static_cast<int>(ruleRow(rule).severity)];
-    ++totals_[{file, ruleRow(rule).code}];
+    ++totalOf(file, rule);
   }
   const std::vector<Finding>& kept() const { return kept_; }
-  // How many findings of a code and file were made, kept or not.
+  // How many findings of a rule, or code, and file were made, kept or not.
+  std::size_t total(std::size_t file, Rule rule) const {
+    return file < totals_.size() ? totals_[file][static_cast<std::size_t>(rule)] : 0;
+  }
   std::size_t total(std::size_t file, const std::string& code) const;
   std::size_t total(Severity severity) const { return bySeverity_[static_cast<int>(severity)]; }
 
  private:
   bool every_;
   std::vector<Finding> kept_;
-  std::map<std::pair<std::size_t, std::string>, std::size_t> totals_;
+  // By file, then by rule: asked for nearly every row of a sheet.
+  std::vector<std::vector<std::size_t>> totals_;
+  std::size_t& totalOf(std::size_t file, Rule rule) {
+    if (file >= totals_.size()) totals_.resize(file + 1, std::vector<std::size_t>(ruleTable().size()));
+    return totals_[file][static_cast<std::size_t>(rule)];
+  }
   std::size_t bySeverity_[3] = {};
 };
 
