@@ -41,7 +41,8 @@ TEST(PlainCursor, TranslatesLineEndsAndStopsAtEndOfFileMarkInEveryBlockSize) {
   for (const Case& c : cases) {
     for (std::size_t block = 1; block <= 8; ++block) {
       SCOPED_TRACE(std::string(c.name) + ", blocks of " + std::to_string(block));
-      PlainCursor cursor(std::make_unique<MemorySource>(c.bytes, block));
+      PlainCursor cursor(std::make_unique<MemorySource>(c.bytes, block), 25,
+                         block % 2 == 0 ? Threads::kSeveral : Threads::kOne);
       std::vector<PlainRow> rows;
       cursor.rest(rows);
       ASSERT_EQ(rows.size(), c.rows.size());
@@ -74,6 +75,33 @@ TEST(PlainCursor, RowsReadAheadAreGivenAfterwards) {
   ASSERT_EQ(rest.size(), 2u);
   EXPECT_EQ(rest[0].cells, std::vector<std::string>{"4"});
   EXPECT_EQ(rest[1].cells, std::vector<std::string>{"5"});
+}
+
+// Read on a thread of their own, thousands of rows come in the same order,
+// whether asked for or passed over; a cursor left early lets its thread go.
+TEST(PlainCursor, RowsReadOnAThreadComeInOrder) {
+  std::string text;
+  for (int row = 0; row < 5000; ++row) text += std::to_string(row) + ",x\n";
+  for (Threads threads : {Threads::kOne, Threads::kSeveral}) {
+    PlainCursor cursor(std::make_unique<MemorySource>(text, 1000), 25, threads);
+    std::vector<PlainRow> passed;
+    std::uint64_t offset = 0;
+    int row = 0;
+    for (; row < 5000; ++row) {
+      const std::string number = std::to_string(row);
+      if (row % 3 != 0) {
+        const PlainRow* got = cursor.rowAt(offset, &passed);
+        ASSERT_NE(got, nullptr);
+        ASSERT_EQ(got->cells, (std::vector<std::string>{number, "x"}));
+      }
+      offset += number.size() + 3;
+    }
+    EXPECT_EQ(cursor.rowAt(offset), nullptr);
+    ASSERT_EQ(passed.size(), 1667u);
+    for (std::size_t i = 0; i < passed.size(); ++i) ASSERT_EQ(passed[i].cells[0], std::to_string(3 * i));
+    PlainCursor left(std::make_unique<MemorySource>(text, 1000), 25, threads);
+    ASSERT_NE(left.rowAt(0), nullptr);
+  }
 }
 
 }  // namespace

@@ -895,15 +895,15 @@ namespace {
 class CheckPolicy : public OutputPolicy {
  public:
   CheckPolicy(std::vector<FileFacts>& facts, std::vector<LineIndex>& lines,
-              std::vector<std::unique_ptr<PlainCursor>>& plain)
-      : facts_(facts), lines_(lines), plain_(plain) {}
+              std::vector<std::unique_ptr<PlainCursor>>& plain, Threads threads)
+      : facts_(facts), lines_(lines), plain_(plain), threads_(threads) {}
   bool createsInputs() const override { return false; }
   void opened(std::size_t file, const InputFile& input, std::unique_ptr<ByteSource>& source) override {
     facts_[file].exists = !input.missing;
     // The plain reading reads the same file through a source of its own.
     std::unique_ptr<ByteSource> own;
     if (input.missing || openExistingFileSource(input.path, own) != 0) own = std::make_unique<MemorySource>("");
-    plain_[file] = std::make_unique<PlainCursor>(std::move(own), file == 0 ? 25 : 16);
+    plain_[file] = std::make_unique<PlainCursor>(std::move(own), file == 0 ? 25 : 16, threads_);
     source = std::make_unique<WatchedSource>(std::move(source), facts_[file], lines_[file]);
   }
 
@@ -911,6 +911,7 @@ class CheckPolicy : public OutputPolicy {
   std::vector<FileFacts>& facts_;
   std::vector<LineIndex>& lines_;
   std::vector<std::unique_ptr<PlainCursor>>& plain_;
+  Threads threads_;  // of the plain reading
 };
 
 // The rule of a failure that stops the run.
@@ -947,7 +948,7 @@ int runCheck(const CheckOptions& options, std::FILE* out, std::FILE* errors) {
   Findings findings(options.every);
   CheckObserver observer(findings, lines, plain);
   if (!options.html.empty()) observer.keepSlotMonths();
-  CheckPolicy policy(facts, lines, plain);
+  CheckPolicy policy(facts, lines, plain, Threads::kSeveral);
   NullSink nowhere;
   TextWriter console(nowhere);
 

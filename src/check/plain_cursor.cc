@@ -10,15 +10,27 @@ const std::string& PlainRow::cell(std::size_t index) const {
   return index < cells.size() ? cells[index] : kNone;
 }
 
-bool PlainCursor::readRow() {
+namespace {
+
+// Rows handed over at once, and how many such hand-overs a thread of the
+// reading may be ahead.
+constexpr std::size_t kRowsAtOnce = 512;
+constexpr std::size_t kHandOversAhead = 4;
+
+}  // namespace
+
+PlainCursor::PlainCursor(std::unique_ptr<ByteSource> source, std::size_t cellsWanted, Threads threads)
+    : reader_(std::move(source), cellsWanted), producer_(threads, kHandOversAhead, [this](Rows& rows) {
+        rows.rows.resize(kRowsAtOnce);
+        rows.count = 0;
+        while (rows.count < kRowsAtOnce && reader_.read(rows.rows[rows.count])) ++rows.count;
+        return rows.count > 0;
+      }) {}
+
+bool PlainCursor::RowReader::read(PlainRow& row) {
   for (;;) {
     CellReader reader(std::string_view(text_).substr(read_), ',', place_, ended_);
     if (reader.next(row_)) {
-      PlainRow row;
-      if (!spare_.empty()) {
-        row = std::move(spare_.back());
-        spare_.pop_back();
-      }
       row.offset = row_.place.offset;
       row.line = row_.place.line;
       row.end = reader.place().offset;
@@ -36,7 +48,6 @@ bool PlainCursor::readRow() {
       }
       place_ = reader.place();
       read_ = text_.size() - reader.rest().size();
-      rows_.push_back(std::move(row));
       return true;
     }
     if (ended_) return false;
@@ -45,7 +56,6 @@ bool PlainCursor::readRow() {
     read_ = 0;
     char block[1 << 16];
     const ByteSource::Result got = source_->read(block, sizeof block);
-    if (got.error != 0) error_ = got.error;
     if (got.size == 0) {
       if (pendingCr_) text_ += '\r';
       pendingCr_ = false;
@@ -56,7 +66,7 @@ bool PlainCursor::readRow() {
   }
 }
 
-void PlainCursor::translate(const char* bytes, std::size_t size) {
+void PlainCursor::RowReader::translate(const char* bytes, std::size_t size) {
   const char* at = bytes;
   const char* end = bytes + size;
   if (pendingCr_) {
@@ -86,6 +96,22 @@ void PlainCursor::translate(const char* bytes, std::size_t size) {
     }
   }
   if (stop != nullptr) ended_ = true;
+}
+
+bool PlainCursor::readRow() {
+  if (taking_ == nullptr || taken_ == taking_->count) {
+    taking_ = producer_.next();
+    taken_ = 0;
+    if (taking_ == nullptr) return false;
+  }
+  PlainRow row;
+  if (!spare_.empty()) {
+    row = std::move(spare_.back());
+    spare_.pop_back();
+  }
+  row = taking_->rows[taken_++];  // into the spare row's buffers
+  rows_.push_back(std::move(row));
+  return true;
 }
 
 const PlainRow* PlainCursor::rowAt(std::uint64_t offset, std::vector<PlainRow>* passed) {
