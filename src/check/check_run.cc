@@ -217,7 +217,7 @@ struct ReadRow {
 class CheckObserver {
  public:
   CheckObserver(Findings& findings, std::vector<LineIndex>& lines, std::vector<std::unique_ptr<PlainCursor>>& plain)
-      : findings_(findings), lines_(lines), commaCounts_(findings.keepsEvery() ? SIZE_MAX : Findings::kKept), plain_(plain) {}
+      : findings_(findings), lines_(lines), creditFindings_(findings.keepsEvery()), commaCounts_(findings.keepsEvery() ? SIZE_MAX : Findings::kKept), plain_(plain) {}
 
   const std::vector<ListedPerson>& listed() const { return listed_; }
   const MonthFacts& month(int month) const { return months_[month]; }
@@ -237,7 +237,7 @@ class CheckObserver {
     } else {
       unreportedByKey_.try_emplace(record.personKey, index);
     }
-    const About about(*this, index, 0);
+    const About about(readSide_, index, 0);
     const std::string who = "key " + std::to_string(record.personKey) + " (" + nameOf(record.name) + ")";
     switch (e.selection) {
       case Selection::kReported:
@@ -446,18 +446,27 @@ class CheckObserver {
     }
     file_ = static_cast<std::size_t>(e.month);
     month_ = e.month;
-    batch_.clear();
     shifts_.clear();
+  }
+
+  // What the reading notes of a batch's rows for their crediting, which
+  // runs on a thread of its own.
+  struct BatchNotes {
+    std::vector<ReadRow> rows;
+  };
+  void on(const BatchReading<BatchNotes>& e) {
+    reading_ = &e.notes;
+    reading_->rows.clear();
+  }
+  void on(const BatchCrediting<BatchNotes>& e) {
+    credit_ = {&e.notes, e.month, static_cast<std::size_t>(e.month)};
   }
 
   void on(const ColumnEndNotComma& e) { shifts_.push_back(e); }
   void on(const AmountNotRead& e) { skipped_.push_back(e); }
 
   void on(const SheetRowRead& e) {
-    if (crediting_) {
-      batch_.clear();
-      crediting_ = false;
-    }
+    readSide_.stage = Finding::Stage::kRead;
     if (months_[month_].rowsRead++ == 0) firstRowOffset_ = e.offset;
     passed_.clear();
     const PlainRow* plain = plain_[file_] ? plain_[file_]->rowAt(e.offset, &passed_) : nullptr;
@@ -482,14 +491,14 @@ class CheckObserver {
         if (other != surnames_.end()) named = other->second;
       }
     }
-    batch_.push_back({line, e.row, meantPerson, meant.amountA, meant.amountB,
+    reading_->rows.push_back({line, e.row, meantPerson, meant.amountA, meant.amountB,
                       named == Finding::kNobody ? std::string() : meant.name, named});
     if (meantPerson != Finding::kNobody && tallies_[meantPerson].meantReported) {
       months_[month_].meantA += meant.amountA / 100.0;
       months_[month_].meantB += meant.amountB / 100.0;
       tallies_[meantPerson].meantMoney += (meant.amountA + meant.amountB) / 100.0;
     }
-    const About about(*this, e.row.personKey, month_);
+    const About about(readSide_, e.row.personKey, month_);
     const bool tookNextLine = oneLine ? e.endOffset > plain->end
                                       : e.endOffset > e.offset && lines_[file_].lineOf(e.endOffset - 1) > line;
     // A line whose key is no number (a total, a heading) pays nobody; where
@@ -575,7 +584,7 @@ class CheckObserver {
     facts.meantB += meant.amountB / 100.0;
     tallies_[person].meantMoney += (meant.amountA + meant.amountB) / 100.0;
     if (!tell || !wanted(file_, Rule::kRowNotRead)) return;
-    const About about(*this, person, month_);
+    const About about(readSide_, person, month_);
     add(file_, row.line, Rule::kRowNotRead,
         "this line is never read as a row (the row before took it as its columns): " + nameOf(listed_[person].name) +
             "'s " + money(meant.amountA / 100.0) + " and " + money(meant.amountB / 100.0) + " are left out of the report");
@@ -588,15 +597,14 @@ class CheckObserver {
   }
 
   void on(const RowCredited& e) {
-    crediting_ = true;
     if (keepsSlotMonths_) {
       if (slotMonths_.size() <= e.credit.slot) slotMonths_.resize(e.credit.slot + 1);
       SlotMonths& slot = slotMonths_[e.credit.slot];
-      slot.months[month_ - 1].first += e.credit.entry.amountA;
-      slot.months[month_ - 1].second += e.credit.entry.amountB;
-      slot.paid |= static_cast<std::uint16_t>(1u << (month_ - 1));
+      slot.months[credit_.month - 1].first += e.credit.entry.amountA;
+      slot.months[credit_.month - 1].second += e.credit.entry.amountB;
+      slot.paid |= static_cast<std::uint16_t>(1u << (credit_.month - 1));
     }
-    const ReadRow& read = batch_[e.row];
+    const ReadRow& read = credit_.notes->rows[e.row];
     // The person a row plainly means is nearly always the one credited,
     // whose tally holds the slot: the slot's list line is looked up only
     // when not. The tallies of the rows a little ahead are fetched now.
@@ -605,11 +613,11 @@ class CheckObserver {
                                      ? read.meantPerson
                                      : reportedListed_[e.credit.slot];
     constexpr std::size_t kAhead = 8;
-    if (e.row + kAhead < batch_.size() && batch_[e.row + kAhead].meantPerson != Finding::kNobody) {
-      __builtin_prefetch(&tallies_[batch_[e.row + kAhead].meantPerson]);
+    if (e.row + kAhead < credit_.notes->rows.size() && credit_.notes->rows[e.row + kAhead].meantPerson != Finding::kNobody) {
+      __builtin_prefetch(&tallies_[credit_.notes->rows[e.row + kAhead].meantPerson]);
     }
-    const About about(*this, credited, month_);
-    MonthFacts& facts = months_[month_];
+    const About about(creditSide_, credited, credit_.month);
+    MonthFacts& facts = months_[credit_.month];
     ++facts.rowsCredited;
     facts.creditedA += e.credit.entry.amountA;
     facts.creditedB += e.credit.entry.amountB;
@@ -626,30 +634,30 @@ class CheckObserver {
         facts.carriedB += b;
       }
       otherPersonNamed(read, credited);
-    } else if (wanted(file_, Rule::kCreditedToAnotherPerson)) {
+    } else if (wanted(creditSide_, credit_.file, Rule::kCreditedToAnotherPerson)) {
       const std::string meant = read.meantPerson == Finding::kNobody
                                     ? "nobody in the list"
                                     : nameOf(listed_[read.meantPerson].name) + " (list line " +
                                           std::to_string(listed_[read.meantPerson].line) + ")";
-      add(file_, read.line, Rule::kCreditedToAnotherPerson,
+      add(creditSide_, credit_.file, read.line, Rule::kCreditedToAnotherPerson,
           "the row is credited to " + nameOf(person.name) + " (list line " + std::to_string(person.line) +
               "), whose key is read as " + std::to_string(read.row.personKey) + ", where its key names " + meant);
     }
     for (float amount : {e.credit.entry.amountA, e.credit.entry.amountB}) {
-      if (!roundedInReport(amount) || !wanted(file_, Rule::kAmountRounded)) continue;
+      if (!roundedInReport(amount) || !wanted(creditSide_, credit_.file, Rule::kAmountRounded)) continue;
       char form[kAmountFormMaxSize + 1];
       form[formatAmount(amount, form)] = 0;
-      add(file_, batch_[e.row].line, Rule::kAmountRounded,
+      add(creditSide_, credit_.file, credit_.notes->rows[e.row].line, Rule::kAmountRounded,
           "the amount " + money(amount) + " of " + nameOf(person.name) + " for month " +
-              std::to_string(month_) + " is written " + form + " in the report, which has six significant digits");
+              std::to_string(credit_.month) + " is written " + form + " in the report, which has six significant digits");
     }
   }
 
   // Warns when the row's name column names another listed person than the
   // one its key credits it to: a key with a wrong digit.
   void otherPersonNamed(const ReadRow& read, std::size_t credited) {
-    if (read.namedPerson == Finding::kNobody || !wanted(file_, Rule::kKeyNamesOtherPerson)) return;
-    add(file_, read.line, Rule::kKeyNamesOtherPerson,
+    if (read.namedPerson == Finding::kNobody || !wanted(creditSide_, credit_.file, Rule::kKeyNamesOtherPerson)) return;
+    add(creditSide_, credit_.file, read.line, Rule::kKeyNamesOtherPerson,
         "the row's key " + std::to_string(read.row.personKey) + " is " + nameOf(listed_[credited].name) +
             "'s, but its name column says \"" + read.otherName + "\", like " +
             nameOf(listed_[read.namedPerson].name) + " (list line " +
@@ -657,33 +665,33 @@ class CheckObserver {
   }
 
   void on(const RowLeftOut& e) {
-    crediting_ = true;
-    const ReadRow& read = batch_[e.row];
+    const ReadRow& read = credit_.notes->rows[e.row];
     const SheetRow& row = read.row;
-    const About about(*this, row.personKey, month_);
+    const About about(creditSide_, row.personKey, credit_.month);
     if (row.amountA == 0.0f && row.amountB == 0.0f) return;
     auto amounts = [&] { return money(row.amountA) + " and " + money(row.amountB) + " are left out of the report"; };
     if (e.reason == RowLeftOut::Reason::kNoFirstAmount) {
-      if (!wanted(file_, Rule::kNoFirstAmount)) return;
-      add(file_, read.line, Rule::kNoFirstAmount,
+      if (!wanted(creditSide_, credit_.file, Rule::kNoFirstAmount)) return;
+      add(creditSide_, credit_.file, read.line, Rule::kNoFirstAmount,
           "the row's first amount is 0, so it is credited nothing: " + money(row.amountB) +
               " of the second amount is left out of the report");
       return;
     }
     if (auto found = unreportedByKey_.find(row.personKey); found != unreportedByKey_.end()) {
-      if (!wanted(file_, Rule::kRowOfUnreportedPerson)) return;
+      if (!wanted(creditSide_, credit_.file, Rule::kRowOfUnreportedPerson)) return;
       const ListedPerson& person = listed_[found->second];
-      add(file_, read.line, Rule::kRowOfUnreportedPerson,
+      add(creditSide_, credit_.file, read.line, Rule::kRowOfUnreportedPerson,
           "key " + std::to_string(row.personKey) + " is " + nameOf(person.name) + " (list line " +
               std::to_string(person.line) + "), who is not reported (" + reasonOf(person.selection) + "): " + amounts());
       return;
     }
-    if (!wanted(file_, Rule::kUnmatchedKey)) return;
-    add(file_, read.line, Rule::kUnmatchedKey,
+    if (!wanted(creditSide_, credit_.file, Rule::kUnmatchedKey)) return;
+    add(creditSide_, credit_.file, read.line, Rule::kUnmatchedKey,
         "key " + std::to_string(row.personKey) + " matches no person in the list: " + amounts());
   }
 
   void on(const SheetEnded& e) {
+    readSide_.stage = Finding::Stage::kAtEnd;
     // A row with more commas than the sheet's other rows has most likely a
     // decimal comma (12,50), which the reading takes for two columns; one
     // with fewer has lost a column. Either way its later columns moved.
@@ -719,6 +727,7 @@ class CheckObserver {
   // Once the files are read whole: where a file stopped being read, and how
   // many of its lines were never read.
   void finish() {
+    readSide_.stage = Finding::Stage::kAtEnd;
     for (const Ended& end : ended_) {
       const LineIndex& lines = lines_[end.file];
       const std::uint64_t line = lines.lineOf(end.offset);
@@ -745,16 +754,12 @@ class CheckObserver {
   // Whether a finding of code in file made now is kept; when not, it is
   // counted here, and its text need not be made (a big year's sheets give
   // millions of row findings).
-  bool wanted(std::size_t file, Rule rule) {
-    if (findings_.keeps(file, rule)) return true;
-    findings_.count(file, rule);
-    return false;
-  }
-
+  bool wanted(std::size_t file, Rule rule) { return wanted(readSide_, file, rule); }
   void add(std::size_t file, std::uint64_t line, Rule rule, std::string textual) {
-    const std::size_t person = aboutByKey_ ? personWithKey(aboutKey_) : aboutPerson_;
-    findings_.add(Finding(file, line, rule, std::move(textual), person, aboutMonth_));
+    add(readSide_, file, line, rule, std::move(textual));
   }
+  // The findings of the crediting side join the others once the run is over.
+  void joinCreditFindings() { findings_.join(std::move(creditFindings_)); }
 
   // What the review page shows of the reported persons, by slot: kept when
   // a page is asked for. A row adds to one month, which stands in one cache
@@ -781,29 +786,50 @@ class CheckObserver {
   std::unordered_map<std::int32_t, std::size_t> reportedByKey_, unreportedByKey_;  // the first list line with a key
   std::vector<SlotMonths> slotMonths_;
   bool keepsSlotMonths_ = false;
-  std::size_t aboutPerson_ = Finding::kNobody;  // what a finding made now is about
-  int aboutMonth_ = 0;
+  // What makes findings on one side of the month pass: the reading, or the
+  // crediting, which runs on a thread of its own. Each side keeps findings
+  // of its own, of rules of its own, and its own idea of what a finding made
+  // now is about.
+  struct Side {
+    Findings& findings;
+    Finding::Stage stage = Finding::Stage::kRead;
+    std::size_t aboutPerson = Finding::kNobody;
+    int aboutMonth = 0;
+    std::int32_t aboutKey = 0;
+    bool aboutByKey = false;
+  };
+  Findings creditFindings_;
+  Side readSide_{findings_}, creditSide_{creditFindings_, Finding::Stage::kCredited};
   // Sets what the findings made in a scope are about, and forgets it after.
   // A row's person is found by its key only when a finding about it is
   // made: most rows make none.
   struct About {
-    CheckObserver& observer;
-    About(CheckObserver& o, std::size_t person, int month) : observer(o) {
-      observer.aboutPerson_ = person;
-      observer.aboutMonth_ = month;
+    Side& side;
+    About(Side& s, std::size_t person, int month) : side(s) {
+      side.aboutPerson = person;
+      side.aboutMonth = month;
     }
-    About(CheckObserver& o, std::int32_t key, int month) : About(o, Finding::kNobody, month) {
-      observer.aboutKey_ = key;
-      observer.aboutByKey_ = true;
+    About(Side& s, std::int32_t key, int month) : About(s, Finding::kNobody, month) {
+      side.aboutKey = key;
+      side.aboutByKey = true;
     }
     ~About() {
-      observer.aboutPerson_ = Finding::kNobody;
-      observer.aboutMonth_ = 0;
-      observer.aboutByKey_ = false;
+      side.aboutPerson = Finding::kNobody;
+      side.aboutMonth = 0;
+      side.aboutByKey = false;
     }
   };
-  std::int32_t aboutKey_ = 0;
-  bool aboutByKey_ = false;
+  bool wanted(Side& side, std::size_t file, Rule rule) {
+    if (side.findings.keeps(file, rule)) return true;
+    side.findings.count(file, rule);
+    return false;
+  }
+  void add(Side& side, std::size_t file, std::uint64_t line, Rule rule, std::string textual) {
+    const std::size_t person = side.aboutByKey ? personWithKey(side.aboutKey) : side.aboutPerson;
+    Finding finding(file, line, rule, std::move(textual), person, side.aboutMonth);
+    finding.stage = side.stage;
+    side.findings.add(std::move(finding));
+  }
 
   // The list line a sheet key leads to: the reported person the row is
   // credited to, else a person left out with that key.
@@ -817,8 +843,14 @@ class CheckObserver {
   MonthFacts months_[13];
   std::size_t file_ = 0;
   int month_ = 0;
-  std::vector<ReadRow> batch_;
-  bool crediting_ = false;
+  BatchNotes* reading_ = nullptr;  // of the batch being read
+  // The batch being credited, on the crediting side.
+  struct Credit {
+    const BatchNotes* notes = nullptr;
+    int month = 0;
+    std::size_t file = 0;
+  };
+  Credit credit_;
   std::vector<ColumnEndNotComma> shifts_;
   std::vector<AmountNotRead> skipped_;
   std::uint64_t firstRowOffset_ = 0;
@@ -957,6 +989,7 @@ int runCheck(const CheckOptions& options, std::FILE* out, std::FILE* errors) {
   RunState run;
   const Failure failure = runInputPhases(run, policy, console, Threads::kSeveral, observer);
   observer.finish();
+  observer.joinCreditFindings();
   paths[0] = "gotprog/ok/cpisok";
   for (std::size_t month = 1; month <= 12; ++month) paths[month] = "zarplata/vedzar." + std::to_string(month);
   for (std::size_t file = 0; file < run.inputs.size(); ++file) paths[file] = run.inputs[file].path;

@@ -2,11 +2,12 @@
 
 #include <algorithm>
 #include <map>
+#include <tuple>
 #include <utility>
 
 void sortFindings(std::vector<Finding>& findings) {
   std::stable_sort(findings.begin(), findings.end(), [](const Finding& a, const Finding& b) {
-    return std::pair(a.file, a.line) < std::pair(b.file, b.line);
+    return std::tuple(a.file, a.line, a.stage) < std::tuple(b.file, b.line, b.stage);
   });
 }
 
@@ -14,6 +15,17 @@ void Findings::add(Finding finding) {
   ++bySeverity_[static_cast<int>(finding.severity)];
   if (++totalOf(finding.file, finding.rule) > kKept && !every_) return;
   kept_.push_back(std::move(finding));
+}
+
+void Findings::join(Findings&& other) {
+  for (Finding& finding : other.kept_) kept_.push_back(std::move(finding));
+  for (std::size_t file = 0; file < other.totals_.size(); ++file) {
+    for (std::size_t rule = 0; rule < other.totals_[file].size(); ++rule) {
+      totalOf(file, static_cast<Rule>(rule)) += other.totals_[file][rule];
+    }
+  }
+  for (int severity = 0; severity < 3; ++severity) bySeverity_[severity] += other.bySeverity_[severity];
+  other = Findings(other.every_);
 }
 
 std::size_t Findings::total(std::size_t file, const std::string& code) const {

@@ -24,9 +24,14 @@ struct Finding {
   std::string code;      // stable, for scripts and the README
   std::size_t person;    // the list line it is about, counted from 0
   int month;             // 1 to 12 for a finding about a month's row
+  // Among the findings of one line: those of the row's reading come first,
+  // then those of its crediting, then those told where a file ends.
+  enum class Stage : std::uint8_t { kRead, kCredited, kAtEnd };
+  Stage stage = Stage::kRead;
 };
 
-// Findings in file and line order, as they are printed and numbered.
+// Findings in file and line order, as they are printed and numbered; those
+// of one line by stage, then in the order they were made.
 void sortFindings(std::vector<Finding>& findings);
 
 // The findings of a check. Unless every one is wanted, at most kKept of a
@@ -47,6 +52,8 @@ class Findings {
     ++totalOf(file, rule);
   }
   const std::vector<Finding>& kept() const { return kept_; }
+  // Takes in the findings of other, made of other rules than these.
+  void join(Findings&& other);
   // How many findings of a rule, or code, and file were made, kept or not.
   std::size_t total(std::size_t file, Rule rule) const {
     return file < totals_.size() ? totals_[file][static_cast<std::size_t>(rule)] : 0;
