@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <deque>
 #include <map>
 #include <unordered_map>
 #include <string>
@@ -170,15 +171,15 @@ struct ListedPerson {
   std::string surname;          // UTF-8
 };
 
-// What the sheets' rows add up to for a list line, and what a row's name
-// column is compared with. Rows come in no order of persons, so all a row
-// touches of its person stands in one cache line.
-struct alignas(64) PersonTally {
-  double meantMoney = 0, creditedMoney = 0;  // of the year, both amounts
+// What a sheet row looks up of the person of a list line. Rows come in no
+// order of persons, so it stands in one cache line; it is not written while
+// the sheets are read, so that the reading and the crediting thread share
+// the line.
+struct alignas(64) PersonLookup {
   std::uint32_t slotPlusOne = 0;  // the reported person's slot + 1; 0 when not reported
   bool meantReported = false;  // the line, plainly read, names a person to report
   std::uint8_t surnameSize = 0;  // bytes of surname, or kLong
-  char surname[42] = {};         // UTF-8, when it fits
+  char surname[58] = {};         // UTF-8, when it fits
 
   static constexpr std::uint8_t kLong = 0xFF;
   void setSurname(std::string_view name) {
@@ -190,13 +191,25 @@ struct alignas(64) PersonTally {
     return surnameSize == kLong ? word == whole : word == std::string_view(surname, surnameSize);
   }
 };
-static_assert(sizeof(PersonTally) == 64);
+static_assert(sizeof(PersonLookup) == 64);
 
 struct MonthFacts {
   std::uint64_t rowsRead = 0, rowsCredited = 0;
   double creditedA = 0, creditedB = 0;
   double meantA = 0, meantB = 0;      // what the rows plainly pay persons the list plainly reports
   double carriedA = 0, carriedB = 0;  // of that, what is credited to the person meant
+};
+
+// What each thread of the month pass adds up of a month, on cache lines
+// of its own.
+struct alignas(64) ReadMonth {
+  std::uint64_t rowsRead = 0;
+  double meantA = 0, meantB = 0;
+};
+struct alignas(64) CreditedMonth {
+  std::uint64_t rowsCredited = 0;
+  double creditedA = 0, creditedB = 0;
+  double carriedA = 0, carriedB = 0;
 };
 
 // A sheet row of the batch being credited, as read, and whom it plainly
@@ -219,8 +232,13 @@ class CheckObserver {
   CheckObserver(Findings& findings, std::vector<LineIndex>& lines, std::vector<std::unique_ptr<PlainCursor>>& plain)
       : findings_(findings), lines_(lines), creditFindings_(findings.keepsEvery()), commaCounts_(findings.keepsEvery() ? SIZE_MAX : Findings::kKept), plain_(plain) {}
 
-  const std::vector<ListedPerson>& listed() const { return listed_; }
-  const MonthFacts& month(int month) const { return months_[month]; }
+  const std::deque<ListedPerson>& listed() const { return listed_; }
+  MonthFacts month(int month) const {
+    const ReadMonth& read = readMonths_[month];
+    const CreditedMonth& credited = creditedMonths_[month];
+    return {read.rowsRead,      credited.rowsCredited, credited.creditedA, credited.creditedB, read.meantA,
+            read.meantB,        credited.carriedA,     credited.carriedB};
+  }
 
   void on(const ListLineRead& e) {
     const std::uint64_t line = lines_[0].lineOf(e.offset);
@@ -228,10 +246,12 @@ class CheckObserver {
     const std::size_t index = listed_.size();
     listed_.push_back({line, record.personKey, e.selection, record.name, insuranceOf(record.insuranceNumber),
                        record.insuranceNumber.present != 0, text(record.name.surname)});
-    tallies_.emplace_back().setSurname(listed_.back().surname);
+    lookups_.emplace_back().setSurname(listed_.back().surname);
+    meantMoney_.push_back(0);
+    creditedMoney_.push_back(0);
     if (e.selection == Selection::kReported) {
       reportedListed_.push_back(index);
-      tallies_.back().slotPlusOne = static_cast<std::uint32_t>(reportedListed_.size());
+      lookups_.back().slotPlusOne = static_cast<std::uint32_t>(reportedListed_.size());
       reportedByKey_.try_emplace(record.personKey, index);
       surnames_.try_emplace(listed_.back().surname, index);
     } else {
@@ -331,7 +351,7 @@ class CheckObserver {
   bool compareListLine(const ListLineRead& e, std::uint64_t line, const PlainRow& plain, bool shaped) {
     const PersonRecord& record = e.record;
     const MeantPerson meant = meantPerson(plain);
-    tallies_.back().meantReported = meant.selection == Selection::kReported;
+    lookups_.back().meantReported = meant.selection == Selection::kReported;
     meantOwners_.add(meant.key, listed_.size() - 1);
     if (shaped) return false;
     const char* kParts[] = {"surname", "first name", "patronymic"};
@@ -434,6 +454,9 @@ class CheckObserver {
 
   void on(const ListEnded& e) {
     if (e.failed && !e.atEnd) ended_.push_back({0, e.offset, false, true});
+    // Only the list's lines are compared with each other.
+    keys_ = {};
+    numbers_ = {};
   }
 
   void on(const SheetBegun& e) {
@@ -467,7 +490,7 @@ class CheckObserver {
 
   void on(const SheetRowRead& e) {
     readSide_.stage = Finding::Stage::kRead;
-    if (months_[month_].rowsRead++ == 0) firstRowOffset_ = e.offset;
+    if (readMonths_[month_].rowsRead++ == 0) firstRowOffset_ = e.offset;
     passed_.clear();
     const PlainRow* plain = plain_[file_] ? plain_[file_]->rowAt(e.offset, &passed_) : nullptr;
     if (plain != nullptr) prefetchAhead(*plain_[file_]);
@@ -486,17 +509,17 @@ class CheckObserver {
     std::size_t named = Finding::kNobody;
     if (meantPerson != Finding::kNobody && !meant.name.empty()) {
       const std::string_view first = std::string_view(meant.name).substr(0, meant.name.find(' '));
-      if (!tallies_[meantPerson].hasSurname(first, listed_[meantPerson].surname)) {
+      if (!lookups_[meantPerson].hasSurname(first, listed_[meantPerson].surname)) {
         auto other = surnames_.find(first);
         if (other != surnames_.end()) named = other->second;
       }
     }
     reading_->rows.push_back({line, e.row, meantPerson, meant.amountA, meant.amountB,
                       named == Finding::kNobody ? std::string() : meant.name, named});
-    if (meantPerson != Finding::kNobody && tallies_[meantPerson].meantReported) {
-      months_[month_].meantA += meant.amountA / 100.0;
-      months_[month_].meantB += meant.amountB / 100.0;
-      tallies_[meantPerson].meantMoney += (meant.amountA + meant.amountB) / 100.0;
+    if (meantPerson != Finding::kNobody && lookups_[meantPerson].meantReported) {
+      readMonths_[month_].meantA += meant.amountA / 100.0;
+      readMonths_[month_].meantB += meant.amountB / 100.0;
+      meantMoney_[meantPerson] += (meant.amountA + meant.amountB) / 100.0;
     }
     const About about(readSide_, e.row.personKey, month_);
     const bool tookNextLine = oneLine ? e.endOffset > plain->end
@@ -566,7 +589,7 @@ class CheckObserver {
     if (const PlainRow* later = cursor.ahead(kPersonsAhead)) {
       if (const std::optional<std::int64_t> key = plainKey(later->cell(0))) {
         const std::size_t owner = meantOwners_.find(*key);
-        if (owner != Finding::kNobody) __builtin_prefetch(&tallies_[owner]);
+        if (owner != Finding::kNobody) __builtin_prefetch(&lookups_[owner]);
       }
     }
   }
@@ -576,13 +599,13 @@ class CheckObserver {
   void lostRow(const PlainRow& row, bool tell = true) {
     const MeantRow meant = meantRow(row);
     const std::size_t person = meantOwner(meant.key);
-    if (person == Finding::kNobody || !tallies_[person].meantReported || (meant.amountA == 0 && meant.amountB == 0)) {
+    if (person == Finding::kNobody || !lookups_[person].meantReported || (meant.amountA == 0 && meant.amountB == 0)) {
       return;
     }
-    MonthFacts& facts = months_[month_];
+    ReadMonth& facts = readMonths_[month_];
     facts.meantA += meant.amountA / 100.0;
     facts.meantB += meant.amountB / 100.0;
-    tallies_[person].meantMoney += (meant.amountA + meant.amountB) / 100.0;
+    meantMoney_[person] += (meant.amountA + meant.amountB) / 100.0;
     if (!tell || !wanted(file_, Rule::kRowNotRead)) return;
     const About about(readSide_, person, month_);
     add(file_, row.line, Rule::kRowNotRead,
@@ -606,30 +629,30 @@ class CheckObserver {
     }
     const ReadRow& read = credit_.notes->rows[e.row];
     // The person a row plainly means is nearly always the one credited,
-    // whose tally holds the slot: the slot's list line is looked up only
-    // when not. The tallies of the rows a little ahead are fetched now.
+    // whose lookup holds the slot: the slot's list line is looked up only
+    // when not. The lookups of the rows a little ahead are fetched now.
     const std::size_t credited = read.meantPerson != Finding::kNobody &&
-                                         tallies_[read.meantPerson].slotPlusOne == e.credit.slot + 1
+                                         lookups_[read.meantPerson].slotPlusOne == e.credit.slot + 1
                                      ? read.meantPerson
                                      : reportedListed_[e.credit.slot];
     constexpr std::size_t kAhead = 8;
     if (e.row + kAhead < credit_.notes->rows.size() && credit_.notes->rows[e.row + kAhead].meantPerson != Finding::kNobody) {
-      __builtin_prefetch(&tallies_[credit_.notes->rows[e.row + kAhead].meantPerson]);
+      __builtin_prefetch(&lookups_[credit_.notes->rows[e.row + kAhead].meantPerson]);
     }
     const About about(creditSide_, credited, credit_.month);
-    MonthFacts& facts = months_[credit_.month];
+    CreditedMonth& facts = creditedMonths_[credit_.month];
     ++facts.rowsCredited;
     facts.creditedA += e.credit.entry.amountA;
     facts.creditedB += e.credit.entry.amountB;
     const ListedPerson& person = listed_[credited];
-    PersonTally& tally = tallies_[credited];
+
     if (read.meantPerson == credited) {
-      if (tally.meantReported) {
+      if (lookups_[credited].meantReported) {
         // An amount single precision keeps as meant counts as meant: its
         // rounding is no money lost.
         const double a = sameAmount(e.credit.entry.amountA, read.meantA) ? read.meantA / 100.0 : e.credit.entry.amountA;
         const double b = sameAmount(e.credit.entry.amountB, read.meantB) ? read.meantB / 100.0 : e.credit.entry.amountB;
-        tally.creditedMoney += a + b;
+        creditedMoney_[credited] += a + b;
         facts.carriedA += a;
         facts.carriedB += b;
       }
@@ -713,14 +736,14 @@ class CheckObserver {
       for (const PlainRow& row : rest) {
         const MeantRow meant = meantRow(row);
         const std::size_t owner = meantOwner(meant.key);
-        lost = lost || (owner != Finding::kNobody && tallies_[owner].meantReported &&
+        lost = lost || (owner != Finding::kNobody && lookups_[owner].meantReported &&
                         (meant.amountA != 0 || meant.amountB != 0));
         // A line before where reading stopped was taken by the row before it.
         lostRow(row, row.end <= e.offset);
       }
     }
     if (e.early) {
-      ended_.push_back({file_, e.offset, months_[month_].rowsRead == 1 && e.offset == firstRowOffset_, lost});
+      ended_.push_back({file_, e.offset, readMonths_[month_].rowsRead == 1 && e.offset == firstRowOffset_, lost});
     }
   }
 
@@ -773,15 +796,19 @@ class CheckObserver {
   };
   void keepSlotMonths() { keepsSlotMonths_ = true; }
   const std::vector<SlotMonths>& slotMonths() const { return slotMonths_; }
-  const std::vector<ListedPerson>& listedPersons() const { return listed_; }
-  const std::vector<PersonTally>& tallies() const { return tallies_; }
+  const std::deque<ListedPerson>& listedPersons() const { return listed_; }
+  // Of the year, both amounts, by list line: what the rows plainly pay, and
+  // of that what is credited to the person meant.
+  const std::vector<double>& meantMoney() const { return meantMoney_; }
+  const std::vector<double>& creditedMoney() const { return creditedMoney_; }
   const std::vector<std::size_t>& reportedListed() const { return reportedListed_; }
 
  private:
   Findings& findings_;
   std::vector<LineIndex>& lines_;
-  std::vector<ListedPerson> listed_;
-  std::vector<PersonTally> tallies_;  // by list line
+  std::deque<ListedPerson> listed_;  // grown without copies: it is most of the memory per person
+  std::vector<PersonLookup> lookups_;  // by list line
+  std::vector<double> meantMoney_, creditedMoney_;  // by list line; see meantMoney()
   std::vector<std::size_t> reportedListed_;  // by slot: the list line
   std::unordered_map<std::int32_t, std::size_t> reportedByKey_, unreportedByKey_;  // the first list line with a key
   std::vector<SlotMonths> slotMonths_;
@@ -840,7 +867,8 @@ class CheckObserver {
   }
   std::map<std::int32_t, std::uint64_t> keys_;       // of reported persons: the first line
   std::map<std::string, std::uint64_t> numbers_;     // insurance numbers likewise
-  MonthFacts months_[13];
+  ReadMonth readMonths_[13];
+  CreditedMonth creditedMonths_[13];
   std::size_t file_ = 0;
   int month_ = 0;
   BatchNotes* reading_ = nullptr;  // of the batch being read
@@ -1042,6 +1070,7 @@ int runCheck(const CheckOptions& options, std::FILE* out, std::FILE* errors) {
     }
   }
 
+  findings.sort();
   std::FILE* const text = options.json ? nullptr : out;
   if (text) printFindings(findings, paths, options.every, text);
 
@@ -1099,7 +1128,7 @@ int runCheck(const CheckOptions& options, std::FILE* out, std::FILE* errors) {
                  money(m.meantB - m.carriedB).c_str());
   };
   for (int month = 1; month <= 12; ++month) {
-    const MonthFacts& m = observer.month(month);
+    const MonthFacts m = observer.month(month);
     monthLine(std::to_string(month).c_str(), m);
     year.rowsRead += m.rowsRead;
     year.rowsCredited += m.rowsCredited;
@@ -1112,9 +1141,8 @@ int runCheck(const CheckOptions& options, std::FILE* out, std::FILE* errors) {
   const double notCarried = year.meantA + year.meantB - year.carriedA - year.carriedB;
   if (notCarried >= 0.005) {
     std::vector<std::size_t> short_;  // list lines
-    const std::vector<PersonTally>& tallies = observer.tallies();
-    auto lost = [&](std::size_t line) { return tallies[line].meantMoney - tallies[line].creditedMoney; };
-    for (std::size_t line = 0; line < tallies.size(); ++line) {
+    auto lost = [&](std::size_t line) { return observer.meantMoney()[line] - observer.creditedMoney()[line]; };
+    for (std::size_t line = 0; line < observer.meantMoney().size(); ++line) {
       if (lost(line) >= 0.005) short_.push_back(line);
     }
     std::stable_sort(short_.begin(), short_.end(), [&](std::size_t a, std::size_t b) { return lost(a) > lost(b); });
@@ -1178,7 +1206,6 @@ int runCheck(const CheckOptions& options, std::FILE* out, std::FILE* errors) {
   for (int month = 1; month <= 12; ++month) page.months[month - 1] = reviewMonthOf(observer.month(month));
   page.year = reviewMonthOf(year);
   page.findings = findings.kept();
-  sortFindings(page.findings);
   for (const Finding& finding : page.findings) {
     page.groupTotals[{finding.file, finding.code}] = findings.total(finding.file, finding.code);
   }

@@ -18,6 +18,7 @@ void Findings::add(Finding finding) {
 }
 
 void Findings::join(Findings&& other) {
+  kept_.reserve(kept_.size() + other.kept_.size());
   for (Finding& finding : other.kept_) kept_.push_back(std::move(finding));
   for (std::size_t file = 0; file < other.totals_.size(); ++file) {
     for (std::size_t rule = 0; rule < other.totals_[file].size(); ++rule) {
@@ -36,8 +37,7 @@ std::size_t Findings::total(std::size_t file, const std::string& code) const {
 }
 
 void printFindings(const Findings& all, const std::vector<std::string>& paths, bool every, std::FILE* out) {
-  std::vector<Finding> findings = all.kept();
-  sortFindings(findings);
+  const std::vector<Finding>& findings = all.kept();
   constexpr std::size_t kShown = kFindingsShown;
   std::map<std::pair<std::size_t, std::string>, std::size_t> shown;
   for (const Finding& finding : findings) {

@@ -51,7 +51,10 @@ class Findings {
     ++bySeverity_[static_cast<int>(ruleRow(rule).severity)];
     ++totalOf(file, rule);
   }
+  // The findings kept, in the order they were made, or after sort() in the
+  // order of sortFindings.
   const std::vector<Finding>& kept() const { return kept_; }
+  void sort() { sortFindings(kept_); }
   // Takes in the findings of other, made of other rules than these.
   void join(Findings&& other);
   // How many findings of a rule, or code, and file were made, kept or not.
@@ -76,7 +79,7 @@ class Findings {
 // How many findings of a code and file are shown without every.
 constexpr std::size_t kFindingsShown = 5;
 
-// Prints findings as compilers do, "path:line: severity: text [code]", in
-// file and line order; without every, at most five per code and file, then
+// Prints sorted findings as compilers do, "path:line: severity: text
+// [code]", in file and line order; without every, at most five per code and file, then
 // one line with the count of the rest.
 void printFindings(const Findings& findings, const std::vector<std::string>& paths, bool every, std::FILE* out);

@@ -137,7 +137,8 @@ Failure runMonthPass(const OpenSheet& open, Register& persons, TextWriter& conso
     }
     persons.creditRows(batch.month, batch.read(), Echo{echo, console, persons, batch}, observer);
   };
-  Worker<Job> crediting(kObserved && !kNoted ? Threads::kOne : threads, 16, credit);
+  // Batches in flight: a noted batch carries its notes too, so fewer.
+  Worker<Job> crediting(kObserved && !kNoted ? Threads::kOne : threads, kNoted ? 4 : 16, credit);
 
   for (int month = 1; month <= 12; ++month) {
     std::unique_ptr<ByteSource> source;
