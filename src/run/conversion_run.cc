@@ -8,6 +8,7 @@
 #include "output/replacement_sink.h"
 #include "run/hand_list_phase.h"
 #include "run/report_phase.h"
+#include "run/run_texts.h"
 #include "output/report_file.h"
 #include "system/drive_path.h"
 #include "system/replacement_file.h"
@@ -79,33 +80,21 @@ struct Hints {
   }
 
   void tell(std::FILE* errors) const {
-    auto plural = [](std::uint64_t count) { return count == 1 ? "" : "s"; };
-    if (!listCreated.empty()) {
-      std::fprintf(errors, "pfreport: the list %s did not exist and was created empty: the report has no person\n",
-                   listCreated.c_str());
-    }
-    if (listEndedEarly) {
-      std::fprintf(errors, "pfreport: the list ended before its last line, after %llu line%s; run pfcheck for details\n",
-                   static_cast<unsigned long long>(listLinesRead), plural(listLinesRead));
-    }
+    using namespace run_texts;
+    auto say = [errors](const std::string& line) { std::fputs(line.c_str(), errors); };
+    if (!listCreated.empty()) say(fill(kListCreated, {listCreated}));
+    if (listEndedEarly) say(fill(kListEndedEarly, {counted(listLinesRead, kLines)}));
     if (sheetsCreated > 0) {
-      std::fprintf(errors, "pfreport: %zu sheet%s did not exist and %s created empty; run pfcheck for details\n",
-                   sheetsCreated, plural(sheetsCreated), sheetsCreated == 1 ? "was" : "were");
+      say(fill(kSheetsCreated, {std::to_string(sheetsCreated), nounFor(sheetsCreated, kSheets),
+                                sheetsCreated == 1 ? "was" : "were"}));
     }
     if (unreportedRows > 0) {
-      std::fprintf(errors, "pfreport: %zu row%s with amounts %s to %s in the list who %s not reported; run pfcheck "
-                           "for details\n", unreportedRows, plural(unreportedRows),
-                   unreportedRows == 1 ? "belongs" : "belong", unreportedRows == 1 ? "a person" : "persons",
-                   unreportedRows == 1 ? "is" : "are");
+      say(fill(kUnreportedRows, {std::to_string(unreportedRows), nounFor(unreportedRows, kRows),
+                                 unreportedRows == 1 ? "belongs" : "belong", unreportedRows == 1 ? "a person" : "persons",
+                                 unreportedRows == 1 ? "is" : "are"}));
     }
-    if (unmatchedRows > 0) {
-      std::fprintf(errors, "pfreport: %zu row%s with amounts matched no person in the list; run pfcheck for details\n",
-                   unmatchedRows, plural(unmatchedRows));
-    }
-    if (builtInEmployer) {
-      std::fprintf(errors, "pfreport: out.txt carries the built-in employer %s; name yours in pfreport.toml (see the "
-                           "README)\n", ::builtInEmployer().registration.c_str());
-    }
+    if (unmatchedRows > 0) say(fill(kUnmatchedRows, {std::to_string(unmatchedRows), nounFor(unmatchedRows, kRows)}));
+    if (builtInEmployer) say(fill(kBuiltInEmployer, {::builtInEmployer().registration}));
   }
 };
 
@@ -156,7 +145,7 @@ int runConversion(TextWriter& console, std::FILE* errors, Threads threads) {
     status = convert(console, errors, threads, hints);
   } catch (const std::bad_alloc&) {
     // Unwinding has removed the temporary files: no output was replaced.
-    std::fprintf(errors, "pfreport: out of memory\n");
+    std::fputs(tr(run_texts::kOutOfMemory), errors);
     return 2;
   }
   hints.tell(errors);
