@@ -5,7 +5,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 pfcheck=${1:-build/release/pfcheck}
-table=$("$pfcheck" --list-codes=markdown)
+table=$("$pfcheck" --lang en --list-codes=markdown)
 begin='<!-- codes: made by scripts/codes-table.sh -->'
 end='<!-- end of codes -->'
 TABLE="$table" awk -v begin="$begin" -v end="$end" '

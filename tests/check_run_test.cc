@@ -670,7 +670,7 @@ TEST(CheckRun, CommandLine) {
   const auto before = tree.snapshot();
   auto help = check(tree, {"--help"});
   EXPECT_EQ(help.status, 0);
-  EXPECT_EQ(help.out.rfind("usage: pfcheck [-C DIR] [--all] [--json] [--html FILE [--page-date YYYY-MM-DD]]\n", 0), 0u);
+  EXPECT_EQ(help.out.rfind("usage: pfcheck [-C DIR] [--all] [--json] [--html FILE [--page-date YYYY-MM-DD]] [--lang ru|en]\n", 0), 0u);
   auto version = check(tree, {"--version"});
   EXPECT_EQ(version.status, 0);
   EXPECT_EQ(version.out.rfind("pfcheck ", 0), 0u);

@@ -753,10 +753,14 @@ TEST(WholeRun, TheCommandLineRunsOnlyWithoutArgumentsOrWithAFolder) {
       {{"--help"}, 0, "usage: pfreport [-C DIR] [--lang ru|en]\n", ""},
       {{"-h"}, 0, "usage: pfreport [-C DIR] [--lang ru|en]\n", ""},
       {{"--version"}, 0, "pfreport " PFREPORT_VERSION "\n", ""},
-      {{"--frobnicate"}, 64, "", "pfreport: unknown argument '--frobnicate'\nusage: pfreport [-C DIR]\n"},
-      {{"--"}, 64, "", "pfreport: unknown argument '--'\nusage: pfreport [-C DIR]\n"},
-      {{"out.txt"}, 64, "", "pfreport: unknown argument 'out.txt'\nusage: pfreport [-C DIR]\n"},
-      {{"-C"}, 64, "", "pfreport: unknown argument '-C without a folder'\nusage: pfreport [-C DIR]\n"},
+      {{"--frobnicate"}, 64, "", "pfreport: unknown argument '--frobnicate'\nusage: pfreport [-C DIR] [--lang ru|en]\n"},
+      {{"--"}, 64, "", "pfreport: unknown argument '--'\nusage: pfreport [-C DIR] [--lang ru|en]\n"},
+      {{"out.txt"}, 64, "", "pfreport: unknown argument 'out.txt'\nusage: pfreport [-C DIR] [--lang ru|en]\n"},
+      {{"-C"}, 64, "", "pfreport: unknown argument '-C without a folder'\nusage: pfreport [-C DIR] [--lang ru|en]\n"},
+      {{"--lang", "de"}, 64, "", "pfreport: unknown argument '--lang takes ru or en'\nusage: pfreport [-C DIR]"},
+      {{"--lang"}, 64, "", "pfreport: unknown argument '--lang takes ru or en'\nusage: pfreport [-C DIR]"},
+      {{"--lang", "ru", "-x"}, 64, "", "pfreport: неизвестный аргумент «-x»\nзапуск: pfreport [-C ПАПКА]"},
+      {{"-h", "--lang", "ru"}, 0, "запуск: pfreport [-C ПАПКА] [--lang ru|en]\n", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.arguments[0]);

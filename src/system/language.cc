@@ -43,7 +43,11 @@ bool setLanguageFromArguments(int argc, char** argv) {
   return true;
 }
 
-const char* tr(const Text& text) { return runLanguage == Language::kRussian ? text.russian : text.english; }
+const char* tr(const Text& text) { return inLanguage(text, runLanguage); }
+
+const char* inLanguage(const Text& text, Language language) {
+  return language == Language::kRussian ? text.russian : text.english;
+}
 
 std::string fill(const Text& text, std::initializer_list<std::string_view> values) {
   std::string filled;

@@ -46,6 +46,10 @@ struct Text {
 // The form of the run's language.
 const char* tr(const Text& text);
 
+// The form of a language named here, for what is made in one language
+// whatever the run's (the README's tables).
+const char* inLanguage(const Text& text, Language language);
+
 // The run's form with {1} to {9} replaced by the values, in any order the
 // language puts them; the values themselves are not looked into.
 std::string fill(const Text& text, std::initializer_list<std::string_view> values);
