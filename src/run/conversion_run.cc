@@ -79,22 +79,28 @@ struct Hints {
     unmatchedRows = run.persons.unmatchedRows();
   }
 
+  // Told after the outputs are replaced: nothing here allocates (the
+  // counts are short enough to stay in their strings).
   void tell(std::FILE* errors) const {
     using namespace run_texts;
-    auto say = [errors](const std::string& line) { std::fputs(line.c_str(), errors); };
-    if (!listCreated.empty()) say(fill(kListCreated, {listCreated}));
-    if (listEndedEarly) say(fill(kListEndedEarly, {counted(listLinesRead, kLines)}));
+    if (!listCreated.empty()) printFilled(errors, kListCreated, {listCreated});
+    if (listEndedEarly) {
+      printFilled(errors, kListEndedEarly, {std::to_string(listLinesRead), nounFor(listLinesRead, kLines)});
+    }
     if (sheetsCreated > 0) {
-      say(fill(kSheetsCreated, {std::to_string(sheetsCreated), nounFor(sheetsCreated, kSheets),
-                                sheetsCreated == 1 ? "was" : "were"}));
+      printFilled(errors, kSheetsCreated, {std::to_string(sheetsCreated), nounFor(sheetsCreated, kSheets),
+                                           sheetsCreated == 1 ? "was" : "were"});
     }
     if (unreportedRows > 0) {
-      say(fill(kUnreportedRows, {std::to_string(unreportedRows), nounFor(unreportedRows, kRows),
-                                 unreportedRows == 1 ? "belongs" : "belong", unreportedRows == 1 ? "a person" : "persons",
-                                 unreportedRows == 1 ? "is" : "are"}));
+      printFilled(errors, kUnreportedRows,
+                  {std::to_string(unreportedRows), nounFor(unreportedRows, kRows),
+                   unreportedRows == 1 ? "belongs" : "belong", unreportedRows == 1 ? "a person" : "persons",
+                   unreportedRows == 1 ? "is" : "are"});
     }
-    if (unmatchedRows > 0) say(fill(kUnmatchedRows, {std::to_string(unmatchedRows), nounFor(unmatchedRows, kRows)}));
-    if (builtInEmployer) say(fill(kBuiltInEmployer, {::builtInEmployer().registration}));
+    if (unmatchedRows > 0) {
+      printFilled(errors, kUnmatchedRows, {std::to_string(unmatchedRows), nounFor(unmatchedRows, kRows)});
+    }
+    if (builtInEmployer) printFilled(errors, kBuiltInEmployer, {::builtInEmployer().registration});
   }
 };
 

@@ -61,8 +61,8 @@ inline constexpr Text kListCreated{
     "pfreport: the list {1} did not exist and was created empty: the report has no person\n",
     "pfreport: списка {1} не было, он создан пустым: в отчёте нет ни одного человека\n"};
 inline constexpr Text kListEndedEarly{
-    "pfreport: the list ended before its last line, after {1}; run pfcheck for details\n",
-    "pfreport: список прочитан не до конца, только {1}; подробности покажет pfcheck\n"};
+    "pfreport: the list ended before its last line, after {1} {2}; run pfcheck for details\n",
+    "pfreport: список прочитан не до конца, только {1} {2}; подробности покажет pfcheck\n"};
 inline constexpr Noun kLines{"line", "lines", "строка", "строки", "строк"};
 inline constexpr Text kSheetsCreated{
     "pfreport: {1} {2} did not exist and {3} created empty; run pfcheck for details\n",

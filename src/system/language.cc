@@ -12,6 +12,21 @@ std::size_t characters(std::string_view text) {
   return count;
 }
 
+// Hands put the pattern's pieces and values in order.
+template <typename Put>
+void fillInto(const char* pattern, std::initializer_list<std::string_view> values, Put put) {
+  const char* from = pattern;
+  for (const char* at = pattern; *at != 0; ++at) {
+    const std::size_t index = at[1] >= '1' && at[1] <= '9' ? static_cast<std::size_t>(at[1] - '1') : values.size();
+    if (at[0] != '{' || index >= values.size() || at[2] != '}') continue;
+    put(std::string_view(from, at - from));
+    put(values.begin()[index]);
+    at += 2;
+    from = at + 1;
+  }
+  put(std::string_view(from));
+}
+
 }  // namespace
 
 Language textLanguage() { return runLanguage; }
@@ -51,16 +66,12 @@ const char* inLanguage(const Text& text, Language language) {
 
 std::string fill(const Text& text, std::initializer_list<std::string_view> values) {
   std::string filled;
-  for (const char* at = tr(text); *at != 0; ++at) {
-    const std::size_t index = at[1] >= '1' && at[1] <= '9' ? static_cast<std::size_t>(at[1] - '1') : values.size();
-    if (at[0] == '{' && index < values.size() && at[2] == '}') {
-      filled += values.begin()[index];
-      at += 2;
-    } else {
-      filled += *at;
-    }
-  }
+  fillInto(tr(text), values, [&](std::string_view piece) { filled += piece; });
   return filled;
+}
+
+void printFilled(std::FILE* out, const Text& text, std::initializer_list<std::string_view> values) {
+  fillInto(tr(text), values, [&](std::string_view piece) { std::fwrite(piece.data(), 1, piece.size(), out); });
 }
 
 const char* nounFor(std::uint64_t number, const Noun& noun) {

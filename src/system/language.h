@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <initializer_list>
 #include <optional>
 #include <string>
@@ -53,6 +54,11 @@ const char* inLanguage(const Text& text, Language language);
 // The run's form with {1} to {9} replaced by the values, in any order the
 // language puts them; the values themselves are not looked into.
 std::string fill(const Text& text, std::initializer_list<std::string_view> values);
+
+// The same, written to out as it is made, without allocating: for what is
+// told after the outputs are replaced, when running out of memory must not
+// change the run's outcome.
+void printFilled(std::FILE* out, const Text& text, std::initializer_list<std::string_view> values);
 
 // A noun's forms for counting: English singular and plural, Russian for 1
 // (and 21, 31...), for 2 to 4 (22 to 24...) and for the rest (5 to 20...).
