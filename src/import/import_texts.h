@@ -80,7 +80,7 @@ inline constexpr Noun kTotals{"total", "totals", "итог", "итога", "ит
 inline constexpr Text kWrittenTo{"written to", "записано в"};
 inline constexpr Text kRefusedFor{"refused for", "отвергнуто для"};
 inline constexpr Text kFileTold{"{1}: {2}, cells split by {3}; {4} {5} {6}, {7} and {8} passed over\n",
-                                "{1}: {2}, ячейки разделены {3}; строк: {4}, {5} {6}; пропущено: {7} и {8}\n"};
+                                "{1}: {2}, ячейки разделены {3}; {5} {6}: {4}; пропущены {7} и {8}\n"};
 inline constexpr Text kMoreChanges{"{1}: {2} more {3} of {4} (--all tells them)\n",
                                    "{1}: ещё изменений в поле «{4}»: {2} (--all покажет все)\n"};
 inline constexpr Text kSheetsLeft{"already in the folder and not written: {1}\n",
