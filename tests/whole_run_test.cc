@@ -655,7 +655,7 @@ TEST(WholeRun, OutOfMemoryAnywhereReplacesNoOutput) {
       tree.writeFile("hand.txt", "old list");
       auto result = tree.runInProcess(threads, [&] { failing_allocator::allocationsLeft = failing; });
       if (result.status == 0) break;
-      ASSERT_EQ(result.status, 2) << result.err;
+      ASSERT_EQ(result.status, 2);
       EXPECT_EQ(result.err, "pfreport: out of memory\n");
       EXPECT_EQ(tree.readFile("out.txt"), "old report");
       EXPECT_EQ(tree.readFile("hand.txt"), "old list");
