@@ -826,6 +826,12 @@ TEST(WholeRun, RussianTellsTheHintsInRussianAndWritesTheSameBytes) {
   EXPECT_EQ(failed.err,
             "pfreport: не удаётся открыть zarplata/vedzar.3: это папка\n"
             "pfreport: ведомостей не было и созданы пустыми: 2; подробности покажет pfcheck\n");
+  // A settings problem, at its file and line.
+  broken.writeFile("pfreport.toml", "[employer]\nregistration = \"087-654-321000\"\nname = \"ЗАО ВОСХОД\"\n[pack]\n"
+                                    "number = 3\ndate = \"15/01/2002\"\nsignature = 1\n");
+  auto unsettled = broken.run({.arguments = {"--lang", "ru"}});
+  EXPECT_EQ(unsettled.status, 1);
+  EXPECT_EQ(unsettled.err, "pfreport.toml:7: неизвестный ключ «signature» в [pack]\n");
 }
 
 // 250 persons, all reported; key 250 is credited 30 times, in several rows a month.

@@ -193,8 +193,8 @@ inline constexpr Text kNoFirstAmount{
     "the row's first amount is 0, so it is credited nothing: {1} of the second amount is left out of the report",
     "первая сумма строки 0, поэтому ничего не зачитывается: вторая сумма {1} не попадает в отчёт"};
 inline constexpr Text kKeyOfUnreported{"key {1} is {2} (list line {3}), who is not reported ({4}): {5}",
-                                       "табельный номер {1} — это {2} (строка списка {3}), а этот человек не "
-                                       "попадает в отчёт ({4}): {5}"};
+                                       "табельный номер {1} принадлежит человеку, не вошедшему в отчёт: {2} "
+                                       "(строка списка {3}, {4}); {5}"};
 inline constexpr Text kKeyMatchesNobody{"key {1} matches no person in the list: {2}",
                                         "табельного номера {1} нет в списке: {2}"};
 inline constexpr Noun kCommas{"comma", "commas", "запятая", "запятые", "запятых"};
@@ -278,7 +278,7 @@ inline constexpr Text kNotCarriedColumns{"not carried: first, second", "не д�
 inline constexpr Text kYear{"year", "год"};
 inline constexpr Text kNotCarried{
     "\nThe report does not carry %s of the %s the sheets plainly pay the persons reported",
-    "\nОтчёт не доносит %s из %s, которые по ведомостям причитаются людям в отчёте"};
+    "\nВ отчёт не попадает %s из %s, причитающихся по ведомостям людям из отчёта"};
 inline constexpr Text kShortPerson{"%s %s (list line %llu) %s", "%s %s (строка списка %llu) %s"};
 inline constexpr Text kAndMore{"; and %zu more", "; и ещё %zu"};
 inline constexpr Noun kErrors{"error", "errors", "ошибка", "ошибки", "ошибок"};

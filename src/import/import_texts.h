@@ -104,7 +104,7 @@ inline constexpr Text kEmployedFrom{"employed from", "дата приёма"};
 inline constexpr Text kCellsPastLast{"the cells past column 15", "ячейки после столбца 15"};
 
 // What is wrong with a value, or what was changed, after its field's name.
-inline constexpr Text kWrittenAs{"{1} {2} written {3}", "{1} {2} записано как {3}"};
+inline constexpr Text kWrittenAs{"{1} {2} written {3}", "{1}: вместо {2} записано {3}"};
 inline constexpr Text kCommaInText{"{1}: a comma in the text", "{1}: запятая в тексте"};
 inline constexpr Text kLineEndInText{"{1}: a line end in the text", "{1}: конец строки в тексте"};
 inline constexpr Text kControlCharacter{"{1}: a control character", "{1}: управляющий символ"};

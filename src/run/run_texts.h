@@ -96,3 +96,34 @@ inline constexpr Text kAccrualsUnreadable{
     "не удаётся записать {1}: временный файл начислений не прочитался обратно: {2}"};
 
 }  // namespace run_texts
+
+// What is wrong with pfreport.toml, after its file and line. The TOML
+// reader's own words, for text that is no TOML, stay English.
+namespace run_texts {
+
+inline constexpr Text kUnknownKeyIn{"unknown key '{1}' in [{2}]", "неизвестный ключ «{1}» в [{2}]"};
+inline constexpr Text kSectionLacks{"[{1}] lacks {2}", "в [{1}] нет ключа {2}"};
+inline constexpr Text kSettingsTooLarge{"larger than {1} KiB; a settings file is a few lines",
+                                        "больше {1} КиБ; файл настроек — это несколько строк"};
+inline constexpr Text kSettingsTooDeep{"nested deeper than {1} levels of tables, dotted keys or arrays; the settings need 2",
+                                       "вложенность глубже {1} уровней таблиц, ключей через точку или массивов; "
+                                       "настройкам нужно 2"};
+inline constexpr Text kUnknownSectionOrKey{"unknown section or key '{1}'", "неизвестный раздел или ключ «{1}»"};
+inline constexpr Text kMustBeSection{"'{1}' must be a section, [{1}]", "«{1}» должен быть разделом, [{1}]"};
+inline constexpr Text kSectionMissing{"the section [{1}] is missing", "нет раздела [{1}]"};
+inline constexpr Text kBadRegistration{"registration must be a string NNN-NNN-NNNNNN, as \"012-345-678901\"",
+                                       "registration должен быть строкой NNN-NNN-NNNNNN, например \"012-345-678901\""};
+inline constexpr Text kEmptyName{"name must be a string that is not empty", "name должен быть непустой строкой"};
+inline constexpr Text kNameDelimiter{
+    "name must not hold a quote, a comma or a line break: the report's fields are quoted and comma-separated",
+    "в name не должно быть кавычек, запятых и переводов строки: поля отчёта берутся в кавычки и разделяются "
+    "запятыми"};
+inline constexpr Text kNameNotCp866{"name holds a character that CP866, the report's code page, has not",
+                                    "в name есть символ, которого нет в CP866, кодировке отчёта"};
+inline constexpr Text kBadPackNumber{"number must be a whole number above 0", "number должен быть целым числом больше 0"};
+inline constexpr Text kBadPackDate{"date must be a string DD/MM/YYYY, as \"20/01/2001\"",
+                                   "date должен быть строкой ДД/ММ/ГГГГ, например \"20/01/2001\""};
+inline constexpr Text kPackDateNotInCalendar{"date {1} is no calendar date", "даты {1} нет в календаре"};
+inline constexpr Text kPackDateOutOfYears{"date {1} is not in the years 1990 to 2099", "дата {1} не в 1990–2099 годах"};
+
+}  // namespace run_texts
