@@ -10,6 +10,7 @@
 #include "run/report_phase.h"
 #include "run/run_texts.h"
 #include "output/report_file.h"
+#include "system/console_text.h"
 #include "system/drive_path.h"
 #include "system/replacement_file.h"
 #include "system/signal_cleanup.h"
@@ -106,7 +107,7 @@ struct Hints {
 
 // The one place where a failure becomes a line and a status.
 int report(const Failure& failure, std::FILE* errors) {
-  if (failure) std::fputs(failureLine(failure, "pfreport").c_str(), errors);
+  if (failure) writeText(errors, failureLine(failure, "pfreport"));
   return failureStatus(failure);
 }
 
@@ -151,7 +152,7 @@ int runConversion(TextWriter& console, std::FILE* errors, Threads threads) {
     status = convert(console, errors, threads, hints);
   } catch (const std::bad_alloc&) {
     // Unwinding has removed the temporary files: no output was replaced.
-    std::fputs(tr(run_texts::kOutOfMemory), errors);
+    writeText(errors, tr(run_texts::kOutOfMemory));
     return 2;
   }
   hints.tell(errors);

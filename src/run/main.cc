@@ -6,6 +6,7 @@
 #include "output/text_writer.h"
 #include "run/conversion_run.h"
 #include "run/run_texts.h"
+#include "system/console_text.h"
 #include "system/file.h"
 #include "system/folder.h"
 #include "system/language.h"
@@ -15,7 +16,8 @@ namespace {
 
 // The usage on standard error, and the status of a wrong argument.
 int wrongArgument(std::string_view argument) {
-  std::fputs((fill(run_texts::kUnknownArgument, {argument}) + tr(run_texts::kUsage)).c_str(), stderr);
+  printFilled(stderr, run_texts::kUnknownArgument, {argument});
+  writeText(stderr, tr(run_texts::kUsage));
   return 64;
 }
 
@@ -27,7 +29,7 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     const std::string_view argument = argv[i];
     if (argument == "--help" || argument == "-h") {
-      std::fputs(tr(run_texts::kUsage), stdout);
+      writeText(stdout, tr(run_texts::kUsage));
       return 0;
     }
     if (argument == "--version") {
@@ -41,7 +43,7 @@ int main(int argc, char** argv) {
     if (argument != "-C") return wrongArgument(argument);
     if (++i == argc) return wrongArgument(tr(run_texts::kNoFolder));
     if (const int error = changeFolder(argv[i])) {
-      std::fputs(fill(run_texts::kCannotWorkIn, {argv[i], errorText(error)}).c_str(), stderr);
+      printFilled(stderr, run_texts::kCannotWorkIn, {argv[i], errorText(error)});
       return 1;
     }
   }
@@ -53,7 +55,7 @@ int main(int argc, char** argv) {
     console.close();
     return status;
   } catch (const std::bad_alloc&) {
-    std::fputs(tr(run_texts::kOutOfMemory), stderr);
+    writeText(stderr, tr(run_texts::kOutOfMemory));
     return 2;
   }
 }

@@ -1,5 +1,7 @@
 #include "system/language.h"
 
+#include "system/console_text.h"
+
 namespace {
 
 // Set once by a program's main before any text is shown, read after.
@@ -71,7 +73,7 @@ std::string fill(const Text& text, std::initializer_list<std::string_view> value
 }
 
 void printFilled(std::FILE* out, const Text& text, std::initializer_list<std::string_view> values) {
-  fillInto(tr(text), values, [&](std::string_view piece) { std::fwrite(piece.data(), 1, piece.size(), out); });
+  fillInto(tr(text), values, [&](std::string_view piece) { writeText(out, piece); });
 }
 
 const char* nounFor(std::uint64_t number, const Noun& noun) {

@@ -55,9 +55,9 @@ const char* inLanguage(const Text& text, Language language);
 // language puts them; the values themselves are not looked into.
 std::string fill(const Text& text, std::initializer_list<std::string_view> values);
 
-// The same, written to out as it is made, without allocating: for what is
-// told after the outputs are replaced, when running out of memory must not
-// change the run's outcome.
+// The same, written to out as it is made (by writeText, system/console_text.h),
+// without allocating: for what is told after the outputs are replaced, when
+// running out of memory must not change the run's outcome.
 void printFilled(std::FILE* out, const Text& text, std::initializer_list<std::string_view> values);
 
 // A noun's forms for counting: English singular and plural, Russian for 1
