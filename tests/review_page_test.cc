@@ -235,12 +235,14 @@ TEST(ReviewPage, RussianHasItsLanguageAndRussianWords) {
   setTextLanguage(Language::kEnglish);
   EXPECT_TRUE(html.starts_with("<!DOCTYPE html>\n<html lang=\"ru\">"));
   for (const char* words :
-       {"<title>Проверка отчёта за 2001 год</title>", "<p>Составлено pfcheck 2002-01-15 по файлам, перечисленным ниже, до сдачи отчёта.</p>",
-        "<p id=\"counts\">Люди: в списке 2, в отчёте 1, не вошли 1. Замечания: 1 ошибка, 2 предупреждения, 5 примечаний.</p>",
+       {"<title>Проверка отчёта за 2001 год</title>",
+        "<p>Составлено pfcheck 2002-01-15 по файлам, перечисленным ниже, до сдачи отчёта.</p>",
+        "<p id=\"counts\">Люди: в списке 2, в отчёте 1, не вошли 1. Замечания: 1 ошибка, 2 предупреждения, 5 "
+        "примечаний.</p>",
         "<h2>Люди и месяцы</h2>", "<th>таб. номер</th>", "<th class=\"amount\">янв</th>",
-        "<td class=\"cell paid\" title=\"вторые суммы 14.00\">100.00</td>", "<th colspan=\"6\">итоги месяца: первая, вторая</th>",
-        "<h2>Месяцы</h2>", "<tr><th>дек</th>", "<tr><th>год</th>", "<h2>Итоги по месяцам</h2>", "<title>янв первая 100.00</title>",
-        "<h2>Входные файлы</h2>"}) {
+        "<td class=\"cell paid\" title=\"вторые суммы 14.00\">100.00</td>",
+        "<th colspan=\"6\">итоги месяца: первая, вторая</th>", "<h2>Месяцы</h2>", "<tr><th>дек</th>", "<tr><th>год</th>",
+        "<h2>Итоги по месяцам</h2>", "<title>янв первая 100.00</title>", "<h2>Входные файлы</h2>"}) {
     EXPECT_NE(html.find(words), std::string::npos) << words;
   }
   for (const char* english : {"Persons", "Months", "Jan", ">year<", "amounts"}) {

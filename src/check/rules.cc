@@ -150,8 +150,10 @@ constexpr RuleRow kRules[] = {
    {"nothing, if that is right",
     "ничего, если так и есть"}},
   {Rule::kQuotedCell, "quoted-cell", kError,
-   {"a quoted cell holds a comma, which the reading takes as a separator: the line's later fields move, and a value that reaches the report is read otherwise than written",
-    "в ячейке в кавычках стоит запятая, а при чтении она разделяет поля: следующие поля строки сдвигаются, и значение, попадающее в отчёт, читается не так, как написано"},
+   {"a quoted cell holds a comma, which the reading takes as a separator: the line's later fields move, and a value "
+    "that reaches the report is read otherwise than written",
+    "в ячейке в кавычках стоит запятая, а при чтении она разделяет поля: следующие поля строки сдвигаются, и "
+    "значение, попадающее в отчёт, читается не так, как написано"},
    {"`\"ОВД района Хамовники, г. Москва\"` as the issuer",
     "`\"ОВД района Хамовники, г. Москва\"` как орган, выдавший документ"},
    {"remove the comma from the cell, or import the file with pfimport",
