@@ -66,10 +66,10 @@ compare() {  # what, the Linux build's, the Windows build's
     same=1
   fi
 }
-run() {  # side, program, arguments
+run() {  # side, program, arguments; in English on both sides, whatever the locale and Wine's language
   local side=$1 program=$2
   shift 2
-  if [ "$side" = linux ]; then build/dev/"$program" "$@"; else wine build/windows/"$program".exe "$@"; fi
+  if [ "$side" = linux ]; then build/dev/"$program" --lang en "$@"; else wine build/windows/"$program".exe --lang en "$@"; fi
 }
 months=()
 for n in $(seq 1 12); do months+=(--month "$n" "payroll-$(printf %02d "$n").csv"); done

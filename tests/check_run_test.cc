@@ -521,6 +521,75 @@ TEST(CheckRun, TheReadmeListsEveryRule) {
       << "run scripts/codes-table.sh";
 }
 
+// README.ru.md's table is the same table in Russian.
+TEST(CheckRun, TheRussianReadmeListsEveryRule) {
+  std::ifstream readme(std::string(PFREPORT_SOURCE_DIR) + "/README.ru.md");
+  const std::string text((std::istreambuf_iterator<char>(readme)), std::istreambuf_iterator<char>());
+  const std::string begin = "<!-- codes: made by scripts/codes-table.sh -->\n", end = "<!-- end of codes -->";
+  const std::size_t from = text.find(begin), to = text.find(end);
+  ASSERT_NE(from, std::string::npos);
+  ASSERT_NE(to, std::string::npos);
+  EXPECT_EQ(text.substr(from + begin.size(), to - from - begin.size()), ruleTableMarkdown(Language::kRussian))
+      << "run scripts/codes-table.sh";
+}
+
+// Every rule says what it means and how to mend it in Russian words too.
+TEST(CheckRun, EveryRuleHasItsRussianForm) {
+  auto cyrillic = [](const char* text) {
+    return std::string_view(text).find("\xD0") != std::string_view::npos ||
+           std::string_view(text).find("\xD1") != std::string_view::npos;
+  };
+  for (const RuleRow& row : ruleTable()) {
+    SCOPED_TRACE(row.code);
+    EXPECT_TRUE(cyrillic(row.summary.russian));
+    EXPECT_TRUE(cyrillic(row.fix.russian));
+    EXPECT_NE(std::string_view(row.example.russian), "");
+    EXPECT_EQ(std::string_view(row.summary.english).find("\xD0\xBE"), std::string_view::npos);  // no «о» in English
+  }
+}
+
+// --lang ru: the findings, the summary and the page in Russian; the codes
+// and the numbers as in English.
+TEST(CheckRun, RussianSaysTheFindingsAndThePageInRussian) {
+  RunFixture tree;
+  writeCleanTree(tree);
+  tree.writeFile(sheet(1), sheetRow({"15", "1000.50", "", "", "", "140.07"}) + sheetRow({"27", "500", "", "", "", "70"}) +
+                               sheetRow({"99", "12.50"}));
+  auto english = check(tree, {"--lang", "en"});
+  EXPECT_EQ(english.status, 1);
+  EXPECT_EQ(findingsOf(english.out),
+            std::vector<std::string>{"zarplata/vedzar.1:3: error: key 99 matches no person in the list: 12.50 and "
+                                     "0.00 are left out of the report [unmatched-key]"});
+  EXPECT_TRUE(english.out.ends_with("\n1 error, 0 warnings, 0 notes\n"));
+  auto russian = check(tree, {"--lang", "ru", "--html", "page.html", "--page-date", "2002-01-15"});
+  EXPECT_EQ(russian.status, 1);
+  EXPECT_EQ(findingsOf(russian.out),
+            std::vector<std::string>{"zarplata/vedzar.1:3: ошибка: табельного номера 99 нет в списке: суммы 12.50 "
+                                     "и 0.00 не попадают в отчёт [unmatched-key]"});
+  EXPECT_NE(russian.out.find("\nФайлы:\n  gotprog/ok/cpisok "), std::string::npos);
+  EXPECT_NE(russian.out.find("\n  год  "), std::string::npos);  // the year's line, its label padded by letters
+  EXPECT_TRUE(russian.out.ends_with("\n1 ошибка, 0 предупреждений, 0 примечаний\n"));
+  const std::string page = tree.readFile("page.html");
+  EXPECT_TRUE(page.starts_with("<!DOCTYPE html>\n<html lang=\"ru\"><head><meta charset=\"utf-8\"><title>Проверка "
+                               "отчёта за 2001 год</title>"));
+  EXPECT_NE(page.find("<h1>Проверка отчёта в Пенсионный фонд за 2001 год</h1>\n<p>Составлено pfcheck 2002-01-15 "),
+            std::string::npos);
+  EXPECT_NE(page.find("<code>zarplata/vedzar.1:3</code> ошибка: табельного номера 99 нет в списке: суммы 12.50 и "
+                      "0.00 не попадают в отчёт <code>[unmatched-key]</code>"),
+            std::string::npos);
+  EXPECT_EQ(page.find("Persons"), std::string::npos);
+  // --list-codes follows the language; the README's table is English.
+  auto codes = check(tree, {"--lang", "ru", "--list-codes"});
+  EXPECT_NE(codes.out.find("unmatched-key (ошибка): табельного номера строки ведомости нет в списке: её суммы "
+                           "пропадают\n  пример: строка с табельным номером 999\n"),
+            std::string::npos);
+  EXPECT_EQ(check(tree, {"--lang", "ru", "--list-codes=markdown"}).out, ruleTableMarkdown(Language::kRussian));
+  EXPECT_EQ(check(tree, {"--list-codes=markdown"}).out, ruleTableMarkdown());
+  auto wrong = check(tree, {"--lang", "fr"});
+  EXPECT_EQ(wrong.status, 2);
+  EXPECT_TRUE(wrong.err.starts_with("pfcheck: --lang takes ru or en\nusage: pfcheck ")) << wrong.err;
+}
+
 TEST(CheckRun, FindingsOfAKindShowFivePerFileUnlessAll) {
   RunFixture tree;
   writeCleanTree(tree);
@@ -670,7 +739,7 @@ TEST(CheckRun, CommandLine) {
   const auto before = tree.snapshot();
   auto help = check(tree, {"--help"});
   EXPECT_EQ(help.status, 0);
-  EXPECT_EQ(help.out.rfind("usage: pfcheck [-C DIR] [--all] [--json] [--html FILE [--page-date YYYY-MM-DD]]\n", 0), 0u);
+  EXPECT_EQ(help.out.rfind("usage: pfcheck [-C DIR] [--all] [--json] [--html FILE [--page-date YYYY-MM-DD]] [--lang ru|en]\n", 0), 0u);
   auto version = check(tree, {"--version"});
   EXPECT_EQ(version.status, 0);
   EXPECT_EQ(version.out.rfind("pfcheck ", 0), 0u);

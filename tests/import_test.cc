@@ -407,6 +407,29 @@ TEST(ImportProgram, ARefusedLineWritesNothing) {
   EXPECT_FALSE(tree.exists("zarplata"));
 }
 
+// --lang ru: what is told of each file, its changes and its refusals in
+// Russian; the files written are the same bytes.
+TEST(ImportProgram, RussianTellsInRussian) {
+  RunFixture tree;
+  tree.writeFile("jan.csv", "5;1 500;;;;;;;;;;;;;\n");
+  tree.writeFile("feb.csv", "5;-1;;;;;;;;;;;;;\n");
+  const RunFixture::Result refused =
+      runImport(tree, {"--lang", "ru", "--month", "1", "jan.csv", "--month", "2", "feb.csv"});
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_EQ(refused.err, "feb.csv:1: столбец 2: отрицательная сумма\npfimport: ничего не записано\n");
+  EXPECT_FALSE(tree.exists("zarplata"));
+  const RunFixture::Result written = runImport(tree, {"--month", "1", "jan.csv", "--lang", "ru"});
+  EXPECT_EQ(written.status, 0) << written.err;
+  EXPECT_EQ(written.out,
+            "jan.csv: UTF-8, ячейки разделены точками с запятой; записано в zarplata/vedzar.1: 1 строка; пропущены 0 "
+            "заголовков и 0 итогов\n"
+            "jan.csv:1: столбец 2: вместо 1 500 записано 1500.00\n");
+  EXPECT_EQ(tree.readFile("zarplata/vedzar.1"), "5,1500.00,0.00,0.00,,0.00,,,,0.00,0.00,0.00,,,,\r\n");
+  const RunFixture::Result wrong = runImport(tree, {"--lang", "ru", "--month", "13", "jan.csv"});
+  EXPECT_EQ(wrong.status, 64);
+  EXPECT_TRUE(wrong.err.starts_with("pfimport: неверный аргумент «13»\nзапуск: pfimport ")) << wrong.err;
+}
+
 // The list fixed where it stands: its two-digit years written in full, the
 // old bytes kept as cpisok.orig, which a second import leaves as it is.
 TEST(ImportProgram, ImportsAnInputInPlaceKeepingTheOldFile) {

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "system/language.h"
+
 namespace {
 
 std::size_t occurrences(const std::string& text, const std::string& what) {
@@ -207,6 +209,46 @@ TEST(ReviewPage, TheChartHasRoundAxisValuesAndALegend) {
   const std::string chart = html.substr(svg, html.find("</svg>", svg) - svg);
   EXPECT_NE(chart.find(">first amounts</text>"), std::string::npos);
   EXPECT_NE(chart.find(">second amounts</text>"), std::string::npos);
+}
+
+// Russian: the page says so to the browser, and its headings, labels and
+// months are Russian.
+TEST(ReviewPage, RussianHasItsLanguageAndRussianWords) {
+  ReviewPage page;
+  page.date = "2002-01-15";
+  page.listed = 2;
+  page.reported = 1;
+  page.errors = 1;
+  page.warnings = 2;
+  page.notes = 5;
+  ReviewPerson person;
+  person.ordinal = 1;
+  person.paid[0] = true;
+  person.inPeriod[0] = true;
+  person.firstAmounts[0] = 100;
+  person.secondAmounts[0] = 14;
+  page.persons.push_back(person);
+  page.totalFirst[0] = 100;
+  page.totalSecond[0] = 14;
+  setTextLanguage(Language::kRussian);
+  const std::string html = writeReviewPage(page);
+  setTextLanguage(Language::kEnglish);
+  EXPECT_TRUE(html.starts_with("<!DOCTYPE html>\n<html lang=\"ru\">"));
+  for (const char* words :
+       {"<title>Проверка отчёта за 2001 год</title>",
+        "<p>Составлено pfcheck 2002-01-15 по файлам, перечисленным ниже, до сдачи отчёта.</p>",
+        "<p id=\"counts\">Люди: в списке 2, в отчёте 1, не вошли 1. Замечания: 1 ошибка, 2 предупреждения, 5 "
+        "примечаний.</p>",
+        "<h2>Люди и месяцы</h2>", "<th>таб. номер</th>", "<th class=\"amount\">янв</th>",
+        "<td class=\"cell paid\" title=\"вторые суммы 14.00\">100.00</td>",
+        "<th colspan=\"6\">итоги месяца: первая, вторая</th>", "<h2>Месяцы</h2>", "<tr><th>дек</th>", "<tr><th>год</th>",
+        "<h2>Итоги по месяцам</h2>", "<title>янв первая 100.00</title>", "<h2>Входные файлы</h2>"}) {
+    EXPECT_NE(html.find(words), std::string::npos) << words;
+  }
+  for (const char* english : {"Persons", "Months", "Jan", ">year<", "amounts"}) {
+    EXPECT_EQ(html.find(english), std::string::npos) << english;
+  }
+  EXPECT_TRUE(writeReviewPage(page).starts_with("<!DOCTYPE html>\n<html lang=\"en\">"));
 }
 
 }  // namespace

@@ -105,6 +105,9 @@ RunFixture::Result RunFixture::runChild(const Options& options, const std::funct
     close(out[0]), close(out[1]), close(err[0]), close(err[1]);
     if (options.ignoredSignal > 0) std::signal(options.ignoredSignal, SIG_IGN);  // kept across exec
     if (chdir(dir_.c_str()) != 0) _exit(126);
+    // The programs speak English here, whatever the locale of the tests;
+    // a test asks for Russian with --lang ru.
+    setenv("LC_ALL", "C", 1);
     if (options.fileSizeLimit > 0) {
       rlimit limit{static_cast<rlim_t>(options.fileSizeLimit), static_cast<rlim_t>(options.fileSizeLimit)};
       if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(125);

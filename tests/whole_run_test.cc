@@ -750,13 +750,17 @@ TEST(WholeRun, TheCommandLineRunsOnlyWithoutArgumentsOrWithAFolder) {
     std::string outStart, errStart;
   };
   const Case cases[] = {
-      {{"--help"}, 0, "usage: pfreport [-C DIR]\n", ""},
-      {{"-h"}, 0, "usage: pfreport [-C DIR]\n", ""},
+      {{"--help"}, 0, "usage: pfreport [-C DIR] [--lang ru|en]\n", ""},
+      {{"-h"}, 0, "usage: pfreport [-C DIR] [--lang ru|en]\n", ""},
       {{"--version"}, 0, "pfreport " PFREPORT_VERSION "\n", ""},
-      {{"--frobnicate"}, 64, "", "pfreport: unknown argument '--frobnicate'\nusage: pfreport [-C DIR]\n"},
-      {{"--"}, 64, "", "pfreport: unknown argument '--'\nusage: pfreport [-C DIR]\n"},
-      {{"out.txt"}, 64, "", "pfreport: unknown argument 'out.txt'\nusage: pfreport [-C DIR]\n"},
-      {{"-C"}, 64, "", "pfreport: unknown argument '-C without a folder'\nusage: pfreport [-C DIR]\n"},
+      {{"--frobnicate"}, 64, "", "pfreport: unknown argument '--frobnicate'\nusage: pfreport [-C DIR] [--lang ru|en]\n"},
+      {{"--"}, 64, "", "pfreport: unknown argument '--'\nusage: pfreport [-C DIR] [--lang ru|en]\n"},
+      {{"out.txt"}, 64, "", "pfreport: unknown argument 'out.txt'\nusage: pfreport [-C DIR] [--lang ru|en]\n"},
+      {{"-C"}, 64, "", "pfreport: unknown argument '-C without a folder'\nusage: pfreport [-C DIR] [--lang ru|en]\n"},
+      {{"--lang", "de"}, 64, "", "pfreport: unknown argument '--lang takes ru or en'\nusage: pfreport [-C DIR]"},
+      {{"--lang"}, 64, "", "pfreport: unknown argument '--lang takes ru or en'\nusage: pfreport [-C DIR]"},
+      {{"--lang", "ru", "-x"}, 64, "", "pfreport: неизвестный аргумент «-x»\nзапуск: pfreport [-C ПАПКА]"},
+      {{"-h", "--lang", "ru"}, 0, "запуск: pfreport [-C ПАПКА] [--lang ru|en]\n", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.arguments[0]);
@@ -785,6 +789,49 @@ TEST(WholeRun, TheCommandLineRunsOnlyWithoutArgumentsOrWithAFolder) {
   auto missing = elsewhere.run({.arguments = {"-C", tree.path("nowhere")}});
   EXPECT_EQ(missing.status, 1);
   EXPECT_EQ(missing.err, "pfreport: cannot work in " + tree.path("nowhere") + ": No such file or directory\n");
+}
+
+// Russian changes the hints and nothing else: the progress on standard
+// output and both files are the same bytes as in English.
+TEST(WholeRun, RussianTellsTheHintsInRussianAndWritesTheSameBytes) {
+  RunFixture english, russian;
+  for (RunFixture* tree : {&english, &russian}) {
+    tree->writeFile(kListPath, listLine("15", "Иванов", "Иван", "Петрович", "112-233-445 95") +
+                                   listLine("27", "Петрова", "Мария", "Сергеевна", "123-456-789 01"));
+    tree->writeFile("zarplata/vedzar.1", dosText("15,1000.50,0,0,0,0,0,0,0,0,0,0,0,0,0,\n"
+                                                 "99,200,0,0,0,0,0,0,0,0,0,0,0,0,0,\n"
+                                                 "98,300,0,0,0,0,0,0,0,0,0,0,0,0,0,\n"));
+    for (int month = 2; month <= 12; ++month) tree->writeFile("zarplata/vedzar." + std::to_string(month), "");
+  }
+  auto inEnglish = english.run({.arguments = {"--lang", "en"}});
+  auto inRussian = russian.run({.arguments = {"--lang", "ru"}});
+  EXPECT_EQ(inRussian.status, 0);
+  EXPECT_EQ(inRussian.out, inEnglish.out);
+  EXPECT_EQ(russian.readFile("out.txt"), english.readFile("out.txt"));
+  EXPECT_EQ(russian.readFile("hand.txt"), english.readFile("hand.txt"));
+  EXPECT_EQ(inEnglish.err,
+            "pfreport: 2 rows with amounts matched no person in the list; run pfcheck for details\n"
+            "pfreport: out.txt carries the built-in employer 012-345-678901; name yours in pfreport.toml (see the "
+            "README)\n");
+  EXPECT_EQ(inRussian.err,
+            "pfreport: строк с суммами, табельный номер которых не найден в списке: 2; подробности покажет pfcheck\n"
+            "pfreport: в out.txt записан встроенный страхователь 012-345-678901; укажите своего в pfreport.toml "
+            "(см. README.ru.md)\n");
+  // A failure, in Russian.
+  RunFixture broken;
+  broken.writeFile(kListPath, "");
+  broken.makeDir("zarplata/vedzar.3");
+  auto failed = broken.run({.arguments = {"--lang", "ru"}});
+  EXPECT_EQ(failed.status, 1);
+  EXPECT_EQ(failed.err,
+            "pfreport: не удаётся открыть zarplata/vedzar.3: это папка\n"
+            "pfreport: ведомостей не было и созданы пустыми: 2; подробности покажет pfcheck\n");
+  // A settings problem, at its file and line.
+  broken.writeFile("pfreport.toml", "[employer]\nregistration = \"087-654-321000\"\nname = \"ЗАО ВОСХОД\"\n[pack]\n"
+                                    "number = 3\ndate = \"15/01/2002\"\nsignature = 1\n");
+  auto unsettled = broken.run({.arguments = {"--lang", "ru"}});
+  EXPECT_EQ(unsettled.status, 1);
+  EXPECT_EQ(unsettled.err, "pfreport.toml:7: неизвестный ключ «signature» в [pack]\n");
 }
 
 // 250 persons, all reported; key 250 is credited 30 times, in several rows a month.

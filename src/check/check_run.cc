@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "check/check_texts.h"
 #include "check/file_facts.h"
 #include "check/comma_counts.h"
 #include "check/findings.h"
@@ -37,10 +38,13 @@
 #include "system/drive_path.h"
 #include "system/file.h"
 #include "system/folder.h"
+#include "system/language.h"
 #include "system/local_date.h"
 #include "system/replacement_file.h"
 
 namespace {
+
+using namespace check_texts;
 
 // Where the console of the phases goes: nowhere.
 class NullSink : public ByteSink {
@@ -57,11 +61,6 @@ void say(std::FILE* out, const char* format, Values... values) {
   } else {
     std::fprintf(out, format, values...);
   }
-}
-
-// "1 line", "2 lines".
-std::string count(std::uint64_t number, const char* noun) {
-  return std::to_string(number) + " " + noun + (number == 1 ? "" : "s");
 }
 
 std::string money(double value) {
@@ -126,21 +125,21 @@ bool roundedInReport(float amount) {
 std::string causeText(Rule cause) {
   switch (cause) {
     case Rule::kQuotedCell:
-      return ": a quoted cell holds a comma, which the reading takes as a separator, so the later fields moved";
+      return tr(kCauseQuotedCell);
     case Rule::kNameHasQuotes:
-      return ": the reading keeps quotes as part of the name";
+      return tr(kCauseNameHasQuotes);
     case Rule::kNameHasBlanks:
-      return ": the reading keeps blanks at the ends of a name";
+      return tr(kCauseNameHasBlanks);
     case Rule::kDecimalComma:
-      return ": a decimal comma is read as a separator, so the later columns moved";
+      return tr(kCauseDecimalComma);
     case Rule::kThousandsBlank:
-      return ": a blank between thousands ends the number";
+      return tr(kCauseThousandsBlank);
     case Rule::kCurrencyWord:
-      return ": a currency word after a number ends it, and is read as the next column";
+      return tr(kCauseCurrencyWord);
     case Rule::kAmountNotRead:
-      return ": an amount that begins with a blank, a sign or a point is skipped";
+      return tr(kCauseAmountNotRead);
     case Rule::kColumnShift:
-      return ": a column did not end at its comma, so the later columns moved";
+      return tr(kCauseColumnShift);
     default:
       return "";
   }
@@ -149,13 +148,13 @@ std::string causeText(Rule cause) {
 const char* reasonOf(Selection selection) {
   switch (selection) {
     case Selection::kReported:
-      return "reported";
+      return tr(kReported);
     case Selection::kNoInsuranceNumber:
-      return "no insurance number";
+      return tr(kWithoutInsuranceNumber);
     case Selection::kHiredAfterYear:
-      return "hired after 31.12.2001";
+      return tr(kHiredAfter2001);
     case Selection::kLeftBeforeYear:
-      return "left on or before 31.12.2000";
+      return tr(kLeftBefore2001);
   }
   return "";
 }
@@ -258,47 +257,42 @@ class CheckObserver {
       unreportedByKey_.try_emplace(record.personKey, index);
     }
     const About about(readSide_, index, 0);
-    const std::string who = "key " + std::to_string(record.personKey) + " (" + nameOf(record.name) + ")";
+    const std::string who = fill(kWho, {std::to_string(record.personKey), nameOf(record.name)});
     switch (e.selection) {
       case Selection::kReported:
         break;
       case Selection::kNoInsuranceNumber:
-        add(0, line, Rule::kNoInsuranceNumber, who + " has no insurance number: the person is left out of the report");
+        add(0, line, Rule::kNoInsuranceNumber, fill(kHasNoInsuranceNumber, {who}));
         break;
       case Selection::kHiredAfterYear:
-        add(0, line, Rule::kHiredAfterYear, who + " was hired on " + dateOf(record.employedFrom) + ", after 2001: not reported");
+        add(0, line, Rule::kHiredAfterYear, fill(kHiredOn, {who, dateOf(record.employedFrom)}));
         break;
       case Selection::kLeftBeforeYear:
         add(0, line, Rule::kLeftBeforeYear,
-            who + " left on " + dateOf(record.employedUntil) + ", before 2001: not reported");
+            fill(kLeftOn, {who, dateOf(record.employedUntil)}));
         break;
     }
     if (e.keyBase != 10) {
       add(0, line, e.keyBase == 8 ? Rule::kOctalKey : Rule::kHexadecimalKey,
-          "the key is written with a leading " + std::string(e.keyBase == 8 ? "0, so it is read as octal" : "0x, so it is read as hexadecimal") +
-              ": " + std::to_string(record.personKey));
+          fill(e.keyBase == 8 ? kListKeyOctal : kListKeyHexadecimal, {std::to_string(record.personKey)}));
     }
     bool shaped = false;  // the line's fields moved: told once, as its shape
     for (const char* part : {record.name.surname, record.name.firstName, record.name.patronymic}) {
       if (std::strchr(part, '\n') != nullptr) {
         shaped = true;
-        add(0, line, Rule::kLineEndInName, "a line end was read into the name \"" + text(part) +
-                                          "\": the line has too few fields, and the next line is read into this one");
+        add(0, line, Rule::kLineEndInName, fill(kLineEndInName, {text(part)}));
         break;
       }
     }
     if (std::strlen(record.name.surname) == sizeof record.name.surname - 1) {
       shaped = true;
-      add(0, line, Rule::kLongSurname,
-          "the surname fills all 39 bytes: a longer one is cut, and its rest is read as the following fields");
+      add(0, line, Rule::kLongSurname, tr(kLongSurname));
     }
     if (e.endOffset > e.offset && lines_[0].lineOf(e.endOffset - 1) > line &&
         std::strchr(record.name.surname, '\n') == nullptr && std::strchr(record.name.firstName, '\n') == nullptr &&
         std::strchr(record.name.patronymic, '\n') == nullptr) {
       shaped = true;
-      add(0, line, Rule::kLineTookNextLine,
-          "the line has fewer than 25 fields: its last fields are taken from the next line, which is not read as a "
-          "person of its own");
+      add(0, line, Rule::kLineTookNextLine, tr(kLineTookNextLine));
     }
     // On a line whose read failed, the fields after the failure are empty;
     // the end of the list is told, not each empty field.
@@ -307,13 +301,13 @@ class CheckObserver {
     // A value the report writes otherwise than the line means is told once;
     // the warnings about its form would only repeat it.
     const bool told = plain != nullptr && compareListLine(e, line, *plain, shaped);
-    auto calendar = [&](const char* which, const CalendarDate& date) {
+    auto calendar = [&](const Text& which, const CalendarDate& date) {
       if (!isCalendarDate(date)) {
-        add(0, line, Rule::kNotADate, std::string(which) + " " + dateOf(date) + " is no calendar date");
+        add(0, line, Rule::kNotADate, fill(kNoCalendarDate, {tr(which), dateOf(date)}));
       }
     };
-    if (record.employedUntilPresent != 0 && !told) calendar("the end of employment", record.employedUntil);
-    if (record.employedFromPresent != 0 && !told) calendar("the start of employment", record.employedFrom);
+    if (record.employedUntilPresent != 0 && !told) calendar(kEndOfEmployment, record.employedUntil);
+    if (record.employedFromPresent != 0 && !told) calendar(kStartOfEmployment, record.employedFrom);
     if (record.insuranceNumber.present != 0 && !told) {
       int expected = 0;
       switch (checkInsuranceNumber(record.insuranceNumber, expected)) {
@@ -325,8 +319,8 @@ class CheckObserver {
           char check[8];
           std::snprintf(check, sizeof check, "%02d", expected);
           add(0, line, Rule::kCheckNumber,
-              "the insurance number " + insuranceOf(record.insuranceNumber) + " has the check number " +
-                  text(record.insuranceNumber.checkGroup) + "; its digits give " + check);
+              fill(kWrongCheckNumber,
+                   {insuranceOf(record.insuranceNumber), text(record.insuranceNumber.checkGroup), check}));
           break;
         }
       }
@@ -334,13 +328,12 @@ class CheckObserver {
     if (e.selection != Selection::kReported) return;
     if (auto [first, added] = keys_.try_emplace(record.personKey, line); !added) {
       add(0, line, Rule::kDuplicateKey,
-          "key " + std::to_string(record.personKey) + " is also the key of line " + std::to_string(first->second) +
-              ": every row with it goes to that person, none to " + nameOf(record.name));
+          fill(kDuplicateKey, {std::to_string(record.personKey), std::to_string(first->second), nameOf(record.name)}));
     }
     const std::string number = insuranceOf(record.insuranceNumber);
     if (auto [first, added] = numbers_.try_emplace(number, line); !added) {
       add(0, line, Rule::kDuplicateInsuranceNumber,
-          "the insurance number " + number + " is also that of line " + std::to_string(first->second));
+          fill(kDuplicateInsuranceNumber, {number, std::to_string(first->second)}));
     }
   }
 
@@ -354,7 +347,6 @@ class CheckObserver {
     lookups_.back().meantReported = meant.selection == Selection::kReported;
     meantOwners_.add(meant.key, listed_.size() - 1);
     if (shaped) return false;
-    const char* kParts[] = {"surname", "first name", "patronymic"};
     const char* kept[] = {record.name.surname, record.name.firstName, record.name.patronymic};
     bool mixed = false;
     if (e.selection == Selection::kReported) {
@@ -368,9 +360,7 @@ class CheckObserver {
                            : quoted                                ? Rule::kNameHasQuotes
                            : meant.nameChanges[part].blanksTrimmed ? Rule::kNameHasBlanks
                                                                    : Rule::kQuotedCell;
-        add(0, line, cause,
-            std::string("the ") + kParts[part] + " is written «" + written + "» in the report where «" +
-                meant.name[part] + "» is meant" + causeText(cause));
+        add(0, line, cause, fill(kNameWritten, {tr(kNameParts[part]), written, meant.name[part], causeText(cause)}));
         return true;
       }
       if (meant.insuranceNumber) {
@@ -378,15 +368,13 @@ class CheckObserver {
         const std::string number = formatInsuranceDigits(*meant.insuranceNumber);
         if (written != number) {
           add(0, line, plain.quotedComma ? Rule::kQuotedCell : Rule::kInsuranceNumberDiffers,
-              "the insurance number is written \"" + written + "\" in the report where " + number + " is meant" +
-                  causeText(plain.quotedComma ? Rule::kQuotedCell : Rule::kInsuranceNumberDiffers));
+              fill(kInsuranceNumberWritten,
+                   {written, number, causeText(plain.quotedComma ? Rule::kQuotedCell : Rule::kInsuranceNumberDiffers)}));
           return true;
         }
       }
       if (mixed) {
-        add(0, line, Rule::kMixedScriptName,
-            "the name " + nameOf(record.name) + " mixes Latin and Cyrillic letters (a Latin o, a, e, c or p for the "
-            "Cyrillic one?): the report writes it so, and the fund will not find the person");
+        add(0, line, Rule::kMixedScriptName, fill(kMixedScripts, {nameOf(record.name)}));
       }
     }
     // The dates, by what they do: who is reported, and the insured period.
@@ -399,16 +387,15 @@ class CheckObserver {
     if (sameSelection && samePeriod) return false;
     std::string consequence;
     if (!sameSelection && e.selection != Selection::kReported) {
-      consequence = "the person is left out of the report (" + std::string(reasonOf(e.selection)) + ")";
+      consequence = fill(kLeftOutOfReport, {reasonOf(e.selection)});
     } else if (!sameSelection) {
-      consequence = "the person is reported, though the line says " + std::string(reasonOf(meant.selection));
+      consequence = fill(kReportedThough, {reasonOf(meant.selection)});
     } else {
-      consequence = "the insured period is written " + dateOf(period.insuredPeriod.periodStart) + " – " +
-                    dateOf(period.insuredPeriod.periodEnd) + " where " + dateOf(meant.periodStart) + " – " +
-                    dateOf(meant.periodEnd) + " is meant";
+      consequence = fill(kPeriodWritten, {dateOf(period.insuredPeriod.periodStart), dateOf(period.insuredPeriod.periodEnd),
+                                          dateOf(meant.periodStart), dateOf(meant.periodEnd)});
     }
     struct DateField {
-      const char* which;
+      const Text& which;
       std::size_t field;
       bool present;
       const CalendarDate& read;
@@ -416,9 +403,9 @@ class CheckObserver {
       const DateForm& form;
     };
     const DateField fields[] = {
-        {"the end of employment", kUntilField, record.employedUntilPresent != 0, record.employedUntil,
+        {kEndOfEmployment, kUntilField, record.employedUntilPresent != 0, record.employedUntil,
          meant.employedUntil, meant.untilForm},
-        {"the start of employment", kFromField, record.employedFromPresent != 0, record.employedFrom,
+        {kStartOfEmployment, kFromField, record.employedFromPresent != 0, record.employedFrom,
          meant.employedFrom, meant.fromForm},
     };
     for (const DateField& date : fields) {
@@ -433,10 +420,10 @@ class CheckObserver {
       } else if (date.form.twoDigitYear) {
         cause = Rule::kTwoDigitYear;
       }
-      const std::string read = date.present ? "read as " + dateOf(date.read) : "read as no date";
+      const std::string read = date.present ? fill(kReadAs, {dateOf(date.read)}) : tr(kReadAsNoDate);
       add(0, line, cause,
-          std::string(date.which) + " \"" + cell + "\" is " + read + (date.meant ? " where " + dateOf(*date.meant) + " is meant" : "") +
-              ": " + consequence);
+          fill(kDateRead, {tr(date.which), cell, read, date.meant ? fill(kWhereMeant, {dateOf(*date.meant)}) : "",
+                           consequence}));
       return true;
     }
     // Not the dates: whether there is an insurance number decides; else a
@@ -444,11 +431,13 @@ class CheckObserver {
     if (sameSelection || (record.insuranceNumber.present != 0) == meant.insuranceNumber.has_value()) return false;
     const std::string& cell = plain.cell(kInsuranceField);
     add(0, line, plain.quotedComma ? Rule::kQuotedCell : Rule::kInsuranceNumberDiffers,
-        "the insurance number \"" + cell + "\" is " +
-            (record.insuranceNumber.present != 0 ? "read as " + insuranceOf(record.insuranceNumber) : "read as none") +
-            (meant.insuranceNumber ? " where " + formatInsuranceDigits(*meant.insuranceNumber) + " is meant"
-                                   : ", though it is no insurance number of 11 digits") +
-            ": " + consequence + causeText(plain.quotedComma ? Rule::kQuotedCell : Rule::kInsuranceNumberDiffers));
+        fill(kInsuranceNumberRead,
+             {cell,
+              record.insuranceNumber.present != 0 ? fill(kReadAs, {insuranceOf(record.insuranceNumber)})
+                                                  : tr(kReadAsNone),
+              meant.insuranceNumber ? fill(kWhereMeant, {formatInsuranceDigits(*meant.insuranceNumber)})
+                                    : tr(kNoInsuranceDigits),
+              consequence, causeText(plain.quotedComma ? Rule::kQuotedCell : Rule::kInsuranceNumberDiffers)}));
     return true;
   }
 
@@ -529,9 +518,7 @@ class CheckObserver {
     const bool paying = plain != nullptr && plainKey(plain->cell(0)).has_value();
     if (!tookNextLine && e.commas >= 0 && paying) commaCounts_.add({line, e.commas, e.row});
     if (tookNextLine) {
-      add(file_, line, Rule::kRowTookNextLine,
-          "the row has fewer than 15 commas: it takes its last columns from the next line, which is not read as a row "
-          "of its own");
+      add(file_, line, Rule::kRowTookNextLine, tr(kRowTookNextLine));
     } else if (!paying) {
     } else if (!sameAmount(e.row.amountA, meant.amountA) || !sameAmount(e.row.amountB, meant.amountB)) {
       // The amounts differ: told once, with the likeliest cause.
@@ -550,31 +537,27 @@ class CheckObserver {
         cause = Rule::kColumnShift;
       }
       if (wanted(file_, cause)) {
-        const std::string meantAmounts = money(meant.amountA / 100.0) + " and " + money(meant.amountB / 100.0);
+        const std::string meantAmounts = fill(kBoth, {money(meant.amountA / 100.0), money(meant.amountB / 100.0)});
         if (meant.unclearColumn != 0) {
           add(file_, line, cause,
-              "column " + std::to_string(meant.unclearColumn) + " holds «" + meant.unclearCell +
-                  (meant.unclearNegative ? "», a negative amount" : "», which is no amount of at most two decimals") +
-                  ": the row is read as " + money(e.row.amountA) +
-                  " and " + money(e.row.amountB) + causeText(cause));
+              fill(kUnclearColumn, {std::to_string(meant.unclearColumn), meant.unclearCell,
+                                    tr(meant.unclearNegative ? kNegativeAmount : kNoAmount), money(e.row.amountA),
+                                    money(e.row.amountB), causeText(cause)}));
         } else {
           add(file_, line, cause,
-              "the row is read as " + money(e.row.amountA) + " and " + money(e.row.amountB) + " where it says " +
-                  meantAmounts + causeText(cause));
+              fill(kRowReadAs, {money(e.row.amountA), money(e.row.amountB), meantAmounts, causeText(cause)}));
         }
       }
     } else if ((!shifts_.empty() || !skipped_.empty()) && wanted(file_, Rule::kShapeReadAsMeant)) {
       const int column = !shifts_.empty() ? shifts_.front().column : skipped_.front().column;
       add(file_, line, Rule::kShapeReadAsMeant,
-          "column " + std::to_string(column) + " is not a plain amount closed by its comma, but the row's amounts, " +
-              money(e.row.amountA) + " and " + money(e.row.amountB) + ", are read as written");
+          fill(kShapeReadAsMeant, {std::to_string(column), money(e.row.amountA), money(e.row.amountB)}));
     }
     shifts_.clear();
     skipped_.clear();
     if (e.keyBase != 10) {
       add(file_, line, e.keyBase == 8 ? Rule::kOctalKey : Rule::kHexadecimalKey,
-          std::string("the key is written with a leading ") + (e.keyBase == 8 ? "0 and read as octal" : "0x and read as hexadecimal") +
-              ": " + std::to_string(e.row.personKey));
+          fill(e.keyBase == 8 ? kSheetKeyOctal : kSheetKeyHexadecimal, {std::to_string(e.row.personKey)}));
     }
   }
 
@@ -609,8 +592,7 @@ class CheckObserver {
     if (!tell || !wanted(file_, Rule::kRowNotRead)) return;
     const About about(readSide_, person, month_);
     add(file_, row.line, Rule::kRowNotRead,
-        "this line is never read as a row (the row before took it as its columns): " + nameOf(listed_[person].name) +
-            "'s " + money(meant.amountA / 100.0) + " and " + money(meant.amountB / 100.0) + " are left out of the report");
+        fill(kRowNotRead, {nameOf(listed_[person].name), money(meant.amountA / 100.0), money(meant.amountB / 100.0)}));
   }
 
   // The list line whose person a plainly read key names: the first with it.
@@ -659,20 +641,18 @@ class CheckObserver {
       otherPersonNamed(read, credited);
     } else if (wanted(creditSide_, credit_.file, Rule::kCreditedToAnotherPerson)) {
       const std::string meant = read.meantPerson == Finding::kNobody
-                                    ? "nobody in the list"
-                                    : nameOf(listed_[read.meantPerson].name) + " (list line " +
-                                          std::to_string(listed_[read.meantPerson].line) + ")";
+                                    ? std::string(tr(kNobodyInList))
+                                    : fill(kPersonOfLine, {nameOf(listed_[read.meantPerson].name),
+                                                           std::to_string(listed_[read.meantPerson].line)});
       add(creditSide_, credit_.file, read.line, Rule::kCreditedToAnotherPerson,
-          "the row is credited to " + nameOf(person.name) + " (list line " + std::to_string(person.line) +
-              "), whose key is read as " + std::to_string(read.row.personKey) + ", where its key names " + meant);
+          fill(kCreditedTo, {nameOf(person.name), std::to_string(person.line), std::to_string(read.row.personKey), meant}));
     }
     for (float amount : {e.credit.entry.amountA, e.credit.entry.amountB}) {
       if (!roundedInReport(amount) || !wanted(creditSide_, credit_.file, Rule::kAmountRounded)) continue;
       char form[kAmountFormMaxSize + 1];
       form[formatAmount(amount, form)] = 0;
       add(creditSide_, credit_.file, credit_.notes->rows[e.row].line, Rule::kAmountRounded,
-          "the amount " + money(amount) + " of " + nameOf(person.name) + " for month " +
-              std::to_string(credit_.month) + " is written " + form + " in the report, which has six significant digits");
+          fill(kAmountRounded, {money(amount), nameOf(person.name), std::to_string(credit_.month), form}));
     }
   }
 
@@ -681,10 +661,8 @@ class CheckObserver {
   void otherPersonNamed(const ReadRow& read, std::size_t credited) {
     if (read.namedPerson == Finding::kNobody || !wanted(creditSide_, credit_.file, Rule::kKeyNamesOtherPerson)) return;
     add(creditSide_, credit_.file, read.line, Rule::kKeyNamesOtherPerson,
-        "the row's key " + std::to_string(read.row.personKey) + " is " + nameOf(listed_[credited].name) +
-            "'s, but its name column says \"" + read.otherName + "\", like " +
-            nameOf(listed_[read.namedPerson].name) + " (list line " +
-            std::to_string(listed_[read.namedPerson].line) + "): is a digit of the key wrong?");
+        fill(kKeyNamesOther, {std::to_string(read.row.personKey), nameOf(listed_[credited].name), read.otherName,
+                              nameOf(listed_[read.namedPerson].name), std::to_string(listed_[read.namedPerson].line)}));
   }
 
   void on(const RowLeftOut& e) {
@@ -692,25 +670,23 @@ class CheckObserver {
     const SheetRow& row = read.row;
     const About about(creditSide_, row.personKey, credit_.month);
     if (row.amountA == 0.0f && row.amountB == 0.0f) return;
-    auto amounts = [&] { return money(row.amountA) + " and " + money(row.amountB) + " are left out of the report"; };
+    auto amounts = [&] { return fill(kAmountsLeftOut, {money(row.amountA), money(row.amountB)}); };
     if (e.reason == RowLeftOut::Reason::kNoFirstAmount) {
       if (!wanted(creditSide_, credit_.file, Rule::kNoFirstAmount)) return;
-      add(creditSide_, credit_.file, read.line, Rule::kNoFirstAmount,
-          "the row's first amount is 0, so it is credited nothing: " + money(row.amountB) +
-              " of the second amount is left out of the report");
+      add(creditSide_, credit_.file, read.line, Rule::kNoFirstAmount, fill(kNoFirstAmount, {money(row.amountB)}));
       return;
     }
     if (auto found = unreportedByKey_.find(row.personKey); found != unreportedByKey_.end()) {
       if (!wanted(creditSide_, credit_.file, Rule::kRowOfUnreportedPerson)) return;
       const ListedPerson& person = listed_[found->second];
       add(creditSide_, credit_.file, read.line, Rule::kRowOfUnreportedPerson,
-          "key " + std::to_string(row.personKey) + " is " + nameOf(person.name) + " (list line " +
-              std::to_string(person.line) + "), who is not reported (" + reasonOf(person.selection) + "): " + amounts());
+          fill(kKeyOfUnreported, {std::to_string(row.personKey), nameOf(person.name), std::to_string(person.line),
+                                  reasonOf(person.selection), amounts()}));
       return;
     }
     if (!wanted(creditSide_, credit_.file, Rule::kUnmatchedKey)) return;
     add(creditSide_, credit_.file, read.line, Rule::kUnmatchedKey,
-        "key " + std::to_string(row.personKey) + " matches no person in the list: " + amounts());
+        fill(kKeyMatchesNobody, {std::to_string(row.personKey), amounts()}));
   }
 
   void on(const SheetEnded& e) {
@@ -722,10 +698,8 @@ class CheckObserver {
     commaCounts_.eachUnusual([&](int usual, const CommaCounts::Row* row) {
       if (row == nullptr) return findings_.count(file_, Rule::kCommaCount);
       add(file_, row->line, Rule::kCommaCount,
-          "the row has " + count(static_cast<std::uint64_t>(row->commas), "comma") + " where the sheet's rows have " +
-              std::to_string(usual) + " (a decimal comma, 12,50, or a comma in a field?): its later columns moved; it "
-              "was read as key " + std::to_string(row->read.personKey) + " with " + money(row->read.amountA) + " and " +
-              money(row->read.amountB));
+          fill(kCommaCount, {counted(static_cast<std::uint64_t>(row->commas), kCommas), std::to_string(usual),
+                             std::to_string(row->read.personKey), money(row->read.amountA), money(row->read.amountB)}));
     });
     commaCounts_.clear();
     // The lines after the last row read: what they meant to pay is lost.
@@ -755,20 +729,20 @@ class CheckObserver {
       const LineIndex& lines = lines_[end.file];
       const std::uint64_t line = lines.lineOf(end.offset);
       const std::uint64_t unread = lines.linesFrom(end.offset);
-      const std::string never = count(unread, "line") + " from here " + (unread == 1 ? "is" : "are") + " never read";
+      const std::string never =
+          fill(kNeverRead, {std::to_string(unread), nounFor(unread, kLines), unread == 1 ? "is" : "are"});
       if (end.file == 0) {
         add(0, line, Rule::kListEndedEarly,
-            "the list ends here: this line does not begin with a number (a heading, a letter, a blank field, or a "
-            "line shifted by the one before); " + never);
+            fill(kListEnds, {never}));
       } else if (!end.lost) {
         add(end.file, line, Rule::kTotalLine,
-            "reading the sheet stops here, at a line that is not a row (a total?); no line after it pays anybody");
+            tr(kTotalLine));
       } else if (end.heading) {
         add(end.file, line, Rule::kSheetHeading,
-            "the first line is not a row (a heading?): the whole sheet, " + count(unread, "line") + ", is never read");
+            fill(kSheetHeading, {counted(unread, kLines)}));
       } else {
         add(end.file, line, Rule::kSheetEndedEarly,
-            "reading the sheet stops here (a key that is not a number, or a number of 20 characters or more): " + never);
+            fill(kSheetEnded, {never}));
       }
     }
     ended_.clear();
@@ -917,7 +891,7 @@ int writePage(const std::string& file, const std::string& html, const std::vecto
               std::FILE* errors) {
   if (file == "-") {
     if (std::fwrite(html.data(), 1, html.size(), stdout) != html.size() || std::fflush(stdout) != 0) {
-      std::fprintf(errors, "pfcheck: cannot write the review page to standard output\n");
+      std::fputs(tr(kPageToOutput), errors);
       return 2;
     }
     return 0;
@@ -925,7 +899,7 @@ int writePage(const std::string& file, const std::string& html, const std::vecto
   const std::string target = canonical(file);
   for (const std::string& path : taken) {
     if (!path.empty() && canonical(path) == target) {
-      std::fprintf(errors, "pfcheck: will not write the review page to %s: it is %s\n", file.c_str(), path.c_str());
+      std::fputs(fill(kPageOverInput, {file, path}).c_str(), errors);
       return 2;
     }
   }
@@ -939,7 +913,7 @@ int writePage(const std::string& file, const std::string& html, const std::vecto
   }
   if (error == 0) error = page.commit();
   if (error != 0) {
-    std::fprintf(errors, "pfcheck: cannot write %s: %s\n", file.c_str(), errorText(error));
+    std::fputs(fill(kCannotWrite, {file, errorText(error)}).c_str(), errors);
     return 2;
   }
   return 0;
@@ -992,8 +966,6 @@ Rule ruleOf(Failure::Kind kind) {
   }
 }
 
-constexpr const char* kMonths[] = {"",     "January", "February",  "March",   "April",    "May",     "June",
-                                   "July", "August",  "September", "October", "November", "December"};
 
 }  // namespace
 
@@ -1025,13 +997,12 @@ int runCheck(const CheckOptions& options, std::FILE* out, std::FILE* errors) {
   if (failure) {
     std::size_t file = std::find(paths.begin(), paths.end(), failure.path) - paths.begin();
     if (file == paths.size()) paths.push_back(failure.path);
-    observer.add(file, failure.line, ruleOf(failure.kind), failureText(failure) + ": pfreport stops with status " +
-                                                                  std::to_string(failureStatus(failure)));
+    observer.add(file, failure.line, ruleOf(failure.kind),
+                 fill(kStops, {failureText(failure), std::to_string(failureStatus(failure))}));
   }
   if (run.settingsRead && !run.settings.fromFile) {
     observer.add(kSettingsFile, 0, Rule::kNoSettings,
-                 "there is no settings file: out.txt carries the built-in employer " + run.settings.employer.registration +
-                     " " + utf8FromCp866(run.settings.employer.name) + "; name yours in pfreport.toml");
+                 fill(kNoSettings, {run.settings.employer.registration, utf8FromCp866(run.settings.employer.name)}));
   }
   if (run.settings.fromFile) readFileFacts(run.settings.path, facts[kSettingsFile]);
 
@@ -1039,34 +1010,33 @@ int runCheck(const CheckOptions& options, std::FILE* out, std::FILE* errors) {
   for (std::size_t file = 0; file < run.inputs.size(); ++file) {
     if (run.inputs[file].missing) {
       if (file == 0) {
-        observer.add(0, 0, Rule::kMissingList, "the list does not exist: pfreport creates it empty and reports nobody");
+        observer.add(0, 0, Rule::kMissingList, tr(kMissingList));
         continue;
       }
       observer.add(file, 0, Rule::kMissingSheet,
-                   std::string("the sheet does not exist: pfreport creates it empty; no rows for ") + kMonths[file]);
+                   fill(kMissingSheet, {tr(kMonthNames[file])}));
       if (file <= 9) {
         InputFile padded;
         FileFacts paddedFacts;
         if (!settleInput("\\zarplata\\vedzar.0" + std::to_string(file), padded) &&
             readFileFacts(padded.path, paddedFacts) == 0 && paddedFacts.exists) {
           observer.add(file, 0, Rule::kLeadingZeroSheet,
-                       padded.path + " is never read: the sheets are named vedzar.1 to vedzar.12, without a leading 0");
+                       fill(kLeadingZeroSheet, {padded.path}));
         }
       }
       continue;
     }
     if (!facts[file].exists || (failure && failure.path == paths[file])) continue;  // the run stopped at it
     if (file > 0 && facts[file].size == 0) {
-      observer.add(file, 0, Rule::kEmptySheet, "the sheet is empty: no rows for this month");
+      observer.add(file, 0, Rule::kEmptySheet, tr(kEmptySheet));
     }
     if (facts[file].looksUtf8 || facts[file].looksWindows1251) {
       observer.add(file, 0, Rule::kNotCp866,
-                   std::string("the file looks like ") + (facts[file].looksUtf8 ? "UTF-8" : "Windows-1251") +
-                       ", not CP866: its names are written garbled; convert it to CP866 first");
+                   fill(kNotCp866, {facts[file].looksUtf8 ? "UTF-8" : "Windows-1251"}));
     }
     if (facts[file].semicolonSeparated) {
       observer.add(file, 0, Rule::kSemicolons,
-                   "the fields are separated by semicolons (a spreadsheet export?), but only commas separate them here");
+                   tr(kSemicolons));
     }
   }
 
@@ -1077,16 +1047,16 @@ int runCheck(const CheckOptions& options, std::FILE* out, std::FILE* errors) {
   // The summary.
   const std::size_t counts[3] = {findings.total(Severity::kError), findings.total(Severity::kWarning),
                                  findings.total(Severity::kNote)};
-  say(text, "\nFiles:\n");
+  say(text, tr(kFilesHeading));
   for (std::size_t file = 0; file <= kSettingsFile; ++file) {
     if (file == kSettingsFile && !run.settings.fromFile) continue;
     if (file < kSettingsFile && file >= run.inputs.size()) {
-      say(text, "  %-24s not read: the run stops before it\n", paths[file].c_str());
+      say(text, tr(kFileNotRead), paths[file].c_str());
     } else if (facts[file].exists) {
-      say(text, "  %-24s %12llu bytes  sha256 %s\n", paths[file].c_str(),
+      say(text, tr(kFileFacts), paths[file].c_str(),
                    static_cast<unsigned long long>(facts[file].size), facts[file].sha256.c_str());
     } else {
-      say(text, "  %-24s does not exist\n", paths[file].c_str());
+      say(text, tr(kFileMissing), paths[file].c_str());
     }
   }
   std::vector<std::string> employerLines;  // the employer and pack lines out.txt carries, decoded
@@ -1101,27 +1071,26 @@ int runCheck(const CheckOptions& options, std::FILE* out, std::FILE* errors) {
       employerLines.push_back(utf8FromCp866(header.bytes.substr(at, end - at)));
       at = end + 2;
     }
-    say(text, "\nEmployer in out.txt%s:\n  %s\n  %s\n",
-                 run.settings.fromFile ? (" (from " + run.settings.path + ")").c_str() : " (built in)",
+    say(text, tr(kEmployer),
+                 run.settings.fromFile ? fill(kEmployerFrom, {run.settings.path}).c_str() : tr(kEmployerBuiltIn),
                  employerLines[0].c_str(), employerLines[1].c_str());
   } else {
-    say(text, "\nEmployer in out.txt: none, since pfreport stops before it writes out.txt\n");
+    say(text, tr(kNoEmployer));
   }
   std::size_t reasons[4] = {};
   for (const ListedPerson& person : observer.listed()) ++reasons[static_cast<int>(person.selection)];
   say(text,
-               "\nPersons: %zu in the list, %zu reported, %zu not reported (%zu without an insurance number, %zu hired "
-               "after 2001, %zu left before 2001)\n",
+               tr(kPersons),
                observer.listed().size(), reasons[0], observer.listed().size() - reasons[0], reasons[1], reasons[2],
                reasons[3]);
   // Each month's money: what the rows plainly pay the persons the list
   // plainly reports, what the report credits, and what of the first the
   // report does not carry to the person meant.
-  say(text, "\nMonth  rows read  credited  %27s  %27s  %27s\n", "meant: first, second",
-               "credited: first, second", "not carried: first, second");
+  say(text, fill(kMonthHeading, {padLeft(tr(kMeantColumns), 27), padLeft(tr(kCreditedColumns), 27),
+                                  padLeft(tr(kNotCarriedColumns), 27)}).c_str());
   MonthFacts year;
   auto monthLine = [&](const char* label, const MonthFacts& m) {
-    say(text, "%5s  %9llu  %8llu  %13s %13s  %13s %13s  %13s %13s\n", label,
+    say(text, "%5s  %9llu  %8llu  %13s %13s  %13s %13s  %13s %13s\n", padLeft(label, 5).c_str(),
                  static_cast<unsigned long long>(m.rowsRead), static_cast<unsigned long long>(m.rowsCredited),
                  money(m.meantA).c_str(), money(m.meantB).c_str(), money(m.creditedA).c_str(),
                  money(m.creditedB).c_str(), money(m.meantA - m.carriedA).c_str(),
@@ -1136,7 +1105,7 @@ int runCheck(const CheckOptions& options, std::FILE* out, std::FILE* errors) {
     year.creditedA += m.creditedA, year.creditedB += m.creditedB;
     year.carriedA += m.carriedA, year.carriedB += m.carriedB;
   }
-  monthLine("year", year);
+  monthLine(tr(kYear), year);
   // Whose money the report does not carry, the largest sums first.
   const double notCarried = year.meantA + year.meantB - year.carriedA - year.carriedB;
   if (notCarried >= 0.005) {
@@ -1146,18 +1115,18 @@ int runCheck(const CheckOptions& options, std::FILE* out, std::FILE* errors) {
       if (lost(line) >= 0.005) short_.push_back(line);
     }
     std::stable_sort(short_.begin(), short_.end(), [&](std::size_t a, std::size_t b) { return lost(a) > lost(b); });
-    say(text, "\nThe report does not carry %s of the %s the sheets plainly pay the persons reported",
+    say(text, tr(kNotCarried),
                  money(notCarried).c_str(), money(year.meantA + year.meantB).c_str());
     for (std::size_t i = 0; i < short_.size() && i < 5; ++i) {
       const ListedPerson& person = observer.listed()[short_[i]];
-      say(text, "%s %s (list line %llu) %s", i == 0 ? ":" : ";", nameOf(person.name).c_str(),
+      say(text, tr(kShortPerson), i == 0 ? ":" : ";", nameOf(person.name).c_str(),
                    static_cast<unsigned long long>(person.line), money(lost(short_[i])).c_str());
     }
-    if (short_.size() > 5) say(text, "; and %zu more", short_.size() - 5);
+    if (short_.size() > 5) say(text, tr(kAndMore), short_.size() - 5);
     say(text, "\n");
   }
-  say(text, "\n%s, %s, %s\n", count(counts[0], "error").c_str(), count(counts[1], "warning").c_str(),
-               count(counts[2], "note").c_str());
+  say(text, "\n%s, %s, %s\n", counted(counts[0], kErrors).c_str(), counted(counts[1], kWarnings).c_str(),
+               counted(counts[2], kNotes).c_str());
   if (options.json) {
     JsonReport report;
     report.paths = paths;

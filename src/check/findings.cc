@@ -5,6 +5,8 @@
 #include <tuple>
 #include <utility>
 
+#include "check/check_texts.h"
+
 void sortFindings(std::vector<Finding>& findings) {
   std::stable_sort(findings.begin(), findings.end(), [](const Finding& a, const Finding& b) {
     return std::tuple(a.file, a.line, a.stage) < std::tuple(b.file, b.line, b.stage);
@@ -47,14 +49,14 @@ void printFindings(const Findings& all, const std::vector<std::string>& paths, b
     if (every || count <= kShown) {
       if (finding.line > 0) {
         std::fprintf(out, "%s:%llu: %s: %s [%s]\n", path.c_str(), static_cast<unsigned long long>(finding.line),
-                     severityName(finding.severity), finding.text.c_str(), finding.code.c_str());
+                     severityWord(finding.severity), finding.text.c_str(), finding.code.c_str());
       } else {
-        std::fprintf(out, "%s: %s: %s [%s]\n", path.c_str(), severityName(finding.severity), finding.text.c_str(),
+        std::fprintf(out, "%s: %s: %s [%s]\n", path.c_str(), severityWord(finding.severity), finding.text.c_str(),
                      finding.code.c_str());
       }
     } else if (count == kShown + 1) {
-      std::fprintf(out, "%s: %s: %zu more like this; --all shows every one [%s]\n", path.c_str(),
-                   severityName(finding.severity), all.total(finding.file, finding.code) - kShown, finding.code.c_str());
+      std::fprintf(out, tr(check_texts::kMoreLikeThis), path.c_str(), severityWord(finding.severity),
+                   all.total(finding.file, finding.code) - kShown, finding.code.c_str());
     }
   }
 }

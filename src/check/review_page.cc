@@ -6,7 +6,11 @@
 #include <initializer_list>
 #include <string_view>
 
+#include "check/check_texts.h"
+
 namespace {
+
+using namespace check_texts;
 
 // The pieces one after the other. (Appending, where "text" + string at -O3
 // has g++ 12 warn of an overlap that cannot happen.)
@@ -16,19 +20,12 @@ std::string join(std::initializer_list<std::string_view> pieces) {
   return joined;
 }
 
-std::string count(std::size_t number, const char* noun) {
-  return std::to_string(number) + " " + noun + (number == 1 ? "" : "s");
-}
-
 std::string money(double value) {
   if (std::fabs(value) < 0.005) value = 0;  // no "-0.00" from a difference of sums
   char text[64];
   std::snprintf(text, sizeof text, "%.2f", value);
   return text;
 }
-
-constexpr const char* kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                   "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
 
 const char* classOf(CellKind kind) {
   switch (kind) {
@@ -153,31 +150,28 @@ std::string writeReviewPage(const ReviewPage& page) {
   };
   std::string html;
   auto out = [&](const std::string& text) { html += text; };
-  out("<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\"><title>Review of the 2001 report</title>"
-      "<style>");
+  out(join({"<!DOCTYPE html>\n<html lang=\"", tr(kPageLanguage), "\"><head><meta charset=\"utf-8\"><title>",
+            tr(kPageTitle), "</title><style>"}));
   out(kStyle);
-  out("</style></head><body>\n<h1>Review of the 2001 pension report</h1>\n");
-  out("<p>Made by pfcheck on " + escapeHtml(page.date) + ", from the files below, before the report is filed.</p>\n");
+  out(join({"</style></head><body>\n<h1>", tr(kPageHeading), "</h1>\n"}));
+  out("<p>" + fill(kPageMadeBy, {escapeHtml(page.date)}) + "</p>\n");
 
   if (!page.employerLines.empty()) {  // none when pfreport stops before it writes out.txt
-    out("<h2>Employer in out.txt</h2>\n<pre>");
+    out(join({"<h2>", tr(kPageEmployer), "</h2>\n<pre>"}));
     for (const std::string& line : page.employerLines) out(escapeHtml(line) + "\n");
     out("</pre>\n");
   }
-  out("<p id=\"counts\">Persons: " + std::to_string(page.listed) + " in the list, " +
-      std::to_string(page.reported) + " reported, " + std::to_string(page.listed - page.reported) +
-      " left out. Findings: " + count(page.errors, "error") + ", " + count(page.warnings, "warning") + ", " +
-      count(page.notes, "note") + ".</p>\n");
+  out("<p id=\"counts\">" +
+      fill(kPageCounts, {std::to_string(page.listed), std::to_string(page.reported),
+                         std::to_string(page.listed - page.reported), counted(page.errors, kErrors),
+                         counted(page.warnings, kWarnings), counted(page.notes, kNotes)}) +
+      "</p>\n");
 
   // The grid.
-  out("<h2>Persons and months</h2>\n<p class=\"legend\"><span class=\"paid\">paid</span><span class=\"gap\">no pay "
-      "inside the insured period</span><span class=\"outside\">paid outside it</span><span class=\"finding\">a "
-      "finding</span> Each cell shows the first amounts credited in the month; its title, the second. The year "
-      "column and the totals row show both: the first, and the second below it.</p>\n");
-  out("<table class=\"grid\" id=\"grid\"><thead><tr><th>#</th><th>key</th><th>name</th><th>insurance number</th>"
-      "<th>insured period</th><th>report</th>");
-  for (const char* month : kMonths) out(std::string("<th class=\"amount\">") + month + "</th>");
-  out("<th class=\"amount\">year</th></tr></thead>\n<tbody>\n");
+  out(join({"<h2>", tr(kPageGridHeading), "</h2>\n<p class=\"legend\">", tr(kPageLegend), "</p>\n"}));
+  out(join({"<table class=\"grid\" id=\"grid\"><thead><tr>", tr(kPageGridColumns)}));
+  for (const Text& month : kPageMonths) out(join({"<th class=\"amount\">", tr(month), "</th>"}));
+  out(join({"<th class=\"amount\">", tr(kPageYear), "</th></tr></thead>\n<tbody>\n"}));
   auto both = [&](const AmountPair& pair) {
     return join({"<td class=\"sum\">", money(pair.first), "<br><span class=\"second\">", money(pair.second),
                  "</span></td>"});
@@ -206,7 +200,7 @@ std::string writeReviewPage(const ReviewPage& page) {
     for (int month = 0; month < 12; ++month) {
       const CellKind kind = cellKind(person, month);
       out(std::string("<td class=\"cell ") + classOf(kind) + "\"");
-      if (person.paid[month]) out(" title=\"second amounts " + money(person.secondAmounts[month]) + "\"");
+      if (person.paid[month]) out(" title=\"" + fill(kPageSecondAmounts, {money(person.secondAmounts[month])}) + "\"");
       out(">");
       const std::string amount = person.paid[month] ? money(person.firstAmounts[month]) : "";
       if (kind == CellKind::kFinding) {
@@ -218,7 +212,7 @@ std::string writeReviewPage(const ReviewPage& page) {
     }
     out(both(yearTotals(person)) + "</tr>\n");
   }
-  out("<tr class=\"totals\"><th colspan=\"6\">month totals: first, second</th>");
+  out(join({"<tr class=\"totals\"><th colspan=\"6\">", tr(kPageMonthTotals), "</th>"}));
   AmountPair all;
   for (int month = 0; month < 12; ++month) {
     out(both({page.totalFirst[month], page.totalSecond[month]}));
@@ -227,18 +221,13 @@ std::string writeReviewPage(const ReviewPage& page) {
   }
   out(both(all) + "</tr>\n</tbody></table>\n");
   if (hidden > 0) {
-    out("<p id=\"hidden\">" + std::to_string(hidden) +
-        " more reported persons without findings are not shown here; every person with a finding, and every "
-        "person left out, is.</p>\n");
+    out("<p id=\"hidden\">" + fill(kPageHidden, {std::to_string(hidden)}) + "</p>\n");
   }
 
   // The check's month table.
-  out("<h2>Months</h2>\n<p>Meant: what the sheets' rows plainly pay the persons the list plainly reports. Not "
-      "carried: what of that the report does not credit to the person meant.</p>\n"
-      "<table class=\"months\" id=\"months\"><thead><tr><th>month</th><th class=\"amount\">rows read</th>"
-      "<th class=\"amount\">rows credited</th><th class=\"amount\">meant: first</th><th class=\"amount\">second</th>"
-      "<th class=\"amount\">credited: first</th><th class=\"amount\">second</th>"
-      "<th class=\"amount\">not carried: first</th><th class=\"amount\">second</th></tr></thead>\n<tbody>\n");
+  out(join({"<h2>", tr(kPageMonthsHeading), "</h2>\n<p>", tr(kPageMonthsNote),
+            "</p>\n<table class=\"months\" id=\"months\"><thead><tr>", tr(kPageMonthsColumns),
+            "</tr></thead>\n<tbody>\n"}));
   auto monthLine = [&](const std::string& label, const ReviewMonth& m) {
     auto amount = [&](double value, bool shortfall) {
       return join({"<td class=\"amount", shortfall && std::fabs(value) >= 0.005 ? " short" : "", "\">", money(value),
@@ -249,8 +238,8 @@ std::string writeReviewPage(const ReviewPage& page) {
               amount(m.credited.first, false), amount(m.credited.second, false), amount(m.notCarried.first, true),
               amount(m.notCarried.second, true), "</tr>\n"}));
   };
-  for (int month = 0; month < 12; ++month) monthLine(kMonths[month], page.months[month]);
-  monthLine("year", page.year);
+  for (int month = 0; month < 12; ++month) monthLine(tr(kPageMonths[month]), page.months[month]);
+  monthLine(tr(kPageYear), page.year);
   out("</tbody></table>\n");
 
   // The chart: both amounts per month, as bars, on an axis of round values.
@@ -258,8 +247,10 @@ std::string writeReviewPage(const ReviewPage& page) {
   for (int month = 0; month < 12; ++month) largest = std::max({largest, page.totalFirst[month], page.totalSecond[month]});
   const double step = axisStep(largest);
   const double top = step * std::ceil(largest / step);
-  out("<h2>Monthly totals</h2>\n<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"820\" height=\"270\" "
-      "role=\"img\" aria-label=\"monthly totals of both amounts\">\n");
+  out(join({"<h2>", tr(kPageChartHeading),
+            "</h2>\n<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"820\" height=\"270\" role=\"img\" "
+            "aria-label=\"",
+            tr(kPageChartLabel), "\">\n"}));
   for (double value = 0; value <= top + step / 2; value += step) {
     const double y = 230 - 200 * value / top;
     char tick[256];
@@ -272,22 +263,26 @@ std::string writeReviewPage(const ReviewPage& page) {
   for (int month = 0; month < 12; ++month) {
     const double x = 84 + month * 60;
     const double first = 200 * page.totalFirst[month] / top, second = 200 * page.totalSecond[month] / top;
-    char bars[512];
+    const char* name = tr(kPageMonths[month]);
+    char bars[640];
     std::snprintf(bars, sizeof bars,
-                  "<rect x=\"%.0f\" y=\"%.1f\" width=\"22\" height=\"%.1f\" fill=\"#4a8\"><title>%s first %s</title></rect>"
-                  "<rect x=\"%.0f\" y=\"%.1f\" width=\"22\" height=\"%.1f\" fill=\"#88c\"><title>%s second %s</title></rect>"
+                  "<rect x=\"%.0f\" y=\"%.1f\" width=\"22\" height=\"%.1f\" fill=\"#4a8\"><title>%s</title></rect>"
+                  "<rect x=\"%.0f\" y=\"%.1f\" width=\"22\" height=\"%.1f\" fill=\"#88c\"><title>%s</title></rect>"
                   "<text x=\"%.0f\" y=\"250\" font-size=\"12\">%s</text>\n",
-                  x, 230 - first, first, kMonths[month], money(page.totalFirst[month]).c_str(), x + 24, 230 - second,
-                  second, kMonths[month], money(page.totalSecond[month]).c_str(), x + 8, kMonths[month]);
+                  x, 230 - first, first, fill(kPageFirstBar, {name, money(page.totalFirst[month])}).c_str(), x + 24,
+                  230 - second, second, fill(kPageSecondBar, {name, money(page.totalSecond[month])}).c_str(), x + 8,
+                  name);
     out(bars);
   }
   out("<line x1=\"76\" y1=\"230\" x2=\"800\" y2=\"230\" stroke=\"#888\"/>"
-      "<rect x=\"84\" y=\"4\" width=\"12\" height=\"12\" fill=\"#4a8\"/><text x=\"100\" y=\"14\" font-size=\"12\">first "
-      "amounts</text><rect x=\"200\" y=\"4\" width=\"12\" height=\"12\" fill=\"#88c\"/><text x=\"216\" y=\"14\" "
-      "font-size=\"12\">second amounts</text></svg>\n");
+      "<rect x=\"84\" y=\"4\" width=\"12\" height=\"12\" fill=\"#4a8\"/><text x=\"100\" y=\"14\" font-size=\"12\">");
+  out(join({tr(kPageFirstAmounts),
+            "</text><rect x=\"200\" y=\"4\" width=\"12\" height=\"12\" fill=\"#88c\"/><text x=\"216\" y=\"14\" "
+            "font-size=\"12\">",
+            tr(kPageSecondAmountsKey), "</text></svg>\n"}));
 
   // The findings, when there are any.
-  if (!page.findings.empty()) out("<h2>Findings</h2>\n<ol class=\"findings\">\n");
+  if (!page.findings.empty()) out(join({"<h2>", tr(kPageFindingsHeading), "</h2>\n<ol class=\"findings\">\n"}));
   listed.clear();
   for (std::size_t i = 0; i < page.findings.size(); ++i) {
     const Finding& finding = page.findings[i];
@@ -298,8 +293,8 @@ std::string writeReviewPage(const ReviewPage& page) {
         auto total = page.groupTotals.find(group);
         const std::size_t all = total == page.groupTotals.end() ? count : std::max(total->second, count);
         out("<li id=\"" + anchors[i] + "\" class=\"" + severityName(finding.severity) + "\"><code>" +
-            escapeHtml(page.paths[finding.file]) + "</code> " + std::to_string(all - page.listedPerKind) +
-            " more like this <code>[" + escapeHtml(finding.code) + "]</code>; pfcheck --all lists every one</li>\n");
+            escapeHtml(page.paths[finding.file]) + "</code>" +
+            fill(kPageMoreLikeThis, {std::to_string(all - page.listedPerKind), escapeHtml(finding.code)}) + "</li>\n");
       }
       continue;
     }
@@ -309,18 +304,18 @@ std::string writeReviewPage(const ReviewPage& page) {
       where += std::to_string(finding.line);
     }
     out("<li id=\"f" + std::to_string(i + 1) + "\" class=\"" + severityName(finding.severity) + "\"><code>" +
-        escapeHtml(where) + "</code> " + severityName(finding.severity) + ": " + escapeHtml(finding.text) + " <code>[" +
+        escapeHtml(where) + "</code> " + severityWord(finding.severity) + ": " + escapeHtml(finding.text) + " <code>[" +
         escapeHtml(finding.code) + "]</code></li>\n");
   }
   if (!page.findings.empty()) out("</ol>\n");
-  out("<h2>Inputs</h2>\n<table><tr><th>file</th><th class=\"amount\">bytes</th><th>SHA-256</th></tr>\n");
+  out(join({"<h2>", tr(kPageInputsHeading), "</h2>\n<table><tr>", tr(kPageInputsColumns), "</tr>\n"}));
   for (const ReviewFile& file : page.files) {
     out("<tr><td>" + escapeHtml(file.path) + "</td>");
     if (file.exists) {
       out("<td class=\"amount\">" + std::to_string(file.size) + "</td><td><code>" + escapeHtml(file.sha256) +
           "</code></td></tr>\n");
     } else {
-      out("<td colspan=\"2\" class=\"left\">does not exist</td></tr>\n");
+      out(join({"<td colspan=\"2\" class=\"left\">", tr(kPageMissing), "</td></tr>\n"}));
     }
   }
   out("</table>\n</body></html>\n");

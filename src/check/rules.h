@@ -3,13 +3,17 @@
 #include <span>
 #include <string>
 
+#include "system/language.h"
+
 // One rule for all: an error when the report differs from what the files
 // plainly mean (a person or money left out, a value written differently,
 // money credited to another person); a warning when nothing in the report
 // differs but something is very likely wrong; a note for what is lawful and
 // worth knowing.
 enum class Severity { kError, kWarning, kNote };
-const char* severityName(Severity severity);  // "error", "warning", "note"
+const char* severityName(Severity severity);  // "error", "warning", "note", for JSON and the page's classes
+Text severityWords(Severity severity);        // the word in both languages: "error", "ошибка"
+const char* severityWord(Severity severity);  // the word in the run's language
 
 // Every kind of finding pfcheck makes. A finding is made from its rule's row
 // of the table and nothing else: its code and severity come from there, so
@@ -78,14 +82,16 @@ struct RuleRow {
   Rule rule;
   const char* code;  // stable, for scripts and the README
   Severity severity;
-  const char* summary;  // what the finding is about
-  const char* example;  // a line or file that gives it
-  const char* fix;      // how to mend the files
+  // In both languages:
+  Text summary;  // what the finding is about
+  Text example;  // a line or file that gives it
+  Text fix;      // how to mend the files
 };
 
 // The table, in the order of Rule.
 std::span<const RuleRow> ruleTable();
 const RuleRow& ruleRow(Rule rule);
 
-// The table as Markdown, one row a rule: the README's code table.
-std::string ruleTableMarkdown();
+// The table as Markdown, one row a rule: the README's code table in
+// English, README.ru.md's in Russian.
+std::string ruleTableMarkdown(Language language = Language::kEnglish);

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <optional>
 
+#include "import/import_texts.h"
 #include "output/cp866.h"
 #include "plain/cell_table.h"
 #include "plain/encoding.h"
@@ -13,6 +14,8 @@
 #include "plain/text_class.h"
 
 namespace {
+
+using namespace import_texts;
 
 constexpr std::int64_t kLargestKey = 2147483647;  // the legacy integer read stops at 32 bits
 constexpr std::size_t kListFields = 25;
@@ -40,7 +43,7 @@ struct Line {
   }
   // The value of field name, written in another form than the cell's.
   void changeForm(const std::string& name, std::string_view cell, std::string_view written) {
-    imported.changes.push_back({number, name + " " + shown(cell) + " written " + shown(written), name});
+    imported.changes.push_back({number, fill(import_texts::kWrittenAs, {name, shown(cell), shown(written)}), name});
   }
 
   // A value as it stands, in quotes when blanks at its ends or its
@@ -54,9 +57,7 @@ struct Line {
   }
 };
 
-std::string fieldName(const char* kind, std::size_t number) {
-  return std::string(kind) + " " + std::to_string(number);
-}
+std::string fieldName(const Text& kind, std::size_t number) { return fill(kind, {std::to_string(number)}); }
 
 // How a text field may hold the bytes the legacy read ends fields at.
 enum class Delimiters { kRefused, kBlanked, kCommasKept };
@@ -71,30 +72,30 @@ std::optional<std::string> textField(Line& line, std::string_view cell, const st
     if (c == ',' && delimiters == Delimiters::kCommasKept) continue;
     if (c == ',' || c == '\n' || c == '\r') {
       if (delimiters != Delimiters::kBlanked) {
-        line.refuse(name + (c == ',' ? ": a comma" : ": a line end") + " in the text");
+        line.refuse(fill(c == ',' ? kCommaInText : kLineEndInText, {name}));
         return std::nullopt;
       }
       c = ' ';
       blanked = true;
     } else if (static_cast<unsigned char>(c) < 0x20 && c != '\t') {
-      line.refuse(name + ": a control character");
+      line.refuse(fill(kControlCharacter, {name}));
       return std::nullopt;
     }
   }
   std::string bytes;
   if (!cp866FromUtf8Text(utf8, bytes)) {
-    line.refuse(name + ": a character CP866 cannot hold");
+    line.refuse(fill(kNotInCp866, {name}));
     return std::nullopt;
   }
   if (bytes.size() > longest && delimiters == Delimiters::kBlanked) {
     // A text the report never writes loses only what no one reads.
     bytes.resize(longest);
-    line.change(name, "cut to " + std::to_string(longest) + " bytes");
+    line.change(name, fill(kCutTo, {std::to_string(longest)}));
   } else if (bytes.size() > longest) {
-    line.refuse(name + ": " + std::to_string(bytes.size()) + " bytes, more than " + std::to_string(longest));
+    line.refuse(fill(kTooLong, {name, std::to_string(bytes.size()), std::to_string(longest)}));
     return std::nullopt;
   }
-  if (blanked) line.change(name, "a comma or line end written as a blank");
+  if (blanked) line.change(name, tr(kBlanked));
   return bytes;
 }
 
@@ -114,7 +115,7 @@ void writeNumber(Line& line, std::string_view cell, const std::string& name, std
 
 void numberField(Line& line, std::string_view cell, const std::string& name, bool zeroAsTwo) {
   if (text_class::trimBlanks(cell).empty()) {
-    line.change(name, "empty, written as 0");
+    line.change(name, tr(kEmptyAsZero));
     line.out += zeroAsTwo ? "00" : "0";
   } else if (std::optional<std::int64_t> read = number(cell)) {
     if (zeroAsTwo && *read == 0) {
@@ -123,7 +124,7 @@ void numberField(Line& line, std::string_view cell, const std::string& name, boo
       writeNumber(line, cell, name, *read);
     }
   } else {
-    line.refuse(name + ": no number");
+    line.refuse(fill(kNoNumber, {name}));
   }
 }
 
@@ -132,12 +133,12 @@ bool dateField(Line& line, std::string_view cell, const std::string& name) {
   DateForm form;
   const std::optional<CalendarDate> date = plainDate(cell, &form);
   if (!date) {
-    if (!form.empty) line.refuse(name + ": no date");
+    if (!form.empty) line.refuse(fill(kNoDate, {name}));
     return false;
   }
   // A year written 0… would be read as octal, one below 100 as 19…
   if (date->year < 1000) {
-    line.refuse(name + ": a year before 1000");
+    line.refuse(fill(kYearBefore1000, {name}));
     return false;
   }
   char text[32];
@@ -152,7 +153,7 @@ void nameField(Line& line, std::string_view cell, const std::string& name) {
   const std::string plain(plainName(cell));
   for (char c : plain) {
     if (c == ',' || c == '"' || c == '\n' || c == '\r') {
-      line.refuse(name + ": a comma, quote or line end in the name");
+      line.refuse(fill(kBadNameCharacter, {name}));
       return;
     }
   }
@@ -166,24 +167,24 @@ void insuranceField(Line& line, std::string_view cell) {
   if (text_class::trimBlanks(cell).empty()) return;
   const std::optional<InsuranceDigits> digits = plainInsuranceNumber(cell);
   if (!digits) {
-    line.refuse("insurance number: not one");
+    line.refuse(tr(kNotInsuranceNumber));
     return;
   }
   const std::string written = formatInsuranceDigits(*digits);
-  if (text_class::trimBlanks(cell) != written) line.changeForm("insurance number", text_class::trimBlanks(cell), written);
+  if (text_class::trimBlanks(cell) != written) line.changeForm(tr(kInsuranceNumber), text_class::trimBlanks(cell), written);
   line.out += written;
 }
 
 // The series, split at mark as the legacy read splits it.
 void seriesField(Line& line, std::string_view cell, char mark) {
   std::optional<std::string> bytes =
-      textField(line, text_class::trimBlanks(cell), "series", kLongestSkipped, Delimiters::kRefused);
+      textField(line, text_class::trimBlanks(cell), tr(kSeries), kLongestSkipped, Delimiters::kRefused);
   if (!bytes) return;
   const std::size_t split = bytes->find(mark);
   const std::size_t first = split == std::string::npos ? bytes->size() : split;
   const std::size_t second = split == std::string::npos ? 0 : bytes->size() - split - 1;
   if (first > kLongestDocumentPart || second > kLongestDocumentPart) {
-    line.refuse("series: a part longer than " + std::to_string(kLongestDocumentPart) + " bytes");
+    line.refuse(fill(kSeriesPartTooLong, {std::to_string(kLongestDocumentPart)}));
     return;
   }
   line.out += *bytes;
@@ -243,53 +244,53 @@ std::vector<Row> dataRows(std::string_view fileBytes, Imported& imported) {
       others.push_back(row.place.line);
       continue;
     }
-    for (std::uint64_t line : others) imported.problems.push_back({line, "a row whose key is no number between data rows"});
+    for (std::uint64_t line : others) imported.problems.push_back({line, tr(kStrayRow)});
     others.clear();
     data.push_back(std::move(row));
   }
   imported.totals = others.size();
   // Rows but no data: headings alone, or cells split by the wrong separator.
-  if (data.empty() && firstLine != 0) imported.problems.push_back({firstLine, "no row whose key is a number"});
+  if (data.empty() && firstLine != 0) imported.problems.push_back({firstLine, tr(kNoDataRow)});
   return data;
 }
 
 bool enoughCells(Line& line, const Row& row, std::size_t needed) {
   if (row.size() >= needed) return true;
-  line.refuse(std::to_string(row.size()) + " cells, fewer than the " + std::to_string(needed) + " the layout needs");
+  line.refuse(fill(kTooFewCells, {std::to_string(row.size()), std::to_string(needed)}));
   return false;
 }
 
 void listLine(Line& line, const Row& row) {
   if (!enoughCells(line, row, kListFields)) return;
   if (filledSize(row) > kListFields) {
-    line.refuse("a cell past field " + std::to_string(kListFields) + " is not empty");
+    line.refuse(fill(kCellPastLast, {std::to_string(kListFields)}));
     return;
   }
   auto cell = [&](std::size_t field) { return row.cell(field - 1).text; };
-  writeNumber(line, cell(1), "key", *number(cell(1)));
+  writeNumber(line, cell(1), tr(kKey), *number(cell(1)));
   line.out += ',';
-  nameField(line, cell(2), "surname");
+  nameField(line, cell(2), tr(kSurname));
   line.out += ',';
-  nameField(line, cell(3), "first name");
+  nameField(line, cell(3), tr(kFirstName));
   line.out += ',';
-  nameField(line, cell(4), "patronymic");
+  nameField(line, cell(4), tr(kPatronymic));
   line.out += ',';
-  numberField(line, cell(5), fieldName("field", 5), false);
+  numberField(line, cell(5), fieldName(kField, 5), false);
   line.out += ',';
   insuranceField(line, cell(6));
   line.out += ',';
   const std::optional<std::int64_t> kind = number(cell(7));
-  numberField(line, cell(7), "document kind", true);
+  numberField(line, cell(7), tr(kDocumentKind), true);
   line.out += ',';
   seriesField(line, cell(8), kind == 1 ? '-' : ' ');
   line.out += ',';
-  plainTextField(line, cell(9), "document number", kLongestDocumentPart, Delimiters::kRefused);
+  plainTextField(line, cell(9), tr(kDocumentNumber), kLongestDocumentPart, Delimiters::kRefused);
   line.out += ',';
-  if (!isBlank(cell(10))) line.refuse("field 10: not empty");
+  if (!isBlank(cell(10))) line.refuse(tr(kFieldTenNotEmpty));
   line.out += ',';
-  plainTextField(line, cell(11), "issuer", kLongestIssuer, Delimiters::kBlanked);
+  plainTextField(line, cell(11), tr(kIssuer), kLongestIssuer, Delimiters::kBlanked);
   line.out += ',';
-  const bool issued = dateField(line, cell(12), "issue date");
+  const bool issued = dateField(line, cell(12), tr(kIssueDate));
   line.out += ',';
   for (std::size_t field = 13; field <= 23; ++field) {
     // After an unread issue date the legacy read takes one byte of field 13
@@ -297,13 +298,13 @@ void listLine(Line& line, const Row& row) {
     if (field == 13 && !issued && isBlank(cell(13))) {
       line.out += '0';
     } else {
-      plainTextField(line, cell(field), fieldName("field", field), kLongestSkipped, Delimiters::kRefused);
+      plainTextField(line, cell(field), fieldName(kField, field), kLongestSkipped, Delimiters::kRefused);
     }
     line.out += ',';
   }
-  dateField(line, cell(24), "employed until");
+  dateField(line, cell(24), tr(kEmployedUntil));
   line.out += ',';
-  dateField(line, cell(25), "employed from");
+  dateField(line, cell(25), tr(kEmployedFrom));
 }
 
 constexpr bool kAmountColumn[kSheetColumns + 1] = {false, false, true,  true,  true,  false, true, false,
@@ -311,19 +312,19 @@ constexpr bool kAmountColumn[kSheetColumns + 1] = {false, false, true,  true,  t
 
 void amountField(Line& line, std::string_view cell, std::size_t column) {
   const PlainAmount amount = plainAmount(cell);
-  const std::string name = fieldName("column", column);
+  const std::string name = fieldName(kColumn, column);
   switch (amount.outcome) {
     case AmountOutcome::kAmount:
     case AmountOutcome::kEmpty:
       break;
     case AmountOutcome::kNegative:
-      return line.refuse(name + ": a negative amount");
+      return line.refuse(fill(kNegativeAmount, {name}));
     case AmountOutcome::kTooManyDecimals:
-      return line.refuse(name + ": more than two decimals");
+      return line.refuse(fill(kTooManyDecimals, {name}));
     case AmountOutcome::kNotAnAmount:
-      return line.refuse(name + ": no amount");
+      return line.refuse(fill(kNoAmount, {name}));
   }
-  if (amount.kopecks > kLargestKopecks) return line.refuse(name + ": an amount too large");
+  if (amount.kopecks > kLargestKopecks) return line.refuse(fill(kAmountTooLarge, {name}));
   std::string written = std::to_string(amount.kopecks / 100);
   written += '.';
   written += static_cast<char>('0' + amount.kopecks % 100 / 10);
@@ -337,14 +338,14 @@ void amountField(Line& line, std::string_view cell, std::size_t column) {
 
 void sheetLine(Line& line, const Row& row) {
   if (!enoughCells(line, row, kSheetColumns)) return;
-  writeNumber(line, row.cell(0).text, "key", *number(row.cell(0).text));
+  writeNumber(line, row.cell(0).text, tr(kKey), *number(row.cell(0).text));
   line.out += ',';
   for (std::size_t column = 2; column <= kSheetColumns; ++column) {
     const std::string_view cell = row.cell(column - 1).text;
     if (kAmountColumn[column]) {
       amountField(line, cell, column);
     } else {
-      plainTextField(line, cell, fieldName("column", column), kLongestSkipped,
+      plainTextField(line, cell, fieldName(kColumn, column), kLongestSkipped,
                      column == 5 ? Delimiters::kBlanked : Delimiters::kRefused);
     }
     line.out += ',';
@@ -355,7 +356,7 @@ void sheetLine(Line& line, const Row& row) {
     if (i > kSheetColumns) rest += ',';
     rest += row.cell(i).text;
   }
-  plainTextField(line, rest, "the cells past column 15", kLongestSkipped, Delimiters::kCommasKept);
+  plainTextField(line, rest, tr(kCellsPastLast), kLongestSkipped, Delimiters::kCommasKept);
 }
 
 template <typename Render>

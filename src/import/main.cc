@@ -1,6 +1,5 @@
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <map>
 #include <memory>
 #include <new>
@@ -9,38 +8,20 @@
 #include <vector>
 
 #include "import/import.h"
+#include "import/import_texts.h"
 #include "system/drive_path.h"
 #include "system/file.h"
 #include "system/folder.h"
+#include "system/language.h"
 #include "system/replacement_file.h"
 #include "system/signal_cleanup.h"
 
 namespace {
 
-constexpr const char* kUsage =
-    "usage: pfimport [-C DIR] [--all] [--list FILE] [--month N FILE]...\n"
-    "Takes spreadsheet exports (CSV in UTF-8, Windows-1251 or CP866; cells split by commas, semicolons or\n"
-    "tabs; headings and a total row allowed) and writes them as the data folder's gotprog/ok/cpisok and\n"
-    "zarplata/vedzar.N, in the form pfreport reads as meant. Writes all of them or, when any line is\n"
-    "refused, none; a file it replaces is kept beside it as NAME.orig (unless one is there already), so an\n"
-    "input may be imported in place. It writes only the files it is given.\n"
-    "  -C DIR          work in DIR, as if started there: DIR is the data folder, and the FILEs are found in it\n"
-    "  --all           tell every value changed in form, not five of each field\n"
-    "  --list FILE     the personnel list\n"
-    "  --month N FILE  the payroll sheet of month N, 1 to 12\n"
-    "  --help          this text\n"
-    "  --version       the version\n"
-    "Standard output tells, in UTF-8, each file's encoding and separator, its rows, the headings and totals\n"
-    "passed over, and the values written in another form (FILE:LINE: what); refused lines go to standard\n"
-    "error as FILE:LINE: what.\n"
-    "Standard output also names the month sheets already in the folder that were not written.\n"
-    "Exit status: 0 all files written; 1 a line refused, a file not read or the folder in use (nothing\n"
-    "written); 2 a file could not be written (nothing replaced); 64 a wrong argument (a month outside 1\n"
-    "to 12, a month given twice, no file).\n";
+using namespace import_texts;
 
 int wrongArgument(std::string_view argument) {
-  std::fprintf(stderr, "pfimport: wrong argument '%.*s'\n%s", static_cast<int>(argument.size()), argument.data(),
-               kUsage);
+  std::fputs((fill(kWrongArgument, {argument}) + tr(kUsage)).c_str(), stderr);
   return 64;
 }
 
@@ -68,13 +49,13 @@ int readWhole(const std::string& path, std::string& bytes) {
 }
 
 int failed(const std::string& path, int error) {
-  std::fprintf(stderr, "pfimport: %s: %s\n", path.c_str(), errorText(error));
+  std::fputs(fill(kFailed, {path, errorText(error)}).c_str(), stderr);
   return 1;
 }
 
 // Nothing was replaced: status 2.
 int notWritten(const std::string& path, int error) {
-  std::fprintf(stderr, "pfimport: cannot write %s: %s; nothing replaced\n", path.c_str(), errorText(error));
+  std::fputs(fill(kNotWritten, {path, errorText(error)}).c_str(), stderr);
   return 2;
 }
 
@@ -89,13 +70,8 @@ int prepare(const std::string& path, const std::string& bytes, std::unique_ptr<R
 // At most this many changes of a kind are told, unless --all asks for all.
 constexpr std::size_t kChangesOfAKind = 5;
 
-// "1 row", "2 rows".
-std::string counted(std::size_t count, const char* noun) {
-  return std::to_string(count) + " " + noun + (count == 1 ? "" : "s");
-}
-
 const char* separatorName(char separator) {
-  return separator == ';' ? "semicolons" : separator == '\t' ? "tabs" : "commas";
+  return tr(separator == ';' ? kSemicolons : separator == '\t' ? kTabs : kCommas);
 }
 
 // What was read from the job's input and what became of it, on standard
@@ -103,10 +79,12 @@ const char* separatorName(char separator) {
 void tellImport(const Job& job, bool every, bool written) {
   const Imported& imported = job.imported;
   const char* input = job.input.c_str();
-  std::printf("%s: %s, cells split by %s; %s %s %s/%s, %s and %s passed over\n", input,
-              encodingName(imported.encoding), separatorName(imported.separator), counted(imported.rows, "row").c_str(),
-              written ? "written to" : "refused for", job.folder.c_str(), job.name.c_str(),
-              counted(imported.headings, "heading").c_str(), counted(imported.totals, "total").c_str());
+  std::fputs(fill(kFileTold, {input, encodingName(imported.encoding), separatorName(imported.separator),
+                              counted(imported.rows, kRows), tr(written ? kWrittenTo : kRefusedFor),
+                              job.folder + "/" + job.name, counted(imported.headings, kHeadings),
+                              counted(imported.totals, kTotals)})
+                 .c_str(),
+             stdout);
   std::map<std::string, std::size_t> told;
   for (const ImportNote& note : imported.changes) {
     if (every || ++told[note.kind] <= kChangesOfAKind) std::printf("%s:%s\n", input, formatImportNote(note).c_str());
@@ -114,8 +92,8 @@ void tellImport(const Job& job, bool every, bool written) {
   for (const auto& [kind, count] : told) {
     if (count > kChangesOfAKind) {
       const std::size_t more = count - kChangesOfAKind;
-      std::printf("%s: %zu more %s of %s (--all tells them)\n", input, more, more == 1 ? "change" : "changes",
-                  kind.c_str());
+      std::fputs(fill(kMoreChanges, {input, std::to_string(more), more == 1 ? "change" : "changes", kind}).c_str(),
+                 stdout);
     }
   }
 }
@@ -132,7 +110,7 @@ void tellSheetsLeft(const std::vector<Job>& jobs) {
     if (written || sheet.outcome != DrivePath::Outcome::kChosen || !somethingAt(sheet.path)) continue;
     left += (left.empty() ? "" : ", ") + sheet.path;
   }
-  if (!left.empty()) std::printf("already in the folder and not written: %s\n", left.c_str());
+  if (!left.empty()) std::fputs(fill(kSheetsLeft, {left}).c_str(), stdout);
 }
 
 int run(std::vector<Job>& jobs, bool every) {
@@ -140,7 +118,7 @@ int run(std::vector<Job>& jobs, bool every) {
   File folderLock;
   if (int error = File::lockFolder(".", folderLock)) {
     if (error == EWOULDBLOCK) {
-      std::fputs("pfimport: another run is using this folder\n", stderr);
+      std::fputs(tr(kFolderInUse), stderr);
       return 1;
     }
     return failed(".", error);
@@ -157,7 +135,7 @@ int run(std::vector<Job>& jobs, bool every) {
   }
   if (refused) {
     for (const Job& job : jobs) tellImport(job, every, false);
-    std::fputs("pfimport: nothing written\n", stderr);
+    std::fputs(tr(kNothingWritten), stderr);
     return 1;
   }
   // Every file, and the copy of each old one kept as NAME.orig, is written
@@ -183,7 +161,7 @@ int run(std::vector<Job>& jobs, bool every) {
   for (std::size_t i = 0; i < jobs.size(); ++i) {
     const std::string path = jobs[i].folder + "/" + jobs[i].name;
     if (int error = files[i]->commit()) {
-      std::fprintf(stderr, "pfimport: cannot write %s: %s\n", path.c_str(), errorText(error));
+      std::fputs(fill(kCannotWrite, {path, errorText(error)}).c_str(), stderr);
       return 2;
     }
   }
@@ -195,6 +173,7 @@ int run(std::vector<Job>& jobs, bool every) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (!setLanguageFromArguments(argc, argv)) return wrongArgument(tr(kBadLanguage));
   std::vector<Job> jobs;
   bool every = false;
   bool months[13] = {};
@@ -202,28 +181,30 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     const std::string_view argument = argv[i];
     if (argument == "--help" || argument == "-h") {
-      std::fputs(kUsage, stdout);
+      std::fputs(tr(kUsage), stdout);
       return 0;
     }
     if (argument == "--version") {
       std::puts("pfimport " PFREPORT_VERSION);
       return 0;
     }
-    if (argument == "--all") {
+    if (argument == "--lang") {
+      ++i;  // taken before the loop
+    } else if (argument == "--all") {
       every = true;
     } else if (argument == "-C") {
-      if (++i == argc) return wrongArgument("-C without a folder");
+      if (++i == argc) return wrongArgument(tr(kNoFolder));
       if (int error = changeFolder(argv[i])) {
-        std::fprintf(stderr, "pfimport: cannot work in %s: %s\n", argv[i], std::strerror(error));
+        std::fputs(fill(kCannotWorkIn, {argv[i], errorText(error)}).c_str(), stderr);
         return 1;
       }
     } else if (argument == "--list") {
-      if (++i == argc) return wrongArgument("--list without a file");
-      if (list) return wrongArgument("--list given twice");
+      if (++i == argc) return wrongArgument(tr(kListWithoutFile));
+      if (list) return wrongArgument(tr(kListTwice));
       list = true;
       jobs.push_back({argv[i], "gotprog/ok", "cpisok", true, {}});
     } else if (argument == "--month") {
-      if (i + 2 >= argc) return wrongArgument("--month without a month and a file");
+      if (i + 2 >= argc) return wrongArgument(tr(kMonthWithoutFile));
       const std::string_view month = argv[++i];
       const int number = month.size() == 1 && month[0] >= '1' && month[0] <= '9' ? month[0] - '0'
                          : month == "10"                                       ? 10
@@ -231,19 +212,19 @@ int main(int argc, char** argv) {
                          : month == "12"                                       ? 12
                                                                                : 0;
       if (number == 0) return wrongArgument(month);
-      if (months[number]) return wrongArgument("--month " + std::string(month) + " given twice");
+      if (months[number]) return wrongArgument(fill(kMonthTwice, {month}));
       months[number] = true;
       jobs.push_back({argv[++i], "zarplata", "vedzar." + std::to_string(number), false, {}});
     } else {
       return wrongArgument(argument);
     }
   }
-  if (jobs.empty()) return wrongArgument("no --list or --month");
+  if (jobs.empty()) return wrongArgument(tr(kNoFile));
   installSignalCleanup();
   try {
     return run(jobs, every);
   } catch (const std::bad_alloc&) {
-    std::fputs("pfimport: out of memory\n", stderr);
+    std::fputs(tr(kOutOfMemory), stderr);
     return 1;
   }
 }

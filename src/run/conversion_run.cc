@@ -8,7 +8,9 @@
 #include "output/replacement_sink.h"
 #include "run/hand_list_phase.h"
 #include "run/report_phase.h"
+#include "run/run_texts.h"
 #include "output/report_file.h"
+#include "system/console_text.h"
 #include "system/drive_path.h"
 #include "system/replacement_file.h"
 #include "system/signal_cleanup.h"
@@ -78,40 +80,34 @@ struct Hints {
     unmatchedRows = run.persons.unmatchedRows();
   }
 
+  // Told after the outputs are replaced: nothing here allocates (the
+  // counts are short enough to stay in their strings).
   void tell(std::FILE* errors) const {
-    auto plural = [](std::uint64_t count) { return count == 1 ? "" : "s"; };
-    if (!listCreated.empty()) {
-      std::fprintf(errors, "pfreport: the list %s did not exist and was created empty: the report has no person\n",
-                   listCreated.c_str());
-    }
+    using namespace run_texts;
+    if (!listCreated.empty()) printFilled(errors, kListCreated, {listCreated});
     if (listEndedEarly) {
-      std::fprintf(errors, "pfreport: the list ended before its last line, after %llu line%s; run pfcheck for details\n",
-                   static_cast<unsigned long long>(listLinesRead), plural(listLinesRead));
+      printFilled(errors, kListEndedEarly, {std::to_string(listLinesRead), nounFor(listLinesRead, kLines)});
     }
     if (sheetsCreated > 0) {
-      std::fprintf(errors, "pfreport: %zu sheet%s did not exist and %s created empty; run pfcheck for details\n",
-                   sheetsCreated, plural(sheetsCreated), sheetsCreated == 1 ? "was" : "were");
+      printFilled(errors, kSheetsCreated, {std::to_string(sheetsCreated), nounFor(sheetsCreated, kSheets),
+                                           sheetsCreated == 1 ? "was" : "were"});
     }
     if (unreportedRows > 0) {
-      std::fprintf(errors, "pfreport: %zu row%s with amounts %s to %s in the list who %s not reported; run pfcheck "
-                           "for details\n", unreportedRows, plural(unreportedRows),
+      printFilled(errors, kUnreportedRows,
+                  {std::to_string(unreportedRows), nounFor(unreportedRows, kRows),
                    unreportedRows == 1 ? "belongs" : "belong", unreportedRows == 1 ? "a person" : "persons",
-                   unreportedRows == 1 ? "is" : "are");
+                   unreportedRows == 1 ? "is" : "are"});
     }
     if (unmatchedRows > 0) {
-      std::fprintf(errors, "pfreport: %zu row%s with amounts matched no person in the list; run pfcheck for details\n",
-                   unmatchedRows, plural(unmatchedRows));
+      printFilled(errors, kUnmatchedRows, {std::to_string(unmatchedRows), nounFor(unmatchedRows, kRows)});
     }
-    if (builtInEmployer) {
-      std::fprintf(errors, "pfreport: out.txt carries the built-in employer %s; name yours in pfreport.toml (see the "
-                           "README)\n", ::builtInEmployer().registration.c_str());
-    }
+    if (builtInEmployer) printFilled(errors, kBuiltInEmployer, {::builtInEmployer().registration});
   }
 };
 
 // The one place where a failure becomes a line and a status.
 int report(const Failure& failure, std::FILE* errors) {
-  if (failure) std::fputs(failureLine(failure, "pfreport").c_str(), errors);
+  if (failure) writeText(errors, failureLine(failure, "pfreport"));
   return failureStatus(failure);
 }
 
@@ -156,7 +152,7 @@ int runConversion(TextWriter& console, std::FILE* errors, Threads threads) {
     status = convert(console, errors, threads, hints);
   } catch (const std::bad_alloc&) {
     // Unwinding has removed the temporary files: no output was replaced.
-    std::fprintf(errors, "pfreport: out of memory\n");
+    writeText(errors, tr(run_texts::kOutOfMemory));
     return 2;
   }
   hints.tell(errors);

@@ -1,29 +1,32 @@
 #include "run/failure.h"
 
+#include "run/run_texts.h"
 #include "system/file.h"
 
+using namespace run_texts;
+
 std::string failureText(const Failure& failure) {
-  std::string reason = failure.error != 0 ? errorText(failure.error) : "write failed";
+  std::string reason = failure.error != 0 ? errorText(failure.error) : tr(kWriteFailed);
   const std::string& path = failure.path;
   switch (failure.kind) {
     case Failure::Kind::kNone:
       return "";
     case Failure::Kind::kFolderInUse:
-      return "another run is using this folder";
+      return tr(kFolderInUse);
     case Failure::Kind::kFolderUnlistable:
-      return "cannot list " + path + ": " + reason;
+      return fill(kCannotList, {path, reason});
     case Failure::Kind::kNameClash:
-      return path + " and " + failure.other + " are spellings of one name and hold different data; keep one";
+      return fill(kNameClash, {path, failure.other});
     case Failure::Kind::kBadSettings:
       return failure.other;
     case Failure::Kind::kInputNotOpened:
-      return "cannot open " + path + ": " + reason;
+      return fill(kCannotOpen, {path, reason});
     case Failure::Kind::kInputUnreadable:
-      return "cannot read " + path + ": " + reason;
+      return fill(kCannotRead, {path, reason});
     case Failure::Kind::kOutputNotWritten:
-      return "cannot write " + path + ": " + reason;
+      return fill(kCannotWrite, {path, reason});
     case Failure::Kind::kAccrualsUnreadable:
-      return "cannot write " + path + ": the temporary file of accruals could not be read back: " + reason;
+      return fill(kAccrualsUnreadable, {path, reason});
   }
   return "";
 }

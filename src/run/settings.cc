@@ -8,10 +8,13 @@
 
 #include "output/cp866.h"
 #include "output/report_file.h"
+#include "run/run_texts.h"
 #include "system/drive_path.h"
 #include "system/file.h"
 
 namespace {
+
+using namespace run_texts;
 
 bool digitsAt(std::string_view text, std::size_t from, std::size_t count) {
   for (std::size_t i = from; i < from + count; ++i) {
@@ -29,11 +32,11 @@ std::optional<SettingsProblem> exactKeys(const toml::table& table, const char* n
   const std::set<std::string_view> allowed(keys.begin(), keys.end());
   for (auto&& [key, node] : table) {
     if (allowed.count(key.str()) == 0) {
-      return SettingsProblem{lineOf(node), "unknown key '" + std::string(key.str()) + "' in [" + name + "]"};
+      return SettingsProblem{lineOf(node), fill(kUnknownKeyIn, {key.str(), name})};
     }
   }
   for (const char* key : keys) {
-    if (!table.contains(key)) return SettingsProblem{lineOf(table), std::string("[") + name + "] lacks " + key};
+    if (!table.contains(key)) return SettingsProblem{lineOf(table), fill(kSectionLacks, {name, key})};
   }
   return std::nullopt;
 }
@@ -137,12 +140,10 @@ std::optional<SettingsProblem> tooDeep(std::string_view text) {
 
 std::optional<SettingsProblem> parseSettings(std::string_view text, EmployerHeader& employer) {
   if (text.size() > kMaxSettingsBytes) {
-    return SettingsProblem{0, "larger than " + std::to_string(kMaxSettingsBytes / 1024) +
-                                  " KiB; a settings file is a few lines"};
+    return SettingsProblem{0, fill(kSettingsTooLarge, {std::to_string(kMaxSettingsBytes / 1024)})};
   }
   if (auto problem = tooDeep(text)) {
-    problem->what = "nested deeper than " + std::to_string(kMaxSettingsNesting) +
-                    " levels of tables, dotted keys or arrays; the settings need 2";
+    problem->what = fill(kSettingsTooDeep, {std::to_string(kMaxSettingsNesting)});
     return problem;
   }
   toml::table root;
@@ -153,20 +154,14 @@ std::optional<SettingsProblem> parseSettings(std::string_view text, EmployerHead
   }
   for (auto&& [key, node] : root) {
     if (key.str() != "employer" && key.str() != "pack") {
-      return SettingsProblem{lineOf(node), "unknown section or key '" + std::string(key.str()) + "'"};
+      return SettingsProblem{lineOf(node), fill(kUnknownSectionOrKey, {key.str()})};
     }
     if (!node.is_table()) {
-      // Appended piece by piece: "'" + a string has g++ 12 warn of an overlap that cannot happen.
-      std::string what = "'";
-      what += key.str();
-      what += "' must be a section, [";
-      what += key.str();
-      what += "]";
-      return SettingsProblem{lineOf(node), what};
+      return SettingsProblem{lineOf(node), fill(kMustBeSection, {key.str()})};
     }
   }
   for (const char* section : {"employer", "pack"}) {
-    if (!root.contains(section)) return SettingsProblem{1, std::string("the section [") + section + "] is missing"};
+    if (!root.contains(section)) return SettingsProblem{1, fill(kSectionMissing, {section})};
   }
   const toml::table& employerTable = *root["employer"].as_table();
   const toml::table& packTable = *root["pack"].as_table();
@@ -178,29 +173,28 @@ std::optional<SettingsProblem> parseSettings(std::string_view text, EmployerHead
   if (!registrationText || registrationText->size() != 14 || !digitsAt(*registrationText, 0, 3) ||
       (*registrationText)[3] != '-' || !digitsAt(*registrationText, 4, 3) || (*registrationText)[7] != '-' ||
       !digitsAt(*registrationText, 8, 6)) {
-    return SettingsProblem{lineOf(registration), "registration must be a string NNN-NNN-NNNNNN, as \"012-345-678901\""};
+    return SettingsProblem{lineOf(registration), tr(kBadRegistration)};
   }
   employer.registration = *registrationText;
 
   const toml::node& name = *employerTable.get("name");
   const std::optional<std::string> nameText = name.value_exact<std::string>();
   if (!nameText || nameText->empty()) {
-    return SettingsProblem{lineOf(name), "name must be a string that is not empty"};
+    return SettingsProblem{lineOf(name), tr(kEmptyName)};
   }
   for (char c : *nameText) {
     if (c == '"' || c == ',' || static_cast<unsigned char>(c) < 0x20) {
-      return SettingsProblem{lineOf(name), "name must not hold a quote, a comma or a line break: the report's "
-                                           "fields are quoted and comma-separated"};
+      return SettingsProblem{lineOf(name), tr(kNameDelimiter)};
     }
   }
   if (!cp866FromUtf8Text(*nameText, employer.name)) {
-    return SettingsProblem{lineOf(name), "name holds a character that CP866, the report's code page, has not"};
+    return SettingsProblem{lineOf(name), tr(kNameNotCp866)};
   }
 
   const toml::node& number = *packTable.get("number");
   const std::optional<std::int64_t> numberValue = number.value_exact<std::int64_t>();
   if (!numberValue || *numberValue < 1) {
-    return SettingsProblem{lineOf(number), "number must be a whole number above 0"};
+    return SettingsProblem{lineOf(number), tr(kBadPackNumber)};
   }
   employer.packNumber = *numberValue;
 
@@ -208,15 +202,15 @@ std::optional<SettingsProblem> parseSettings(std::string_view text, EmployerHead
   const std::optional<std::string> dateText = date.value_exact<std::string>();
   if (!dateText || dateText->size() != 10 || !digitsAt(*dateText, 0, 2) || (*dateText)[2] != '/' ||
       !digitsAt(*dateText, 3, 2) || (*dateText)[5] != '/' || !digitsAt(*dateText, 6, 4)) {
-    return SettingsProblem{lineOf(date), "date must be a string DD/MM/YYYY, as \"20/01/2001\""};
+    return SettingsProblem{lineOf(date), tr(kBadPackDate)};
   }
   auto part = [&](std::size_t from, std::size_t count) { return std::stoi(dateText->substr(from, count)); };
   employer.packDate = CalendarDate(part(0, 2), part(3, 2), part(6, 4));
-  if (!isCalendarDate(employer.packDate)) return SettingsProblem{lineOf(date), "date " + *dateText + " is no calendar date"};
+  if (!isCalendarDate(employer.packDate)) return SettingsProblem{lineOf(date), fill(kPackDateNotInCalendar, {*dateText})};
   // A pack is filed after the pension fund's exchange format began, and a
   // year outside these is a typing mistake.
   if (employer.packDate.year < 1990 || employer.packDate.year > 2099) {
-    return SettingsProblem{lineOf(date), "date " + *dateText + " is not in the years 1990 to 2099"};
+    return SettingsProblem{lineOf(date), fill(kPackDateOutOfYears, {*dateText})};
   }
   return std::nullopt;
 }

@@ -95,23 +95,6 @@ File& File::operator=(File&& other) noexcept {
   return *this;
 }
 
-const char* errorText(int error) {
-  switch (error) {
-    case kIsFifo:
-      return "a FIFO, not a regular file";
-    case kIsDevice:
-      return "a device, not a regular file";
-    case kIsSocket:
-      return "a socket, not a regular file";
-    case kLinkToNothing:
-      return "a link to a file that does not exist";
-    case kIsLink:
-      return "a symbolic link, not a regular file";
-    default:
-      return std::strerror(error);
-  }
-}
-
 int File::adoptForReading(int fd, const std::string& path, File& into) {
   if (fd < 0) return openFailure(GetLastError(), widePath(path));
   File file(fd, true);

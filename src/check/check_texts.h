@@ -1,0 +1,351 @@
+#pragma once
+
+#include "system/language.h"
+
+// pfcheck's texts for people, in both languages: its usage, the findings'
+// words, the summary and the review page. The rule table (check/rules.cc)
+// holds each finding's summary, example and fix beside its code. {1}, {2}...
+// are the values fill() puts in; a text passed to printf keeps its
+// conversions in the same order in both forms.
+namespace check_texts {
+
+inline constexpr Text kUsage{
+    "usage: pfcheck [-C DIR] [--all] [--json] [--html FILE [--page-date YYYY-MM-DD]] [--lang ru|en]\n"
+    "Says, line by line, what pfreport will do with the files of the data folder (the working directory, or\n"
+    "DIR) where the report differs from what they seem to say, then a summary, on standard output in UTF-8.\n"
+    "Reads, in the data folder, what pfreport reads:\n"
+    "  gotprog/ok/cpisok    the personnel list\n"
+    "  zarplata/vedzar.1 to zarplata/vedzar.12\n"
+    "                       the payroll sheets of January to December\n"
+    "  pfreport.toml        the employer and the pack\n"
+    "and looks where pfreport writes out.txt and hand.txt. Writes and creates nothing, but the page of --html.\n"
+    "  -C DIR     check the data folder DIR, as if started there\n"
+    "  --all      every finding, not five per kind and file\n"
+    "  --json     the findings and the summary as one JSON document (docs/pfcheck.schema.json), not text\n"
+    "  --html FILE  also write a review page to FILE: the persons and their months at a glance, the findings,\n"
+    "             the monthly totals (mode 0600: it holds insurance numbers); FILE - is standard output,\n"
+    "             and the findings then go to standard error\n"
+    "  --page-date YYYY-MM-DD  the date the page of --html shows, instead of today's\n"
+    "  --list-codes  every finding's code, severity, meaning, example and fix (--list-codes=markdown: as a table)\n"
+    "  --lang ru|en  the language of the texts and the page (by default the system's); codes and JSON keys\n"
+    "             stay as they are\n"
+    "  --help     this text\n"
+    "  --version  the version\n"
+    "Exit status: 0 no errors or warnings, 1 errors or warnings found, 2 the check could not run or a wrong\n"
+    "argument. The README lists every finding with an example.\n",
+    "запуск: pfcheck [-C ПАПКА] [--all] [--json] [--html ФАЙЛ [--page-date ГГГГ-ММ-ДД]] [--lang ru|en]\n"
+    "Построчно говорит, что pfreport сделает с файлами папки данных (текущей или ПАПКИ) там, где отчёт\n"
+    "расходится с тем, что в них, по всей видимости, написано, а затем выводит сводку; всё в UTF-8.\n"
+    "Читает в папке данных то же, что pfreport:\n"
+    "  gotprog/ok/cpisok    список сотрудников\n"
+    "  zarplata/vedzar.1 … zarplata/vedzar.12\n"
+    "                       ведомости зарплаты за январь … декабрь\n"
+    "  pfreport.toml        страхователь и пачка\n"
+    "и смотрит туда, куда pfreport пишет out.txt и hand.txt. Ничего не пишет и не создаёт, кроме страницы --html.\n"
+    "  -C ПАПКА   проверить папку данных ПАПКА, как если бы программа была запущена там\n"
+    "  --all      все замечания, а не по пять каждого вида в каждом файле\n"
+    "  --json     замечания и сводка одним документом JSON (docs/pfcheck.schema.json) вместо текста\n"
+    "  --html ФАЙЛ  ещё и записать в ФАЙЛ страницу для проверки: люди и их месяцы, замечания, итоги по\n"
+    "             месяцам (права 0600: там страховые номера); ФАЙЛ - значит стандартный вывод, и тогда\n"
+    "             замечания идут в стандартный поток ошибок\n"
+    "  --page-date ГГГГ-ММ-ДД  дата на странице --html вместо сегодняшней\n"
+    "  --list-codes  код, важность, смысл, пример и исправление каждого замечания (--list-codes=markdown: таблицей)\n"
+    "  --lang ru|en  язык текстов и страницы (по умолчанию язык системы); коды и ключи JSON не меняются\n"
+    "  --help     этот текст\n"
+    "  --version  версия\n"
+    "Код завершения: 0 нет ошибок и предупреждений, 1 найдены ошибки или предупреждения, 2 проверка не\n"
+    "смогла пройти или неверный аргумент. В README.ru.md перечислены все замечания с примерами.\n"};
+
+inline constexpr Text kUnknownArgument{"unknown argument '{1}'", "неизвестный аргумент «{1}»"};
+inline constexpr Text kBadLanguage{"--lang takes ru or en", "--lang принимает ru или en"};
+inline constexpr Text kPageDateWithoutPage{"--page-date needs --html FILE", "--page-date нужен --html ФАЙЛ"};
+inline constexpr Text kJsonAndPage{"--json and --html - both write standard output",
+                                   "--json и --html - оба пишут в стандартный вывод"};
+inline constexpr Text kCannotCheck{"pfcheck: cannot check {1}: {2}\n", "pfcheck: не удаётся проверить {1}: {2}\n"};
+inline constexpr Text kOutOfMemory{"pfcheck: out of memory\n", "pfcheck: не хватило памяти\n"};
+inline constexpr Text kListedCode{"{1} ({2}): {3}\n  example: {4}\n  fix: {5}\n",
+                                  "{1} ({2}): {3}\n  пример: {4}\n  исправление: {5}\n"};
+
+// The findings' words.
+inline constexpr Text kCauseQuotedCell{
+    ": a quoted cell holds a comma, which the reading takes as a separator, so the later fields moved",
+    ": в ячейке в кавычках стоит запятая, а при чтении она разделяет поля, поэтому следующие поля сдвинулись"};
+inline constexpr Text kCauseNameHasQuotes{": the reading keeps quotes as part of the name",
+                                          ": при чтении кавычки остаются частью имени"};
+inline constexpr Text kCauseNameHasBlanks{": the reading keeps blanks at the ends of a name",
+                                          ": при чтении пробелы в начале и в конце имени остаются"};
+inline constexpr Text kCauseDecimalComma{": a decimal comma is read as a separator, so the later columns moved",
+                                         ": десятичная запятая читается как разделитель, поэтому следующие столбцы сдвинулись"};
+inline constexpr Text kCauseThousandsBlank{": a blank between thousands ends the number",
+                                           ": пробел между тысячами обрывает число"};
+inline constexpr Text kCauseCurrencyWord{": a currency word after a number ends it, and is read as the next column",
+                                         ": слово валюты после числа обрывает его и читается как следующий столбец"};
+inline constexpr Text kCauseAmountNotRead{": an amount that begins with a blank, a sign or a point is skipped",
+                                          ": сумма, начинающаяся с пробела, знака или точки, пропускается"};
+inline constexpr Text kCauseColumnShift{": a column did not end at its comma, so the later columns moved",
+                                        ": столбец не кончился своей запятой, поэтому следующие столбцы сдвинулись"};
+
+inline constexpr Text kReported{"reported", "в отчёте"};
+inline constexpr Text kWithoutInsuranceNumber{"no insurance number", "нет страхового номера"};
+inline constexpr Text kHiredAfter2001{"hired after 31.12.2001", "принят после 31.12.2001"};
+inline constexpr Text kLeftBefore2001{"left on or before 31.12.2000", "уволен 31.12.2000 или раньше"};
+
+inline constexpr Text kWho{"key {1} ({2})", "табельный номер {1} ({2})"};
+inline constexpr Text kHasNoInsuranceNumber{"{1} has no insurance number: the person is left out of the report",
+                                            "{1}: нет страхового номера, человек не попадает в отчёт"};
+inline constexpr Text kHiredOn{"{1} was hired on {2}, after 2001: not reported",
+                               "{1}: принят {2}, после 2001 года; в отчёт не входит"};
+inline constexpr Text kLeftOn{"{1} left on {2}, before 2001: not reported",
+                              "{1}: уволен {2}, до 2001 года; в отчёт не входит"};
+inline constexpr Text kListKeyOctal{"the key is written with a leading 0, so it is read as octal: {1}",
+                                    "табельный номер записан с ведущим 0, поэтому читается как восьмеричный: {1}"};
+inline constexpr Text kListKeyHexadecimal{
+    "the key is written with a leading 0x, so it is read as hexadecimal: {1}",
+    "табельный номер записан с ведущим 0x, поэтому читается как шестнадцатеричный: {1}"};
+inline constexpr Text kLineEndInName{
+    "a line end was read into the name \"{1}\": the line has too few fields, and the next line is read into this one",
+    "в имя «{1}» попал конец строки: в строке слишком мало полей, и следующая строка читается в эту"};
+inline constexpr Text kLongSurname{
+    "the surname fills all 39 bytes: a longer one is cut, and its rest is read as the following fields",
+    "фамилия занимает все 39 байт: более длинная обрезается, а её остаток читается как следующие поля"};
+inline constexpr Text kLineTookNextLine{
+    "the line has fewer than 25 fields: its last fields are taken from the next line, which is not read as a "
+    "person of its own",
+    "в строке меньше 25 полей: последние поля берутся из следующей строки, и та не читается как отдельный человек"};
+inline constexpr Text kEndOfEmployment{"the end of employment", "дата увольнения"};
+inline constexpr Text kStartOfEmployment{"the start of employment", "дата приёма"};
+inline constexpr Text kNoCalendarDate{"{1} {2} is no calendar date", "{1} {2}: такой даты нет в календаре"};
+inline constexpr Text kWrongCheckNumber{"the insurance number {1} has the check number {2}; its digits give {3}",
+                                        "у страхового номера {1} контрольное число {2}, а по его цифрам выходит {3}"};
+inline constexpr Text kDuplicateKey{
+    "key {1} is also the key of line {2}: every row with it goes to that person, none to {3}",
+    "табельный номер {1} есть и в строке {2}: все строки ведомостей с ним достаются тому человеку, а {3} не "
+    "получает ни одной"};
+inline constexpr Text kDuplicateInsuranceNumber{"the insurance number {1} is also that of line {2}",
+                                                "страховой номер {1} есть и в строке {2}"};
+inline constexpr Text kNameParts[] = {{"surname", "фамилия"}, {"first name", "имя"}, {"patronymic", "отчество"}};
+inline constexpr Text kNameWritten{"the {1} is written «{2}» in the report where «{3}» is meant{4}",
+                                   "в отчёт идёт {1} «{2}», а имеется в виду «{3}»{4}"};
+inline constexpr Text kInsuranceNumberWritten{
+    "the insurance number is written \"{1}\" in the report where {2} is meant{3}",
+    "в отчёт идёт страховой номер «{1}», а имеется в виду {2}{3}"};
+inline constexpr Text kMixedScripts{
+    "the name {1} mixes Latin and Cyrillic letters (a Latin o, a, e, c or p for the Cyrillic one?): the report "
+    "writes it so, and the fund will not find the person",
+    "в имени {1} смешаны латинские и русские буквы (латинская o, a, e, c или p вместо русской?): так оно и попадёт "
+    "в отчёт, и фонд не найдёт человека"};
+inline constexpr Text kLeftOutOfReport{"the person is left out of the report ({1})",
+                                       "человек не попадает в отчёт ({1})"};
+inline constexpr Text kReportedThough{"the person is reported, though the line says {1}",
+                                      "человек попадает в отчёт, хотя по строке выходит: {1}"};
+inline constexpr Text kPeriodWritten{"the insured period is written {1} – {2} where {3} – {4} is meant",
+                                     "период стажа записан как {1} – {2}, а имеется в виду {3} – {4}"};
+inline constexpr Text kReadAs{"read as {1}", "читается как {1}"};
+inline constexpr Text kReadAsNoDate{"read as no date", "читается как пустая"};
+inline constexpr Text kReadAsNone{"read as none", "читается как пустой"};
+inline constexpr Text kWhereMeant{" where {1} is meant", ", а имеется в виду {1}"};
+inline constexpr Text kDateRead{"{1} \"{2}\" is {3}{4}: {5}", "{1} «{2}» {3}{4}: {5}"};
+inline constexpr Text kInsuranceNumberRead{"the insurance number \"{1}\" is {2}{3}: {4}{5}",
+                                           "страховой номер «{1}» {2}{3}: {4}{5}"};
+inline constexpr Text kNoInsuranceDigits{", though it is no insurance number of 11 digits",
+                                         ", хотя это не страховой номер из 11 цифр"};
+inline constexpr Text kRowTookNextLine{
+    "the row has fewer than 15 commas: it takes its last columns from the next line, which is not read as a row "
+    "of its own",
+    "в строке меньше 15 запятых: последние столбцы она берёт из следующей строки, и та не читается как отдельная "
+    "строка ведомости"};
+inline constexpr Text kBoth{"{1} and {2}", "{1} и {2}"};
+inline constexpr Text kUnclearColumn{"column {1} holds «{2}{3}: the row is read as {4} and {5}{6}",
+                                     "в столбце {1} стоит «{2}{3}: строка читается как {4} и {5}{6}"};
+inline constexpr Text kNegativeAmount{"», a negative amount", "», отрицательная сумма"};
+inline constexpr Text kNoAmount{"», which is no amount of at most two decimals",
+                                "», а это не сумма с не более чем двумя знаками после точки"};
+inline constexpr Text kRowReadAs{"the row is read as {1} and {2} where it says {3}{4}",
+                                 "строка читается как {1} и {2}, а в ней написано {3}{4}"};
+inline constexpr Text kShapeReadAsMeant{
+    "column {1} is not a plain amount closed by its comma, but the row's amounts, {2} and {3}, are read as written",
+    "столбец {1} — не просто сумма с запятой в конце, но суммы строки, {2} и {3}, читаются так, как написаны"};
+inline constexpr Text kSheetKeyOctal{"the key is written with a leading 0 and read as octal: {1}",
+                                     "табельный номер записан с ведущим 0 и читается как восьмеричный: {1}"};
+inline constexpr Text kSheetKeyHexadecimal{"the key is written with a leading 0x and read as hexadecimal: {1}",
+                                           "табельный номер записан с ведущим 0x и читается как шестнадцатеричный: {1}"};
+inline constexpr Text kRowNotRead{
+    "this line is never read as a row (the row before took it as its columns): {1}'s {2} and {3} are left out of "
+    "the report",
+    "эта строка ни разу не читается как строка ведомости (предыдущая забрала её в свои столбцы): суммы {2} и {3} "
+    "({1}) не попадают в отчёт"};
+inline constexpr Text kNobodyInList{"nobody in the list", "никто из списка"};
+inline constexpr Text kPersonOfLine{"{1} (list line {2})", "{1} (строка списка {2})"};
+inline constexpr Text kCreditedTo{
+    "the row is credited to {1} (list line {2}), whose key is read as {3}, where its key names {4}",
+    "строка зачитывается человеку {1} (строка списка {2}), так как её табельный номер читается как {3}; по записи "
+    "же это {4}"};
+inline constexpr Text kAmountRounded{
+    "the amount {1} of {2} for month {3} is written {4} in the report, which has six significant digits",
+    "сумма {1} ({2}) за месяц {3} записывается в отчёт как {4}: там шесть значащих цифр"};
+inline constexpr Text kKeyNamesOther{
+    "the row's key {1} is {2}'s, but its name column says \"{3}\", like {4} (list line {5}): is a digit of the key "
+    "wrong?",
+    "табельный номер строки {1} — это {2}, но в столбце имени стоит «{3}», как у другого человека: {4} (строка "
+    "списка {5}). Не ошибка ли в цифре номера?"};
+inline constexpr Text kAmountsLeftOut{"{1} and {2} are left out of the report", "суммы {1} и {2} не попадают в отчёт"};
+inline constexpr Text kNoFirstAmount{
+    "the row's first amount is 0, so it is credited nothing: {1} of the second amount is left out of the report",
+    "первая сумма строки 0, поэтому ничего не зачитывается: вторая сумма {1} не попадает в отчёт"};
+inline constexpr Text kKeyOfUnreported{"key {1} is {2} (list line {3}), who is not reported ({4}): {5}",
+                                       "табельный номер {1} принадлежит человеку, не вошедшему в отчёт: {2} "
+                                       "(строка списка {3}, {4}); {5}"};
+inline constexpr Text kKeyMatchesNobody{"key {1} matches no person in the list: {2}",
+                                        "табельного номера {1} нет в списке: {2}"};
+inline constexpr Noun kCommas{"comma", "commas", "запятая", "запятые", "запятых"};
+inline constexpr Text kCommaCount{
+    "the row has {1} where the sheet's rows have {2} (a decimal comma, 12,50, or a comma in a field?): its later "
+    "columns moved; it was read as key {3} with {4} and {5}",
+    "в строке {1}, а в строках ведомости их {2} (десятичная запятая, 12,50, или запятая в поле?): следующие "
+    "столбцы сдвинулись; строка прочитана как табельный номер {3} с суммами {4} и {5}"};
+inline constexpr Noun kLines{"line", "lines", "строка", "строки", "строк"};
+inline constexpr Text kNeverRead{"{1} {2} from here {3} never read", "отсюда не читается строк: {1}"};
+inline constexpr Text kListEnds{
+    "the list ends here: this line does not begin with a number (a heading, a letter, a blank field, or a line "
+    "shifted by the one before); {1}",
+    "список кончается здесь: строка не начинается с числа (заголовок, буква, пустое поле или строка, сдвинутая "
+    "предыдущей); {1}"};
+inline constexpr Text kTotalLine{
+    "reading the sheet stops here, at a line that is not a row (a total?); no line after it pays anybody",
+    "чтение ведомости останавливается здесь, на строке, которая не строка ведомости (итог?); ни одна строка после "
+    "неё никому ничего не платит"};
+inline constexpr Text kSheetHeading{"the first line is not a row (a heading?): the whole sheet, {1}, is never read",
+                                    "первая строка — не строка ведомости (заголовок?): вся ведомость, {1}, не "
+                                    "читается"};
+inline constexpr Text kSheetEnded{
+    "reading the sheet stops here (a key that is not a number, or a number of 20 characters or more): {1}",
+    "чтение ведомости останавливается здесь (табельный номер не число или число из 20 знаков и более): {1}"};
+inline constexpr Text kPageToOutput{"pfcheck: cannot write the review page to standard output\n",
+                                    "pfcheck: не удаётся записать страницу для проверки в стандартный вывод\n"};
+inline constexpr Text kPageOverInput{"pfcheck: will not write the review page to {1}: it is {2}\n",
+                                     "pfcheck: страница для проверки не будет записана в {1}: это {2}\n"};
+inline constexpr Text kCannotWrite{"pfcheck: cannot write {1}: {2}\n", "pfcheck: не удаётся записать {1}: {2}\n"};
+inline constexpr Text kStops{"{1}: pfreport stops with status {2}", "{1}: pfreport останавливается с кодом {2}"};
+inline constexpr Text kNoSettings{
+    "there is no settings file: out.txt carries the built-in employer {1} {2}; name yours in pfreport.toml",
+    "файла настроек нет: в out.txt стоит встроенный страхователь {1} {2}; укажите своего в pfreport.toml"};
+inline constexpr Text kMissingList{"the list does not exist: pfreport creates it empty and reports nobody",
+                                   "списка нет: pfreport создаёт его пустым, и в отчёте никого нет"};
+inline constexpr Text kMissingSheet{"the sheet does not exist: pfreport creates it empty; no rows for {1}",
+                                    "ведомости нет: pfreport создаёт её пустой; строк за {1} нет"};
+inline constexpr Text kMonthNames[] = {
+    {"", ""},           {"January", "январь"}, {"February", "февраль"}, {"March", "март"},
+    {"April", "апрель"}, {"May", "май"},         {"June", "июнь"},         {"July", "июль"},
+    {"August", "август"}, {"September", "сентябрь"}, {"October", "октябрь"}, {"November", "ноябрь"},
+    {"December", "декабрь"}};
+inline constexpr Text kLeadingZeroSheet{
+    "{1} is never read: the sheets are named vedzar.1 to vedzar.12, without a leading 0",
+    "{1} никогда не читается: ведомости называются vedzar.1 … vedzar.12, без ведущего 0"};
+inline constexpr Text kEmptySheet{"the sheet is empty: no rows for this month",
+                                  "ведомость пуста: строк за этот месяц нет"};
+inline constexpr Text kNotCp866{
+    "the file looks like {1}, not CP866: its names are written garbled; convert it to CP866 first",
+    "файл похож на {1}, а не на CP866: имена запишутся искажёнными; сначала переведите его в CP866"};
+inline constexpr Text kSemicolons{
+    "the fields are separated by semicolons (a spreadsheet export?), but only commas separate them here",
+    "поля разделены точкой с запятой (выгрузка из таблицы?), а здесь их разделяют только запятые"};
+
+// The findings as text (printFindings).
+inline constexpr Text kMoreLikeThis{"%s: %s: %zu more like this; --all shows every one [%s]\n",
+                                    "%s: %s: ещё таких же: %zu; --all покажет все [%s]\n"};
+
+// The summary after the findings.
+inline constexpr Text kFilesHeading{"\nFiles:\n", "\nФайлы:\n"};
+inline constexpr Text kFileNotRead{"  %-24s not read: the run stops before it\n",
+                                   "  %-24s не прочитан: запуск останавливается раньше\n"};
+inline constexpr Text kFileFacts{"  %-24s %12llu bytes  sha256 %s\n", "  %-24s %12llu байт  sha256 %s\n"};
+inline constexpr Text kFileMissing{"  %-24s does not exist\n", "  %-24s не существует\n"};
+inline constexpr Text kEmployer{"\nEmployer in out.txt%s:\n  %s\n  %s\n", "\nСтрахователь в out.txt%s:\n  %s\n  %s\n"};
+inline constexpr Text kEmployerFrom{" (from {1})", " (из {1})"};
+inline constexpr Text kEmployerBuiltIn{" (built in)", " (встроенный)"};
+inline constexpr Text kNoEmployer{"\nEmployer in out.txt: none, since pfreport stops before it writes out.txt\n",
+                                  "\nСтрахователь в out.txt: нет, так как pfreport останавливается до записи out.txt\n"};
+inline constexpr Text kPersons{
+    "\nPersons: %zu in the list, %zu reported, %zu not reported (%zu without an insurance number, %zu hired "
+    "after 2001, %zu left before 2001)\n",
+    "\nЛюди: в списке %zu, в отчёте %zu, не в отчёте %zu (без страхового номера %zu, приняты после 2001 года %zu, "
+    "уволены до 2001 года %zu)\n"};
+inline constexpr Text kMonthHeading{"\nMonth  rows read  credited  {1}  {2}  {3}\n",
+                                    "\nМесяц  прочитано   зачтено  {1}  {2}  {3}\n"};
+inline constexpr Text kMeantColumns{"meant: first, second", "причитается: первая, вторая"};
+inline constexpr Text kCreditedColumns{"credited: first, second", "зачтено: первая, вторая"};
+inline constexpr Text kNotCarriedColumns{"not carried: first, second", "не дошло: первая, вторая"};
+inline constexpr Text kYear{"year", "год"};
+inline constexpr Text kNotCarried{
+    "\nThe report does not carry %s of the %s the sheets plainly pay the persons reported",
+    "\nВ отчёт не попадает %s из %s, причитающихся по ведомостям людям из отчёта"};
+inline constexpr Text kShortPerson{"%s %s (list line %llu) %s", "%s %s (строка списка %llu) %s"};
+inline constexpr Text kAndMore{"; and %zu more", "; и ещё %zu"};
+inline constexpr Noun kErrors{"error", "errors", "ошибка", "ошибки", "ошибок"};
+inline constexpr Noun kWarnings{"warning", "warnings", "предупреждение", "предупреждения", "предупреждений"};
+inline constexpr Noun kNotes{"note", "notes", "примечание", "примечания", "примечаний"};
+
+// The review page (review_page.cc); the values are escaped where they go in.
+inline constexpr Text kPageLanguage{"en", "ru"};
+inline constexpr Text kPageTitle{"Review of the 2001 report", "Проверка отчёта за 2001 год"};
+inline constexpr Text kPageHeading{"Review of the 2001 pension report", "Проверка отчёта в Пенсионный фонд за 2001 год"};
+inline constexpr Text kPageMadeBy{"Made by pfcheck on {1}, from the files below, before the report is filed.",
+                                  "Составлено pfcheck {1} по файлам, перечисленным ниже, до сдачи отчёта."};
+inline constexpr Text kPageEmployer{"Employer in out.txt", "Страхователь в out.txt"};
+inline constexpr Text kPageCounts{"Persons: {1} in the list, {2} reported, {3} left out. Findings: {4}, {5}, {6}.",
+                                  "Люди: в списке {1}, в отчёте {2}, не вошли {3}. Замечания: {4}, {5}, {6}."};
+inline constexpr Text kPageGridHeading{"Persons and months", "Люди и месяцы"};
+inline constexpr Text kPageLegend{
+    "<span class=\"paid\">paid</span><span class=\"gap\">no pay inside the insured period</span><span "
+    "class=\"outside\">paid outside it</span><span class=\"finding\">a finding</span> Each cell shows the first "
+    "amounts credited in the month; its title, the second. The year column and the totals row show both: the "
+    "first, and the second below it.",
+    "<span class=\"paid\">начислено</span><span class=\"gap\">нет начислений в периоде стажа</span><span "
+    "class=\"outside\">начислено вне периода</span><span class=\"finding\">есть замечание</span> В каждой "
+    "клетке — первые суммы, зачтённые за месяц; во всплывающей подсказке — вторые. В столбце года и в строке "
+    "итогов — обе: первая и под ней вторая."};
+inline constexpr Text kPageGridColumns{
+    "<th>#</th><th>key</th><th>name</th><th>insurance number</th><th>insured period</th><th>report</th>",
+    "<th>№</th><th>таб. номер</th><th>фамилия, имя, отчество</th><th>страховой номер</th><th>период стажа</th>"
+    "<th>отчёт</th>"};
+inline constexpr Text kPageMonths[] = {{"Jan", "янв"}, {"Feb", "фев"}, {"Mar", "мар"}, {"Apr", "апр"},
+                                       {"May", "май"}, {"Jun", "июн"}, {"Jul", "июл"}, {"Aug", "авг"},
+                                       {"Sep", "сен"}, {"Oct", "окт"}, {"Nov", "ноя"}, {"Dec", "дек"}};
+inline constexpr Text kPageSecondAmounts{"second amounts {1}", "вторые суммы {1}"};
+inline constexpr Text kPageMonthTotals{"month totals: first, second", "итоги месяца: первая, вторая"};
+inline constexpr Text kPageHidden{
+    "{1} more reported persons without findings are not shown here; every person with a finding, and every "
+    "person left out, is.",
+    "Ещё людей в отчёте без замечаний, которые здесь не показаны: {1}; показан каждый, у кого есть замечание, и "
+    "каждый, кто не вошёл в отчёт."};
+inline constexpr Text kPageMonthsHeading{"Months", "Месяцы"};
+inline constexpr Text kPageMonthsNote{
+    "Meant: what the sheets' rows plainly pay the persons the list plainly reports. Not carried: what of that the "
+    "report does not credit to the person meant.",
+    "Причитается: что строки ведомостей, как они написаны, платят людям, которые по списку входят в отчёт. Не "
+    "дошло: какую часть этого отчёт не зачитывает тому, кому она причитается."};
+inline constexpr Text kPageMonthsColumns{
+    "<th>month</th><th class=\"amount\">rows read</th><th class=\"amount\">rows credited</th><th "
+    "class=\"amount\">meant: first</th><th class=\"amount\">second</th><th class=\"amount\">credited: "
+    "first</th><th class=\"amount\">second</th><th class=\"amount\">not carried: first</th><th "
+    "class=\"amount\">second</th>",
+    "<th>месяц</th><th class=\"amount\">строк прочитано</th><th class=\"amount\">строк зачтено</th><th "
+    "class=\"amount\">причитается: первая</th><th class=\"amount\">вторая</th><th class=\"amount\">зачтено: "
+    "первая</th><th class=\"amount\">вторая</th><th class=\"amount\">не дошло: первая</th><th "
+    "class=\"amount\">вторая</th>"};
+inline constexpr Text kPageYear{"year", "год"};
+inline constexpr Text kPageChartHeading{"Monthly totals", "Итоги по месяцам"};
+inline constexpr Text kPageChartLabel{"monthly totals of both amounts", "итоги обеих сумм по месяцам"};
+inline constexpr Text kPageFirstBar{"{1} first {2}", "{1} первая {2}"};
+inline constexpr Text kPageSecondBar{"{1} second {2}", "{1} вторая {2}"};
+inline constexpr Text kPageFirstAmounts{"first amounts", "первые суммы"};
+inline constexpr Text kPageSecondAmountsKey{"second amounts", "вторые суммы"};
+inline constexpr Text kPageFindingsHeading{"Findings", "Замечания"};
+inline constexpr Text kPageMoreLikeThis{" {1} more like this <code>[{2}]</code>; pfcheck --all lists every one",
+                                        " ещё таких же: {1} <code>[{2}]</code>; pfcheck --all покажет все"};
+inline constexpr Text kPageInputsHeading{"Inputs", "Входные файлы"};
+inline constexpr Text kPageInputsColumns{"<th>file</th><th class=\"amount\">bytes</th><th>SHA-256</th>",
+                                         "<th>файл</th><th class=\"amount\">байт</th><th>SHA-256</th>"};
+inline constexpr Text kPageMissing{"does not exist", "не существует"};
+
+}  // namespace check_texts

@@ -1,0 +1,135 @@
+#pragma once
+
+#include "system/language.h"
+
+// pfimport's texts for people, in both languages: its usage, what it tells
+// of each file, and the words of its refusals and changes. {1}, {2}... are
+// the values fill() puts in; a text passed to printf keeps its conversions
+// in the same order in both forms.
+namespace import_texts {
+
+inline constexpr Text kUsage{
+    "usage: pfimport [-C DIR] [--all] [--list FILE] [--month N FILE]... [--lang ru|en]\n"
+    "Takes spreadsheet exports (CSV in UTF-8, Windows-1251 or CP866; cells split by commas, semicolons or\n"
+    "tabs; headings and a total row allowed) and writes them as the data folder's gotprog/ok/cpisok and\n"
+    "zarplata/vedzar.N, in the form pfreport reads as meant. Writes all of them or, when any line is\n"
+    "refused, none; a file it replaces is kept beside it as NAME.orig (unless one is there already), so an\n"
+    "input may be imported in place. It writes only the files it is given.\n"
+    "  -C DIR          work in DIR, as if started there: DIR is the data folder, and the FILEs are found in it\n"
+    "  --all           tell every value changed in form, not five of each field\n"
+    "  --list FILE     the personnel list\n"
+    "  --month N FILE  the payroll sheet of month N, 1 to 12\n"
+    "  --lang ru|en    the language of these texts and of what is told (by default the system's)\n"
+    "  --help          this text\n"
+    "  --version       the version\n"
+    "Standard output tells, in UTF-8, each file's encoding and separator, its rows, the headings and totals\n"
+    "passed over, and the values written in another form (FILE:LINE: what); refused lines go to standard\n"
+    "error as FILE:LINE: what.\n"
+    "Standard output also names the month sheets already in the folder that were not written.\n"
+    "Exit status: 0 all files written; 1 a line refused, a file not read or the folder in use (nothing\n"
+    "written); 2 a file could not be written (nothing replaced); 64 a wrong argument (a month outside 1\n"
+    "to 12, a month given twice, no file).\n",
+    "запуск: pfimport [-C ПАПКА] [--all] [--list ФАЙЛ] [--month N ФАЙЛ]... [--lang ru|en]\n"
+    "Берёт выгрузки из табличных программ (CSV в UTF-8, Windows-1251 или CP866; ячейки разделены запятыми,\n"
+    "точками с запятой или табуляцией; заголовки и строка итога допустимы) и записывает их как\n"
+    "gotprog/ok/cpisok и zarplata/vedzar.N папки данных, в том виде, в каком pfreport прочтёт их как задумано.\n"
+    "Записывает все файлы или, если хоть одна строка отвергнута, ни одного; заменяемый файл сохраняется рядом\n"
+    "как ИМЯ.orig (если такого ещё нет), так что входной файл можно переводить на месте. Пишет только те\n"
+    "файлы, которые ему даны.\n"
+    "  -C ПАПКА        работать в ПАПКЕ, как если бы программа была запущена там: ПАПКА — папка данных,\n"
+    "                  и ФАЙЛЫ ищутся в ней\n"
+    "  --all           сообщать о каждом значении, записанном в другом виде, а не о пяти в каждом поле\n"
+    "  --list ФАЙЛ     список сотрудников\n"
+    "  --month N ФАЙЛ  ведомость зарплаты за месяц N, от 1 до 12\n"
+    "  --lang ru|en    язык этих текстов и сообщений (по умолчанию язык системы)\n"
+    "  --help          этот текст\n"
+    "  --version       версия\n"
+    "На стандартный вывод в UTF-8 идут кодировка и разделитель каждого файла, его строки, пропущенные заголовки\n"
+    "и итоги, а также значения, записанные в другом виде (ФАЙЛ:СТРОКА: что); отвергнутые строки идут в\n"
+    "стандартный поток ошибок как ФАЙЛ:СТРОКА: что.\n"
+    "На стандартный вывод также идут ведомости, которые уже лежат в папке и не были записаны.\n"
+    "Код завершения: 0 все файлы записаны; 1 строка отвергнута, файл не прочитан или папка занята (ничего\n"
+    "не записано); 2 файл не удалось записать (ничего не заменено); 64 неверный аргумент (месяц не от 1\n"
+    "до 12, месяц указан дважды, нет файла).\n"};
+
+inline constexpr Text kWrongArgument{"pfimport: wrong argument '{1}'\n", "pfimport: неверный аргумент «{1}»\n"};
+inline constexpr Text kNoFolder{"-C without a folder", "-C без папки"};
+inline constexpr Text kListWithoutFile{"--list without a file", "--list без файла"};
+inline constexpr Text kListTwice{"--list given twice", "--list указан дважды"};
+inline constexpr Text kMonthWithoutFile{"--month without a month and a file", "--month без месяца и файла"};
+inline constexpr Text kMonthTwice{"--month {1} given twice", "--month {1} указан дважды"};
+inline constexpr Text kNoFile{"no --list or --month", "нет ни --list, ни --month"};
+inline constexpr Text kBadLanguage{"--lang takes ru or en", "--lang принимает ru или en"};
+inline constexpr Text kCannotWorkIn{"pfimport: cannot work in {1}: {2}\n", "pfimport: не удаётся работать в {1}: {2}\n"};
+inline constexpr Text kFailed{"pfimport: {1}: {2}\n", "pfimport: {1}: {2}\n"};
+inline constexpr Text kNotWritten{"pfimport: cannot write {1}: {2}; nothing replaced\n",
+                                  "pfimport: не удаётся записать {1}: {2}; ничего не заменено\n"};
+inline constexpr Text kCannotWrite{"pfimport: cannot write {1}: {2}\n", "pfimport: не удаётся записать {1}: {2}\n"};
+inline constexpr Text kFolderInUse{"pfimport: another run is using this folder\n",
+                                   "pfimport: эту папку занял другой запуск\n"};
+inline constexpr Text kNothingWritten{"pfimport: nothing written\n", "pfimport: ничего не записано\n"};
+inline constexpr Text kOutOfMemory{"pfimport: out of memory\n", "pfimport: не хватило памяти\n"};
+
+// What is told of each file.
+inline constexpr Text kSemicolons{"semicolons", "точками с запятой"};
+inline constexpr Text kTabs{"tabs", "табуляцией"};
+inline constexpr Text kCommas{"commas", "запятыми"};
+inline constexpr Noun kRows{"row", "rows", "строка", "строки", "строк"};
+inline constexpr Noun kHeadings{"heading", "headings", "заголовок", "заголовка", "заголовков"};
+inline constexpr Noun kTotals{"total", "totals", "итог", "итога", "итогов"};
+inline constexpr Text kWrittenTo{"written to", "записано в"};
+inline constexpr Text kRefusedFor{"refused for", "отвергнуто для"};
+inline constexpr Text kFileTold{"{1}: {2}, cells split by {3}; {4} {5} {6}, {7} and {8} passed over\n",
+                                "{1}: {2}, ячейки разделены {3}; {5} {6}: {4}; пропущены {7} и {8}\n"};
+inline constexpr Text kMoreChanges{"{1}: {2} more {3} of {4} (--all tells them)\n",
+                                   "{1}: ещё изменений в поле «{4}»: {2} (--all покажет все)\n"};
+inline constexpr Text kSheetsLeft{"already in the folder and not written: {1}\n",
+                                  "уже лежат в папке и не записаны: {1}\n"};
+
+// The fields, as refusals and changes name them.
+inline constexpr Text kKey{"key", "табельный номер"};
+inline constexpr Text kSurname{"surname", "фамилия"};
+inline constexpr Text kFirstName{"first name", "имя"};
+inline constexpr Text kPatronymic{"patronymic", "отчество"};
+inline constexpr Text kField{"field {1}", "поле {1}"};
+inline constexpr Text kColumn{"column {1}", "столбец {1}"};
+inline constexpr Text kInsuranceNumber{"insurance number", "страховой номер"};
+inline constexpr Text kDocumentKind{"document kind", "вид документа"};
+inline constexpr Text kSeries{"series", "серия"};
+inline constexpr Text kDocumentNumber{"document number", "номер документа"};
+inline constexpr Text kIssuer{"issuer", "кем выдан"};
+inline constexpr Text kIssueDate{"issue date", "дата выдачи"};
+inline constexpr Text kEmployedUntil{"employed until", "дата увольнения"};
+inline constexpr Text kEmployedFrom{"employed from", "дата приёма"};
+inline constexpr Text kCellsPastLast{"the cells past column 15", "ячейки после столбца 15"};
+
+// What is wrong with a value, or what was changed, after its field's name.
+inline constexpr Text kWrittenAs{"{1} {2} written {3}", "{1}: вместо {2} записано {3}"};
+inline constexpr Text kCommaInText{"{1}: a comma in the text", "{1}: запятая в тексте"};
+inline constexpr Text kLineEndInText{"{1}: a line end in the text", "{1}: конец строки в тексте"};
+inline constexpr Text kControlCharacter{"{1}: a control character", "{1}: управляющий символ"};
+inline constexpr Text kNotInCp866{"{1}: a character CP866 cannot hold", "{1}: символ, которого нет в CP866"};
+inline constexpr Text kCutTo{"cut to {1} bytes", "обрезано до {1} байт"};
+inline constexpr Text kTooLong{"{1}: {2} bytes, more than {3}", "{1}: {2} байт, больше {3}"};
+inline constexpr Text kBlanked{"a comma or line end written as a blank", "запятая или конец строки записаны пробелом"};
+inline constexpr Text kEmptyAsZero{"empty, written as 0", "пусто, записано 0"};
+inline constexpr Text kNoNumber{"{1}: no number", "{1}: не число"};
+inline constexpr Text kNoDate{"{1}: no date", "{1}: не дата"};
+inline constexpr Text kYearBefore1000{"{1}: a year before 1000", "{1}: год раньше 1000"};
+inline constexpr Text kBadNameCharacter{"{1}: a comma, quote or line end in the name",
+                                        "{1}: запятая, кавычка или конец строки в имени"};
+inline constexpr Text kNotInsuranceNumber{"insurance number: not one", "страховой номер: это не страховой номер"};
+inline constexpr Text kSeriesPartTooLong{"series: a part longer than {1} bytes", "серия: часть длиннее {1} байт"};
+inline constexpr Text kStrayRow{"a row whose key is no number between data rows",
+                                "строка, у которой табельный номер не число, среди строк данных"};
+inline constexpr Text kNoDataRow{"no row whose key is a number", "нет ни одной строки, где табельный номер — число"};
+inline constexpr Text kTooFewCells{"{1} cells, fewer than the {2} the layout needs",
+                                   "ячеек {1}, меньше нужных {2}"};
+inline constexpr Text kCellPastLast{"a cell past field {1} is not empty", "ячейка после поля {1} не пуста"};
+inline constexpr Text kFieldTenNotEmpty{"field 10: not empty", "поле 10: не пусто"};
+inline constexpr Text kNegativeAmount{"{1}: a negative amount", "{1}: отрицательная сумма"};
+inline constexpr Text kTooManyDecimals{"{1}: more than two decimals", "{1}: больше двух знаков после точки"};
+inline constexpr Text kNoAmount{"{1}: no amount", "{1}: не сумма"};
+inline constexpr Text kAmountTooLarge{"{1}: an amount too large", "{1}: слишком большая сумма"};
+
+}  // namespace import_texts

@@ -1,0 +1,144 @@
+#include "system/language.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Puts the run's language back to English, as the tests expect it, and the
+// locale variables as they were.
+class LanguageTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    for (const char* name : kVariables) {
+      const char* value = std::getenv(name);
+      saved_.push_back(value ? std::optional<std::string>(value) : std::nullopt);
+    }
+  }
+  void TearDown() override {
+    setTextLanguage(Language::kEnglish);
+    for (std::size_t i = 0; i < 3; ++i) {
+      if (saved_[i]) {
+        setenv(kVariables[i], saved_[i]->c_str(), 1);
+      } else {
+        unsetenv(kVariables[i]);
+      }
+    }
+  }
+  static constexpr const char* kVariables[] = {"LC_ALL", "LC_MESSAGES", "LANG"};
+  std::vector<std::optional<std::string>> saved_;
+};
+
+TEST_F(LanguageTest, TheFirstLocaleVariableSetDecides) {
+  constexpr Language en = Language::kEnglish, ru = Language::kRussian;
+  struct Case {
+    const char* lcAll;
+    const char* lcMessages;
+    const char* lang;
+    Language expected;
+  };
+  const Case cases[] = {
+      {nullptr, nullptr, nullptr, en},
+      {nullptr, nullptr, "ru_RU.UTF-8", ru},
+      {nullptr, nullptr, "ru_UA.KOI8-U", ru},
+      {nullptr, nullptr, "ru", ru},
+      {nullptr, nullptr, "en_US.UTF-8", en},
+      {nullptr, nullptr, "C", en},
+      {nullptr, nullptr, "uk_UA.UTF-8", en},
+      {nullptr, nullptr, "", en},
+      {nullptr, "ru_RU.UTF-8", "en_US.UTF-8", ru},  // LC_MESSAGES over LANG
+      {nullptr, "en_US.UTF-8", "ru_RU.UTF-8", en},
+      {nullptr, "", "ru_RU.UTF-8", ru},             // an empty variable counts as not set
+      {"C", "ru_RU.UTF-8", "ru_RU.UTF-8", en},      // LC_ALL over both
+      {"ru_RU.CP1251", "en_US.UTF-8", "C", ru},
+      {"", "", "ru_RU.UTF-8", ru},
+      {"RU_ru", nullptr, nullptr, en},              // the names are lower case
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.lcAll ? c.lcAll : "-") + " " + (c.lcMessages ? c.lcMessages : "-") + " " +
+                 (c.lang ? c.lang : "-"));
+    EXPECT_EQ(localeLanguage(c.lcAll, c.lcMessages, c.lang), c.expected);
+  }
+}
+
+TEST_F(LanguageTest, TheLangArgumentWinsWhereverItStands) {
+  unsetenv("LC_ALL");
+  unsetenv("LC_MESSAGES");
+  setenv("LANG", "ru_RU.UTF-8", 1);
+  struct Case {
+    std::vector<const char*> arguments;
+    bool good;
+    Language expected;
+  };
+  const Case cases[] = {
+      {{}, true, Language::kRussian},  // the user's
+      {{"--lang", "en"}, true, Language::kEnglish},
+      {{"-C", "data", "--lang", "en", "--all"}, true, Language::kEnglish},
+      {{"--lang", "ru"}, true, Language::kRussian},
+      {{"--lang", "en", "--lang", "ru"}, true, Language::kEnglish},  // the first
+      {{"--lang", "de"}, false, Language::kRussian},
+      {{"--lang", "RU"}, false, Language::kRussian},
+      {{"--lang"}, false, Language::kRussian},
+      {{"--lang=ru"}, true, Language::kRussian},  // not --lang: the program refuses it
+  };
+  for (const Case& c : cases) {
+    std::vector<char*> argv = {const_cast<char*>("pfreport")};
+    std::string trace;
+    for (const char* argument : c.arguments) {
+      argv.push_back(const_cast<char*>(argument));
+      trace += std::string(argument) + " ";
+    }
+    SCOPED_TRACE(trace);
+    setTextLanguage(Language::kEnglish);
+    EXPECT_EQ(setLanguageFromArguments(static_cast<int>(argv.size()), argv.data()), c.good);
+    EXPECT_EQ(textLanguage(), c.expected);
+  }
+  setenv("LANG", "C", 1);
+  char* alone[] = {const_cast<char*>("pfcheck")};
+  setTextLanguage(Language::kRussian);
+  EXPECT_TRUE(setLanguageFromArguments(1, alone));
+  EXPECT_EQ(textLanguage(), Language::kEnglish);
+}
+
+TEST_F(LanguageTest, FillPutsTheValuesWhereEachLanguageWantsThem) {
+  constexpr Text text{"{1} rows of {2}", "в {2} строк: {1}; {3}"};
+  EXPECT_EQ(fill(text, {"3", "vedzar.1"}), "3 rows of vedzar.1");
+  setTextLanguage(Language::kRussian);
+  // A value is not looked into; a brace without a value stays.
+  EXPECT_EQ(fill(text, {"{2}", "vedzar.1"}), "в vedzar.1 строк: {2}; {3}");
+}
+
+TEST_F(LanguageTest, CountsTakeTheNounsFormForTheNumber) {
+  constexpr Noun kRows{"row", "rows", "строка", "строки", "строк"};
+  struct Case {
+    std::uint64_t number;
+    const char* english;
+    const char* russian;
+  };
+  const Case cases[] = {
+      {0, "0 rows", "0 строк"},         {1, "1 row", "1 строка"},        {2, "2 rows", "2 строки"},
+      {4, "4 rows", "4 строки"},        {5, "5 rows", "5 строк"},        {11, "11 rows", "11 строк"},
+      {12, "12 rows", "12 строк"},      {14, "14 rows", "14 строк"},     {21, "21 rows", "21 строка"},
+      {22, "22 rows", "22 строки"},     {101, "101 rows", "101 строка"}, {111, "111 rows", "111 строк"},
+      {1004, "1004 rows", "1004 строки"},
+  };
+  for (const Case& c : cases) {
+    setTextLanguage(Language::kEnglish);
+    EXPECT_EQ(counted(c.number, kRows), c.english);
+    setTextLanguage(Language::kRussian);
+    EXPECT_EQ(counted(c.number, kRows), c.russian);
+  }
+}
+
+TEST_F(LanguageTest, PaddingCountsCharactersNotBytes) {
+  EXPECT_EQ(padLeft("год", 5), "  год");
+  EXPECT_EQ(padRight("год", 5), "год  ");
+  EXPECT_EQ(padLeft("year", 5), " year");
+  EXPECT_EQ(padLeft("сентябрь", 3), "сентябрь");
+}
+
+}  // namespace
