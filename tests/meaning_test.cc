@@ -78,7 +78,7 @@ TEST(Meaning, PlainAndLegacyReadingsAgreeOnCanonicalListLines) {
     const PlainRow* row = plain.rowAt(legacy.offsets[i]);
     ASSERT_NE(row, nullptr);
     const MeantPerson meant = meantPerson(*row);
-    EXPECT_EQ(meant.key, std::to_string(record.personKey));
+    EXPECT_EQ(meant.key.number, std::optional<std::int64_t>(record.personKey));
     EXPECT_EQ(meant.name[0], text(record.name.surname));
     EXPECT_EQ(meant.name[1], text(record.name.firstName));
     EXPECT_EQ(meant.name[2], text(record.name.patronymic));
@@ -133,7 +133,7 @@ TEST(Meaning, PlainAndLegacyReadingsAgreeOnCanonicalSheetRows) {
     const PlainRow* plainRow = plain.rowAt(offset);
     ASSERT_NE(plainRow, nullptr);
     const MeantRow meant = meantRow(*plainRow);
-    EXPECT_EQ(meant.key, std::to_string(row.personKey));
+    EXPECT_EQ(meant.key.number, std::optional<std::int64_t>(row.personKey));
     EXPECT_TRUE(sameAmount(row.amountA, meant.amountA)) << row.amountA << " " << meant.amountA;
     EXPECT_TRUE(sameAmount(row.amountB, meant.amountB)) << row.amountB << " " << meant.amountB;
     EXPECT_EQ(meant.nameColumn, 0);

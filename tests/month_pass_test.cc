@@ -5,6 +5,8 @@
 #include <cerrno>
 #include <map>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "input/memory_source.h"
 #include "test_support.h"
@@ -125,6 +127,61 @@ TEST(MonthPass, CreditsAndEchoesTheSameOnEveryThreadAndObserved) {
     expectedEvents += "sheet " + std::to_string(month) + " sheet." + std::to_string(month) + "\nend at 0\n";
   }
   EXPECT_EQ(events.lines, expectedEvents);
+}
+
+// Notes each row's key as it is read, and tells the crediting with the
+// notes of the row: the crediting runs on a thread of its own.
+struct NotingObserver {
+  struct BatchNotes {
+    std::vector<std::int32_t> keys;
+  };
+  std::thread::id readOn, creditedOn;
+  BatchNotes* reading = nullptr;
+  const BatchNotes* crediting = nullptr;
+  std::string read, credited;  // each side's lines, written by its own thread
+  void on(const BatchReading<BatchNotes>& e) {
+    readOn = std::this_thread::get_id();
+    reading = &e.notes;
+    reading->keys.clear();
+  }
+  void on(const SheetRowRead& e) {
+    reading->keys.push_back(e.row.personKey);
+    read += "read " + std::to_string(e.row.personKey) + "\n";
+  }
+  void on(const BatchCrediting<BatchNotes>& e) {
+    creditedOn = std::this_thread::get_id();
+    crediting = &e.notes;
+    credited += "month " + std::to_string(e.month) + ", " + std::to_string(e.rows.size()) + " rows\n";
+  }
+  void on(const RowCredited& e) {
+    credited += "key " + std::to_string(crediting->keys[e.row]) + " credited to " + std::to_string(e.credit.slot) + "\n";
+  }
+  void on(const RowLeftOut& e) { credited += "key " + std::to_string(crediting->keys[e.row]) + " left out\n"; }
+  template <typename Event>
+  void on(const Event&) {}
+};
+
+TEST(MonthPass, AnObserverWithBatchNotesIsToldTheCreditingOnTheCreditingThread) {
+  Sheets sheets;
+  for (int month = 1; month <= 12; ++month) sheets.bytes[month] = "";
+  sheets.bytes[1] = row("17", "1", "2") + row("4", "5", "6");
+  sheets.bytes[3] = row("8", "3", "4");
+  for (Threads threads : {Threads::kSeveral, Threads::kOne}) {
+    Register persons;
+    addTwoPersons(persons);
+    StringSink sink;
+    TextWriter console(sink);
+    NotingObserver observer;
+    EXPECT_FALSE(runMonthPass(sheets.opener(), persons, console, threads, observer));
+    console.close();
+    EXPECT_EQ(sink.bytes, headers(1, 1) + "\"A\",\"B\",\"C\" 17 1 2\r\n" + headers(2, 3) +
+                              "\"D\",\"E\",\"F\" 8 3 4\r\n" + headers(4, 12));
+    EXPECT_EQ(observer.read, "read 17\nread 4\nread 8\n");
+    EXPECT_EQ(observer.credited, "month 1, 2 rows\nkey 17 credited to 0\nkey 4 left out\nmonth 3, 1 rows\n"
+                                 "key 8 credited to 1\n");
+    EXPECT_EQ(observer.readOn, std::this_thread::get_id());
+    EXPECT_EQ(observer.creditedOn == std::this_thread::get_id(), threads == Threads::kOne);
+  }
 }
 
 TEST(MonthPass, ASheetThatCannotBeOpenedOrReadEndsThePass) {

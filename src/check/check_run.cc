@@ -5,16 +5,20 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <deque>
 #include <map>
 #include <unordered_map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "check/check_texts.h"
 #include "check/file_facts.h"
+#include "check/comma_counts.h"
 #include "check/findings.h"
 #include "check/insurance_number.h"
 #include "check/json_report.h"
+#include "check/key_owners.h"
 #include "check/meaning.h"
 #include "check/plain_cursor.h"
 #include "check/review_page.h"
@@ -101,6 +105,21 @@ bool mixesScripts(const char* cp866) {
   return latin && cyrillic;
 }
 
+// Whether the report writes amount otherwise than its value in kopecks: its
+// form has six significant digits.
+bool roundedInReport(float amount) {
+  const float size = std::fabs(amount);
+  // Below 10,000 an amount in kopecks has at most six digits.
+  if (size < 9999.995f) return false;
+  const double kopecks = std::round(static_cast<double>(amount) * 100.0);
+  // From 10,000 to below 99,999.5 the form keeps one decimal (most amounts
+  // of a payroll, so the form is spared).
+  if (size >= 10000.0f && size < 99999.5f) return std::llround(kopecks) % 10 != 0;
+  char form[kAmountFormMaxSize + 1];
+  form[formatAmount(amount, form)] = 0;
+  return std::fabs(std::strtod(form, nullptr) - kopecks / 100.0) >= 0.005;
+}
+
 // Why the legacy reading took a value otherwise than meant, after a value's
 // finding.
 std::string causeText(Rule cause) {
@@ -149,15 +168,47 @@ struct ListedPerson {
   std::string insuranceNumber;  // UTF-8, as the report writes it
   bool hasInsuranceNumber;
   std::string surname;          // UTF-8
-  bool meantReported = false;   // the line, plainly read, names a person to report
-  double meantMoney = 0, creditedMoney = 0;  // of the year, both amounts
 };
+
+// What a sheet row looks up of the person of a list line. Rows come in no
+// order of persons, so it stands in one cache line; it is not written while
+// the sheets are read, so that the reading and the crediting thread share
+// the line.
+struct alignas(64) PersonLookup {
+  std::uint32_t slotPlusOne = 0;  // the reported person's slot + 1; 0 when not reported
+  bool meantReported = false;  // the line, plainly read, names a person to report
+  std::uint8_t surnameSize = 0;  // bytes of surname, or kLong
+  char surname[58] = {};         // UTF-8, when it fits
+
+  static constexpr std::uint8_t kLong = 0xFF;
+  void setSurname(std::string_view name) {
+    surnameSize = name.size() <= sizeof surname ? static_cast<std::uint8_t>(name.size()) : kLong;
+    if (surnameSize != kLong) name.copy(surname, name.size());
+  }
+  // Whether word is the surname, the whole of which is whole.
+  bool hasSurname(std::string_view word, const std::string& whole) const {
+    return surnameSize == kLong ? word == whole : word == std::string_view(surname, surnameSize);
+  }
+};
+static_assert(sizeof(PersonLookup) == 64);
 
 struct MonthFacts {
   std::uint64_t rowsRead = 0, rowsCredited = 0;
   double creditedA = 0, creditedB = 0;
   double meantA = 0, meantB = 0;      // what the rows plainly pay persons the list plainly reports
   double carriedA = 0, carriedB = 0;  // of that, what is credited to the person meant
+};
+
+// What each thread of the month pass adds up of a month, on cache lines
+// of its own.
+struct alignas(64) ReadMonth {
+  std::uint64_t rowsRead = 0;
+  double meantA = 0, meantB = 0;
+};
+struct alignas(64) CreditedMonth {
+  std::uint64_t rowsCredited = 0;
+  double creditedA = 0, creditedB = 0;
+  double carriedA = 0, carriedB = 0;
 };
 
 // A sheet row of the batch being credited, as read, and whom it plainly
@@ -178,10 +229,15 @@ struct ReadRow {
 class CheckObserver {
  public:
   CheckObserver(Findings& findings, std::vector<LineIndex>& lines, std::vector<std::unique_ptr<PlainCursor>>& plain)
-      : findings_(findings), lines_(lines), plain_(plain) {}
+      : findings_(findings), lines_(lines), creditFindings_(findings.keepsEvery()), commaCounts_(findings.keepsEvery() ? SIZE_MAX : Findings::kKept), plain_(plain) {}
 
-  const std::vector<ListedPerson>& listed() const { return listed_; }
-  const MonthFacts& month(int month) const { return months_[month]; }
+  const std::deque<ListedPerson>& listed() const { return listed_; }
+  MonthFacts month(int month) const {
+    const ReadMonth& read = readMonths_[month];
+    const CreditedMonth& credited = creditedMonths_[month];
+    return {read.rowsRead,      credited.rowsCredited, credited.creditedA, credited.creditedB, read.meantA,
+            read.meantB,        credited.carriedA,     credited.carriedB};
+  }
 
   void on(const ListLineRead& e) {
     const std::uint64_t line = lines_[0].lineOf(e.offset);
@@ -189,15 +245,18 @@ class CheckObserver {
     const std::size_t index = listed_.size();
     listed_.push_back({line, record.personKey, e.selection, record.name, insuranceOf(record.insuranceNumber),
                        record.insuranceNumber.present != 0, text(record.name.surname)});
+    lookups_.emplace_back().setSurname(listed_.back().surname);
+    meantMoney_.push_back(0);
+    creditedMoney_.push_back(0);
     if (e.selection == Selection::kReported) {
-      reported_.push_back(record.name);
       reportedListed_.push_back(index);
+      lookups_.back().slotPlusOne = static_cast<std::uint32_t>(reportedListed_.size());
       reportedByKey_.try_emplace(record.personKey, index);
       surnames_.try_emplace(listed_.back().surname, index);
     } else {
       unreportedByKey_.try_emplace(record.personKey, index);
     }
-    const About about(*this, index, 0);
+    const About about(readSide_, index, 0);
     const std::string who = fill(kWho, {std::to_string(record.personKey), nameOf(record.name)});
     switch (e.selection) {
       case Selection::kReported:
@@ -285,9 +344,8 @@ class CheckObserver {
   bool compareListLine(const ListLineRead& e, std::uint64_t line, const PlainRow& plain, bool shaped) {
     const PersonRecord& record = e.record;
     const MeantPerson meant = meantPerson(plain);
-    ListedPerson& listed = listed_.back();
-    listed.meantReported = meant.selection == Selection::kReported;
-    if (!meant.key.empty()) meantOwner_.try_emplace(meant.key, listed_.size() - 1);
+    lookups_.back().meantReported = meant.selection == Selection::kReported;
+    meantOwners_.add(meant.key, listed_.size() - 1);
     if (shaped) return false;
     const char* kept[] = {record.name.surname, record.name.firstName, record.name.patronymic};
     bool mixed = false;
@@ -385,6 +443,9 @@ class CheckObserver {
 
   void on(const ListEnded& e) {
     if (e.failed && !e.atEnd) ended_.push_back({0, e.offset, false, true});
+    // Only the list's lines are compared with each other.
+    keys_ = {};
+    numbers_ = {};
   }
 
   void on(const SheetBegun& e) {
@@ -397,50 +458,65 @@ class CheckObserver {
     }
     file_ = static_cast<std::size_t>(e.month);
     month_ = e.month;
-    batch_.clear();
     shifts_.clear();
+  }
+
+  // What the reading notes of a batch's rows for their crediting, which
+  // runs on a thread of its own.
+  struct BatchNotes {
+    std::vector<ReadRow> rows;
+  };
+  void on(const BatchReading<BatchNotes>& e) {
+    reading_ = &e.notes;
+    reading_->rows.clear();
+  }
+  void on(const BatchCrediting<BatchNotes>& e) {
+    credit_ = {&e.notes, e.month, static_cast<std::size_t>(e.month)};
   }
 
   void on(const ColumnEndNotComma& e) { shifts_.push_back(e); }
   void on(const AmountNotRead& e) { skipped_.push_back(e); }
 
   void on(const SheetRowRead& e) {
-    if (crediting_) {
-      batch_.clear();
-      crediting_ = false;
-    }
-    if (months_[month_].rowsRead++ == 0) firstRowOffset_ = e.offset;
+    readSide_.stage = Finding::Stage::kRead;
+    if (readMonths_[month_].rowsRead++ == 0) firstRowOffset_ = e.offset;
     passed_.clear();
     const PlainRow* plain = plain_[file_] ? plain_[file_]->rowAt(e.offset, &passed_) : nullptr;
+    if (plain != nullptr) prefetchAhead(*plain_[file_]);
     // The plain row knows its line; a row read that stays within it took no
     // further line.
     const bool oneLine = plain != nullptr && plain->lines == 1;
     const std::uint64_t line = oneLine ? plain->line : lines_[file_].lineOf(e.offset);
     for (const PlainRow& row : passed_) lostRow(row);
-    const MeantRow meant = plain != nullptr ? meantRow(*plain) : MeantRow{};
+    if (plain != nullptr) {
+      meantRow(*plain, meant_);
+    } else {
+      meant_ = MeantRow{};
+    }
+    const MeantRow& meant = meant_;
     const std::size_t meantPerson = meantOwner(meant.key);
     std::size_t named = Finding::kNobody;
     if (meantPerson != Finding::kNobody && !meant.name.empty()) {
       const std::string_view first = std::string_view(meant.name).substr(0, meant.name.find(' '));
-      if (first != listed_[meantPerson].surname) {
-        auto other = surnames_.find(std::string(first));
+      if (!lookups_[meantPerson].hasSurname(first, listed_[meantPerson].surname)) {
+        auto other = surnames_.find(first);
         if (other != surnames_.end()) named = other->second;
       }
     }
-    batch_.push_back({line, e.row, meantPerson, meant.amountA, meant.amountB,
+    reading_->rows.push_back({line, e.row, meantPerson, meant.amountA, meant.amountB,
                       named == Finding::kNobody ? std::string() : meant.name, named});
-    if (meantPerson != Finding::kNobody && listed_[meantPerson].meantReported) {
-      months_[month_].meantA += meant.amountA / 100.0;
-      months_[month_].meantB += meant.amountB / 100.0;
-      listed_[meantPerson].meantMoney += (meant.amountA + meant.amountB) / 100.0;
+    if (meantPerson != Finding::kNobody && lookups_[meantPerson].meantReported) {
+      readMonths_[month_].meantA += meant.amountA / 100.0;
+      readMonths_[month_].meantB += meant.amountB / 100.0;
+      meantMoney_[meantPerson] += (meant.amountA + meant.amountB) / 100.0;
     }
-    const About about(*this, e.row.personKey, month_);
+    const About about(readSide_, e.row.personKey, month_);
     const bool tookNextLine = oneLine ? e.endOffset > plain->end
                                       : e.endOffset > e.offset && lines_[file_].lineOf(e.endOffset - 1) > line;
     // A line whose key is no number (a total, a heading) pays nobody; where
     // the reading stops at it is told as such.
     const bool paying = plain != nullptr && plainKey(plain->cell(0)).has_value();
-    if (!tookNextLine && e.commas >= 0 && paying) commaCounts_.push_back({line, e.commas, e.row});
+    if (!tookNextLine && e.commas >= 0 && paying) commaCounts_.add({line, e.commas, e.row});
     if (tookNextLine) {
       add(file_, line, Rule::kRowTookNextLine, tr(kRowTookNextLine));
     } else if (!paying) {
@@ -485,132 +561,146 @@ class CheckObserver {
     }
   }
 
+  // Rows come in no order of persons: what the rows a little ahead will
+  // touch is fetched into the cache now, in two steps, the key's place in
+  // the table and then the person it leads to.
+  void prefetchAhead(PlainCursor& cursor) {
+    constexpr std::size_t kKeysAhead = 16, kPersonsAhead = 8;
+    if (const PlainRow* later = cursor.ahead(kKeysAhead)) {
+      if (const std::optional<std::int64_t> key = plainKey(later->cell(0))) meantOwners_.prefetch(*key);
+    }
+    if (const PlainRow* later = cursor.ahead(kPersonsAhead)) {
+      if (const std::optional<std::int64_t> key = plainKey(later->cell(0))) {
+        const std::size_t owner = meantOwners_.find(*key);
+        if (owner != Finding::kNobody) __builtin_prefetch(&lookups_[owner]);
+      }
+    }
+  }
+
   // A line the legacy reading never began a row at (the row before took it,
   // or the sheet stopped before it): what it meant to pay is lost.
   void lostRow(const PlainRow& row, bool tell = true) {
     const MeantRow meant = meantRow(row);
     const std::size_t person = meantOwner(meant.key);
-    if (person == Finding::kNobody || !listed_[person].meantReported || (meant.amountA == 0 && meant.amountB == 0)) {
+    if (person == Finding::kNobody || !lookups_[person].meantReported || (meant.amountA == 0 && meant.amountB == 0)) {
       return;
     }
-    MonthFacts& facts = months_[month_];
+    ReadMonth& facts = readMonths_[month_];
     facts.meantA += meant.amountA / 100.0;
     facts.meantB += meant.amountB / 100.0;
-    listed_[person].meantMoney += (meant.amountA + meant.amountB) / 100.0;
+    meantMoney_[person] += (meant.amountA + meant.amountB) / 100.0;
     if (!tell || !wanted(file_, Rule::kRowNotRead)) return;
-    const About about(*this, person, month_);
+    const About about(readSide_, person, month_);
     add(file_, row.line, Rule::kRowNotRead,
         fill(kRowNotRead, {nameOf(listed_[person].name), money(meant.amountA / 100.0), money(meant.amountB / 100.0)}));
   }
 
   // The list line whose person a plainly read key names: the first with it.
-  std::size_t meantOwner(const std::string& key) const {
-    if (key.empty()) return Finding::kNobody;
-    auto found = meantOwner_.find(key);
-    return found == meantOwner_.end() ? Finding::kNobody : found->second;
+  std::size_t meantOwner(const KeyIdentity& key) const {
+    static_assert(KeyOwners::kNobody == Finding::kNobody);
+    return meantOwners_.find(key);
   }
 
   void on(const RowCredited& e) {
-    crediting_ = true;
-    if (slotMonths_.size() <= e.credit.slot) slotMonths_.resize(e.credit.slot + 1);
-    SlotMonths& slot = slotMonths_[e.credit.slot];
-    slot.first[month_ - 1] += e.credit.entry.amountA;
-    slot.second[month_ - 1] += e.credit.entry.amountB;
-    slot.paid[month_ - 1] = true;
-    const About about(*this, reportedListed_[e.credit.slot], month_);
-    MonthFacts& facts = months_[month_];
+    if (keepsSlotMonths_) {
+      if (slotMonths_.size() <= e.credit.slot) slotMonths_.resize(e.credit.slot + 1);
+      SlotMonths& slot = slotMonths_[e.credit.slot];
+      slot.months[credit_.month - 1].first += e.credit.entry.amountA;
+      slot.months[credit_.month - 1].second += e.credit.entry.amountB;
+      slot.paid |= static_cast<std::uint16_t>(1u << (credit_.month - 1));
+    }
+    const ReadRow& read = credit_.notes->rows[e.row];
+    // The person a row plainly means is nearly always the one credited,
+    // whose lookup holds the slot: the slot's list line is looked up only
+    // when not. The lookups of the rows a little ahead are fetched now.
+    const std::size_t credited = read.meantPerson != Finding::kNobody &&
+                                         lookups_[read.meantPerson].slotPlusOne == e.credit.slot + 1
+                                     ? read.meantPerson
+                                     : reportedListed_[e.credit.slot];
+    constexpr std::size_t kAhead = 8;
+    if (e.row + kAhead < credit_.notes->rows.size() && credit_.notes->rows[e.row + kAhead].meantPerson != Finding::kNobody) {
+      __builtin_prefetch(&lookups_[credit_.notes->rows[e.row + kAhead].meantPerson]);
+    }
+    const About about(creditSide_, credited, credit_.month);
+    CreditedMonth& facts = creditedMonths_[credit_.month];
     ++facts.rowsCredited;
     facts.creditedA += e.credit.entry.amountA;
     facts.creditedB += e.credit.entry.amountB;
-    const ReadRow& read = batch_[e.row];
-    const std::size_t credited = reportedListed_[e.credit.slot];
-    ListedPerson& person = listed_[credited];
+    const ListedPerson& person = listed_[credited];
+
     if (read.meantPerson == credited) {
-      if (person.meantReported) {
+      if (lookups_[credited].meantReported) {
         // An amount single precision keeps as meant counts as meant: its
         // rounding is no money lost.
         const double a = sameAmount(e.credit.entry.amountA, read.meantA) ? read.meantA / 100.0 : e.credit.entry.amountA;
         const double b = sameAmount(e.credit.entry.amountB, read.meantB) ? read.meantB / 100.0 : e.credit.entry.amountB;
-        person.creditedMoney += a + b;
+        creditedMoney_[credited] += a + b;
         facts.carriedA += a;
         facts.carriedB += b;
       }
       otherPersonNamed(read, credited);
-    } else if (wanted(file_, Rule::kCreditedToAnotherPerson)) {
+    } else if (wanted(creditSide_, credit_.file, Rule::kCreditedToAnotherPerson)) {
       const std::string meant = read.meantPerson == Finding::kNobody
                                     ? std::string(tr(kNobodyInList))
                                     : fill(kPersonOfLine, {nameOf(listed_[read.meantPerson].name),
                                                            std::to_string(listed_[read.meantPerson].line)});
-      add(file_, read.line, Rule::kCreditedToAnotherPerson,
+      add(creditSide_, credit_.file, read.line, Rule::kCreditedToAnotherPerson,
           fill(kCreditedTo, {nameOf(person.name), std::to_string(person.line), std::to_string(read.row.personKey), meant}));
     }
     for (float amount : {e.credit.entry.amountA, e.credit.entry.amountB}) {
-      // Below 10,000 an amount in kopecks has at most six digits, which the
-      // report keeps.
-      if (std::fabs(amount) < 9999.995f) continue;
+      if (!roundedInReport(amount) || !wanted(creditSide_, credit_.file, Rule::kAmountRounded)) continue;
       char form[kAmountFormMaxSize + 1];
       form[formatAmount(amount, form)] = 0;
-      const double kopecks = std::round(static_cast<double>(amount) * 100.0) / 100.0;
-      if (std::fabs(std::strtod(form, nullptr) - kopecks) >= 0.005) {
-        if (!wanted(file_, Rule::kAmountRounded)) continue;
-        add(file_, batch_[e.row].line, Rule::kAmountRounded,
-            fill(kAmountRounded, {money(amount), nameOf(reported_[e.credit.slot]), std::to_string(month_), form}));
-      }
+      add(creditSide_, credit_.file, credit_.notes->rows[e.row].line, Rule::kAmountRounded,
+          fill(kAmountRounded, {money(amount), nameOf(person.name), std::to_string(credit_.month), form}));
     }
   }
 
   // Warns when the row's name column names another listed person than the
   // one its key credits it to: a key with a wrong digit.
   void otherPersonNamed(const ReadRow& read, std::size_t credited) {
-    if (read.namedPerson == Finding::kNobody || !wanted(file_, Rule::kKeyNamesOtherPerson)) return;
-    add(file_, read.line, Rule::kKeyNamesOtherPerson,
+    if (read.namedPerson == Finding::kNobody || !wanted(creditSide_, credit_.file, Rule::kKeyNamesOtherPerson)) return;
+    add(creditSide_, credit_.file, read.line, Rule::kKeyNamesOtherPerson,
         fill(kKeyNamesOther, {std::to_string(read.row.personKey), nameOf(listed_[credited].name), read.otherName,
                               nameOf(listed_[read.namedPerson].name), std::to_string(listed_[read.namedPerson].line)}));
   }
 
   void on(const RowLeftOut& e) {
-    crediting_ = true;
-    const ReadRow& read = batch_[e.row];
+    const ReadRow& read = credit_.notes->rows[e.row];
     const SheetRow& row = read.row;
-    const About about(*this, row.personKey, month_);
+    const About about(creditSide_, row.personKey, credit_.month);
     if (row.amountA == 0.0f && row.amountB == 0.0f) return;
     auto amounts = [&] { return fill(kAmountsLeftOut, {money(row.amountA), money(row.amountB)}); };
     if (e.reason == RowLeftOut::Reason::kNoFirstAmount) {
-      if (!wanted(file_, Rule::kNoFirstAmount)) return;
-      add(file_, read.line, Rule::kNoFirstAmount,
-          fill(kNoFirstAmount, {money(row.amountB)}));
+      if (!wanted(creditSide_, credit_.file, Rule::kNoFirstAmount)) return;
+      add(creditSide_, credit_.file, read.line, Rule::kNoFirstAmount, fill(kNoFirstAmount, {money(row.amountB)}));
       return;
     }
     if (auto found = unreportedByKey_.find(row.personKey); found != unreportedByKey_.end()) {
-      if (!wanted(file_, Rule::kRowOfUnreportedPerson)) return;
+      if (!wanted(creditSide_, credit_.file, Rule::kRowOfUnreportedPerson)) return;
       const ListedPerson& person = listed_[found->second];
-      add(file_, read.line, Rule::kRowOfUnreportedPerson,
+      add(creditSide_, credit_.file, read.line, Rule::kRowOfUnreportedPerson,
           fill(kKeyOfUnreported, {std::to_string(row.personKey), nameOf(person.name), std::to_string(person.line),
                                   reasonOf(person.selection), amounts()}));
       return;
     }
-    if (!wanted(file_, Rule::kUnmatchedKey)) return;
-    add(file_, read.line, Rule::kUnmatchedKey,
+    if (!wanted(creditSide_, credit_.file, Rule::kUnmatchedKey)) return;
+    add(creditSide_, credit_.file, read.line, Rule::kUnmatchedKey,
         fill(kKeyMatchesNobody, {std::to_string(row.personKey), amounts()}));
   }
 
   void on(const SheetEnded& e) {
+    readSide_.stage = Finding::Stage::kAtEnd;
     // A row with more commas than the sheet's other rows has most likely a
     // decimal comma (12,50), which the reading takes for two columns; one
     // with fewer has lost a column. Either way its later columns moved.
-    std::map<int, std::size_t> seen;
-    for (const CommaCount& row : commaCounts_) ++seen[row.commas];
-    int usual = -1;
-    std::size_t most = 0;
-    for (const auto& [commas, rows] : seen) {
-      if (rows > most) usual = commas, most = rows;
-    }
-    for (const CommaCount& row : commaCounts_) {
-      if (row.commas == usual || 2 * most <= commaCounts_.size()) continue;
-      add(file_, row.line, Rule::kCommaCount,
-          fill(kCommaCount, {counted(static_cast<std::uint64_t>(row.commas), kCommas), std::to_string(usual),
-                             std::to_string(row.row.personKey), money(row.row.amountA), money(row.row.amountB)}));
-    }
+    // Only the rows whose findings are kept keep their values.
+    commaCounts_.eachUnusual([&](int usual, const CommaCounts::Row* row) {
+      if (row == nullptr) return findings_.count(file_, Rule::kCommaCount);
+      add(file_, row->line, Rule::kCommaCount,
+          fill(kCommaCount, {counted(static_cast<std::uint64_t>(row->commas), kCommas), std::to_string(usual),
+                             std::to_string(row->read.personKey), money(row->read.amountA), money(row->read.amountB)}));
+    });
     commaCounts_.clear();
     // The lines after the last row read: what they meant to pay is lost.
     bool lost = false;
@@ -620,20 +710,21 @@ class CheckObserver {
       for (const PlainRow& row : rest) {
         const MeantRow meant = meantRow(row);
         const std::size_t owner = meantOwner(meant.key);
-        lost = lost || (owner != Finding::kNobody && listed_[owner].meantReported &&
+        lost = lost || (owner != Finding::kNobody && lookups_[owner].meantReported &&
                         (meant.amountA != 0 || meant.amountB != 0));
         // A line before where reading stopped was taken by the row before it.
         lostRow(row, row.end <= e.offset);
       }
     }
     if (e.early) {
-      ended_.push_back({file_, e.offset, months_[month_].rowsRead == 1 && e.offset == firstRowOffset_, lost});
+      ended_.push_back({file_, e.offset, readMonths_[month_].rowsRead == 1 && e.offset == firstRowOffset_, lost});
     }
   }
 
   // Once the files are read whole: where a file stopped being read, and how
   // many of its lines were never read.
   void finish() {
+    readSide_.stage = Finding::Stage::kAtEnd;
     for (const Ended& end : ended_) {
       const LineIndex& lines = lines_[end.file];
       const std::uint64_t line = lines.lineOf(end.offset);
@@ -660,57 +751,86 @@ class CheckObserver {
   // Whether a finding of code in file made now is kept; when not, it is
   // counted here, and its text need not be made (a big year's sheets give
   // millions of row findings).
-  bool wanted(std::size_t file, Rule rule) {
-    if (findings_.keeps(file, rule)) return true;
-    findings_.count(file, rule);
-    return false;
-  }
-
+  bool wanted(std::size_t file, Rule rule) { return wanted(readSide_, file, rule); }
   void add(std::size_t file, std::uint64_t line, Rule rule, std::string textual) {
-    const std::size_t person = aboutByKey_ ? personWithKey(aboutKey_) : aboutPerson_;
-    findings_.add(Finding(file, line, rule, std::move(textual), person, aboutMonth_));
+    add(readSide_, file, line, rule, std::move(textual));
   }
+  // The findings of the crediting side join the others once the run is over.
+  void joinCreditFindings() { findings_.join(std::move(creditFindings_)); }
 
-  // What the review page shows of the reported persons, by slot.
-  struct SlotMonths {
-    std::array<double, 12> first{}, second{};
-    std::array<bool, 12> paid{};
+  // What the review page shows of the reported persons, by slot: kept when
+  // a page is asked for. A row adds to one month, which stands in one cache
+  // line.
+  struct alignas(64) SlotMonths {
+    struct Amounts {
+      double first = 0, second = 0;
+    };
+    std::array<Amounts, 12> months;
+    std::uint16_t paid = 0;  // bit month - 1: a row paid the month
   };
+  void keepSlotMonths() { keepsSlotMonths_ = true; }
   const std::vector<SlotMonths>& slotMonths() const { return slotMonths_; }
-  const std::vector<ListedPerson>& listedPersons() const { return listed_; }
+  const std::deque<ListedPerson>& listedPersons() const { return listed_; }
+  // Of the year, both amounts, by list line: what the rows plainly pay, and
+  // of that what is credited to the person meant.
+  const std::vector<double>& meantMoney() const { return meantMoney_; }
+  const std::vector<double>& creditedMoney() const { return creditedMoney_; }
   const std::vector<std::size_t>& reportedListed() const { return reportedListed_; }
 
  private:
   Findings& findings_;
   std::vector<LineIndex>& lines_;
-  std::vector<ListedPerson> listed_;
-  std::vector<PersonName> reported_;  // by slot
+  std::deque<ListedPerson> listed_;  // grown without copies: it is most of the memory per person
+  std::vector<PersonLookup> lookups_;  // by list line
+  std::vector<double> meantMoney_, creditedMoney_;  // by list line; see meantMoney()
   std::vector<std::size_t> reportedListed_;  // by slot: the list line
   std::unordered_map<std::int32_t, std::size_t> reportedByKey_, unreportedByKey_;  // the first list line with a key
   std::vector<SlotMonths> slotMonths_;
-  std::size_t aboutPerson_ = Finding::kNobody;  // what a finding made now is about
-  int aboutMonth_ = 0;
+  bool keepsSlotMonths_ = false;
+  // What makes findings on one side of the month pass: the reading, or the
+  // crediting, which runs on a thread of its own. Each side keeps findings
+  // of its own, of rules of its own, and its own idea of what a finding made
+  // now is about.
+  struct Side {
+    Findings& findings;
+    Finding::Stage stage = Finding::Stage::kRead;
+    std::size_t aboutPerson = Finding::kNobody;
+    int aboutMonth = 0;
+    std::int32_t aboutKey = 0;
+    bool aboutByKey = false;
+  };
+  Findings creditFindings_;
+  Side readSide_{findings_}, creditSide_{creditFindings_, Finding::Stage::kCredited};
   // Sets what the findings made in a scope are about, and forgets it after.
   // A row's person is found by its key only when a finding about it is
   // made: most rows make none.
   struct About {
-    CheckObserver& observer;
-    About(CheckObserver& o, std::size_t person, int month) : observer(o) {
-      observer.aboutPerson_ = person;
-      observer.aboutMonth_ = month;
+    Side& side;
+    About(Side& s, std::size_t person, int month) : side(s) {
+      side.aboutPerson = person;
+      side.aboutMonth = month;
     }
-    About(CheckObserver& o, std::int32_t key, int month) : About(o, Finding::kNobody, month) {
-      observer.aboutKey_ = key;
-      observer.aboutByKey_ = true;
+    About(Side& s, std::int32_t key, int month) : About(s, Finding::kNobody, month) {
+      side.aboutKey = key;
+      side.aboutByKey = true;
     }
     ~About() {
-      observer.aboutPerson_ = Finding::kNobody;
-      observer.aboutMonth_ = 0;
-      observer.aboutByKey_ = false;
+      side.aboutPerson = Finding::kNobody;
+      side.aboutMonth = 0;
+      side.aboutByKey = false;
     }
   };
-  std::int32_t aboutKey_ = 0;
-  bool aboutByKey_ = false;
+  bool wanted(Side& side, std::size_t file, Rule rule) {
+    if (side.findings.keeps(file, rule)) return true;
+    side.findings.count(file, rule);
+    return false;
+  }
+  void add(Side& side, std::size_t file, std::uint64_t line, Rule rule, std::string textual) {
+    const std::size_t person = side.aboutByKey ? personWithKey(side.aboutKey) : side.aboutPerson;
+    Finding finding(file, line, rule, std::move(textual), person, side.aboutMonth);
+    finding.stage = side.stage;
+    side.findings.add(std::move(finding));
+  }
 
   // The list line a sheet key leads to: the reported person the row is
   // credited to, else a person left out with that key.
@@ -721,20 +841,22 @@ class CheckObserver {
   }
   std::map<std::int32_t, std::uint64_t> keys_;       // of reported persons: the first line
   std::map<std::string, std::uint64_t> numbers_;     // insurance numbers likewise
-  MonthFacts months_[13];
+  ReadMonth readMonths_[13];
+  CreditedMonth creditedMonths_[13];
   std::size_t file_ = 0;
   int month_ = 0;
-  std::vector<ReadRow> batch_;
-  bool crediting_ = false;
+  BatchNotes* reading_ = nullptr;  // of the batch being read
+  // The batch being credited, on the crediting side.
+  struct Credit {
+    const BatchNotes* notes = nullptr;
+    int month = 0;
+    std::size_t file = 0;
+  };
+  Credit credit_;
   std::vector<ColumnEndNotComma> shifts_;
   std::vector<AmountNotRead> skipped_;
   std::uint64_t firstRowOffset_ = 0;
-  struct CommaCount {
-    std::uint64_t line;
-    int commas;
-    SheetRow row;
-  };
-  std::vector<CommaCount> commaCounts_;
+  CommaCounts commaCounts_;
   struct Ended {
     std::size_t file;
     std::uint64_t offset;  // where reading stopped
@@ -744,8 +866,13 @@ class CheckObserver {
   std::vector<Ended> ended_;  // files whose reading stopped early
   std::vector<std::unique_ptr<PlainCursor>>& plain_;  // each file's rows, plainly read
   std::vector<PlainRow> passed_;                      // rows no row read began at
-  std::unordered_map<std::string, std::size_t> meantOwner_;  // a plainly read key: the first list line with it
-  std::unordered_map<std::string, std::size_t> surnames_;    // of reported persons: the first list line
+  MeantRow meant_;                                    // of the row read last
+  KeyOwners meantOwners_;  // a plainly read key: the first list line with it
+  // Of reported persons: the first list line; looked up by a row's word.
+  struct WordHash : std::hash<std::string_view> {
+    using is_transparent = void;
+  };
+  std::unordered_map<std::string, std::size_t, WordHash, std::equal_to<>> surnames_;
 };
 
 // The absolute path a file has or would have, in lower case, to compare
@@ -802,15 +929,15 @@ namespace {
 class CheckPolicy : public OutputPolicy {
  public:
   CheckPolicy(std::vector<FileFacts>& facts, std::vector<LineIndex>& lines,
-              std::vector<std::unique_ptr<PlainCursor>>& plain)
-      : facts_(facts), lines_(lines), plain_(plain) {}
+              std::vector<std::unique_ptr<PlainCursor>>& plain, Threads threads)
+      : facts_(facts), lines_(lines), plain_(plain), threads_(threads) {}
   bool createsInputs() const override { return false; }
   void opened(std::size_t file, const InputFile& input, std::unique_ptr<ByteSource>& source) override {
     facts_[file].exists = !input.missing;
     // The plain reading reads the same file through a source of its own.
     std::unique_ptr<ByteSource> own;
     if (input.missing || openExistingFileSource(input.path, own) != 0) own = std::make_unique<MemorySource>("");
-    plain_[file] = std::make_unique<PlainCursor>(std::move(own), file == 0 ? 25 : 16);
+    plain_[file] = std::make_unique<PlainCursor>(std::move(own), file == 0 ? 25 : 16, threads_);
     source = std::make_unique<WatchedSource>(std::move(source), facts_[file], lines_[file]);
   }
 
@@ -818,6 +945,7 @@ class CheckPolicy : public OutputPolicy {
   std::vector<FileFacts>& facts_;
   std::vector<LineIndex>& lines_;
   std::vector<std::unique_ptr<PlainCursor>>& plain_;
+  Threads threads_;  // of the plain reading
 };
 
 // The rule of a failure that stops the run.
@@ -851,7 +979,8 @@ int runCheck(const CheckOptions& options, std::FILE* out, std::FILE* errors) {
   std::vector<std::unique_ptr<PlainCursor>> plain(14);
   Findings findings(options.every);
   CheckObserver observer(findings, lines, plain);
-  CheckPolicy policy(facts, lines, plain);
+  if (!options.html.empty()) observer.keepSlotMonths();
+  CheckPolicy policy(facts, lines, plain, Threads::kSeveral);
   NullSink nowhere;
   TextWriter console(nowhere);
 
@@ -860,6 +989,7 @@ int runCheck(const CheckOptions& options, std::FILE* out, std::FILE* errors) {
   RunState run;
   const Failure failure = runInputPhases(run, policy, console, Threads::kSeveral, observer);
   observer.finish();
+  observer.joinCreditFindings();
   paths[0] = "gotprog/ok/cpisok";
   for (std::size_t month = 1; month <= 12; ++month) paths[month] = "zarplata/vedzar." + std::to_string(month);
   for (std::size_t file = 0; file < run.inputs.size(); ++file) paths[file] = run.inputs[file].path;
@@ -910,6 +1040,7 @@ int runCheck(const CheckOptions& options, std::FILE* out, std::FILE* errors) {
     }
   }
 
+  findings.sort();
   std::FILE* const text = options.json ? nullptr : out;
   if (text) printFindings(findings, paths, options.every, text);
 
@@ -966,7 +1097,7 @@ int runCheck(const CheckOptions& options, std::FILE* out, std::FILE* errors) {
                  money(m.meantB - m.carriedB).c_str());
   };
   for (int month = 1; month <= 12; ++month) {
-    const MonthFacts& m = observer.month(month);
+    const MonthFacts m = observer.month(month);
     monthLine(std::to_string(month).c_str(), m);
     year.rowsRead += m.rowsRead;
     year.rowsCredited += m.rowsCredited;
@@ -978,19 +1109,18 @@ int runCheck(const CheckOptions& options, std::FILE* out, std::FILE* errors) {
   // Whose money the report does not carry, the largest sums first.
   const double notCarried = year.meantA + year.meantB - year.carriedA - year.carriedB;
   if (notCarried >= 0.005) {
-    std::vector<const ListedPerson*> short_;
-    for (const ListedPerson& person : observer.listed()) {
-      if (person.meantMoney - person.creditedMoney >= 0.005) short_.push_back(&person);
+    std::vector<std::size_t> short_;  // list lines
+    auto lost = [&](std::size_t line) { return observer.meantMoney()[line] - observer.creditedMoney()[line]; };
+    for (std::size_t line = 0; line < observer.meantMoney().size(); ++line) {
+      if (lost(line) >= 0.005) short_.push_back(line);
     }
-    std::stable_sort(short_.begin(), short_.end(), [](const ListedPerson* a, const ListedPerson* b) {
-      return a->meantMoney - a->creditedMoney > b->meantMoney - b->creditedMoney;
-    });
+    std::stable_sort(short_.begin(), short_.end(), [&](std::size_t a, std::size_t b) { return lost(a) > lost(b); });
     say(text, tr(kNotCarried),
                  money(notCarried).c_str(), money(year.meantA + year.meantB).c_str());
     for (std::size_t i = 0; i < short_.size() && i < 5; ++i) {
-      say(text, tr(kShortPerson), i == 0 ? ":" : ";", nameOf(short_[i]->name).c_str(),
-                   static_cast<unsigned long long>(short_[i]->line),
-                   money(short_[i]->meantMoney - short_[i]->creditedMoney).c_str());
+      const ListedPerson& person = observer.listed()[short_[i]];
+      say(text, tr(kShortPerson), i == 0 ? ":" : ";", nameOf(person.name).c_str(),
+                   static_cast<unsigned long long>(person.line), money(lost(short_[i])).c_str());
     }
     if (short_.size() > 5) say(text, tr(kAndMore), short_.size() - 5);
     say(text, "\n");
@@ -1045,7 +1175,6 @@ int runCheck(const CheckOptions& options, std::FILE* out, std::FILE* errors) {
   for (int month = 1; month <= 12; ++month) page.months[month - 1] = reviewMonthOf(observer.month(month));
   page.year = reviewMonthOf(year);
   page.findings = findings.kept();
-  sortFindings(page.findings);
   for (const Finding& finding : page.findings) {
     page.groupTotals[{finding.file, finding.code}] = findings.total(finding.file, finding.code);
   }
@@ -1081,12 +1210,13 @@ int runCheck(const CheckOptions& options, std::FILE* out, std::FILE* errors) {
     for (int month = 1; month <= 12; ++month) {
       person.inPeriod[month - 1] =
           notAfter(period.periodStart, CalendarDate(31, month, 2001)) && notAfter(CalendarDate(1, month, 2001), period.periodEnd);
-      if (slot < slots.size() && slots[slot].paid[month - 1]) {
+      if (slot < slots.size() && (slots[slot].paid >> (month - 1) & 1) != 0) {
+        const auto& amounts = slots[slot].months[month - 1];
         person.paid[month - 1] = true;
-        person.firstAmounts[month - 1] = slots[slot].first[month - 1];
-        person.secondAmounts[month - 1] = slots[slot].second[month - 1];
-        page.totalFirst[month - 1] += slots[slot].first[month - 1];
-        page.totalSecond[month - 1] += slots[slot].second[month - 1];
+        person.firstAmounts[month - 1] = amounts.first;
+        person.secondAmounts[month - 1] = amounts.second;
+        page.totalFirst[month - 1] += amounts.first;
+        page.totalSecond[month - 1] += amounts.second;
       }
     }
     page.persons.push_back(std::move(person));

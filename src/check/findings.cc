@@ -2,30 +2,44 @@
 
 #include <algorithm>
 #include <map>
+#include <tuple>
 #include <utility>
 
 #include "check/check_texts.h"
 
 void sortFindings(std::vector<Finding>& findings) {
   std::stable_sort(findings.begin(), findings.end(), [](const Finding& a, const Finding& b) {
-    return std::pair(a.file, a.line) < std::pair(b.file, b.line);
+    return std::tuple(a.file, a.line, a.stage) < std::tuple(b.file, b.line, b.stage);
   });
 }
 
 void Findings::add(Finding finding) {
   ++bySeverity_[static_cast<int>(finding.severity)];
-  if (++totals_[{finding.file, finding.code}] > kKept && !every_) return;
+  if (++totalOf(finding.file, finding.rule) > kKept && !every_) return;
   kept_.push_back(std::move(finding));
 }
 
+void Findings::join(Findings&& other) {
+  kept_.reserve(kept_.size() + other.kept_.size());
+  for (Finding& finding : other.kept_) kept_.push_back(std::move(finding));
+  for (std::size_t file = 0; file < other.totals_.size(); ++file) {
+    for (std::size_t rule = 0; rule < other.totals_[file].size(); ++rule) {
+      totalOf(file, static_cast<Rule>(rule)) += other.totals_[file][rule];
+    }
+  }
+  for (int severity = 0; severity < 3; ++severity) bySeverity_[severity] += other.bySeverity_[severity];
+  other = Findings(other.every_);
+}
+
 std::size_t Findings::total(std::size_t file, const std::string& code) const {
-  auto found = totals_.find({file, code});
-  return found == totals_.end() ? 0 : found->second;
+  for (const RuleRow& row : ruleTable()) {
+    if (code == row.code) return total(file, row.rule);
+  }
+  return 0;
 }
 
 void printFindings(const Findings& all, const std::vector<std::string>& paths, bool every, std::FILE* out) {
-  std::vector<Finding> findings = all.kept();
-  sortFindings(findings);
+  const std::vector<Finding>& findings = all.kept();
   constexpr std::size_t kShown = kFindingsShown;
   std::map<std::pair<std::size_t, std::string>, std::size_t> shown;
   for (const Finding& finding : findings) {

@@ -24,9 +24,14 @@ struct Finding {
   std::string code;      // stable, for scripts and the README
   std::size_t person;    // the list line it is about, counted from 0
   int month;             // 1 to 12 for a finding about a month's row
+  // Among the findings of one line: those of the row's reading come first,
+  // then those of its crediting, then those told where a file ends.
+  enum class Stage : std::uint8_t { kRead, kCredited, kAtEnd };
+  Stage stage = Stage::kRead;
 };
 
-// Findings in file and line order, as they are printed and numbered.
+// Findings in file and line order, as they are printed and numbered; those
+// of one line by stage, then in the order they were made.
 void sortFindings(std::vector<Finding>& findings);
 
 // The findings of a check. Unless every one is wanted, at most kKept of a
@@ -36,31 +41,45 @@ class Findings {
  public:
   static constexpr std::size_t kKept = 1000;
   explicit Findings(bool every) : every_(every) {}
+  bool keepsEvery() const { return every_; }
 
   void add(Finding finding);
   // Whether a finding of a code and file made now would be kept; when not,
   // count() tells of it without its text.
-  bool keeps(std::size_t file, Rule rule) const { return every_ || total(file, ruleRow(rule).code) < kKept; }
+  bool keeps(std::size_t file, Rule rule) const { return every_ || total(file, rule) < kKept; }
   void count(std::size_t file, Rule rule) {
     ++bySeverity_[static_cast<int>(ruleRow(rule).severity)];
-    ++totals_[{file, ruleRow(rule).code}];
+    ++totalOf(file, rule);
   }
+  // The findings kept, in the order they were made, or after sort() in the
+  // order of sortFindings.
   const std::vector<Finding>& kept() const { return kept_; }
-  // How many findings of a code and file were made, kept or not.
+  void sort() { sortFindings(kept_); }
+  // Takes in the findings of other, made of other rules than these.
+  void join(Findings&& other);
+  // How many findings of a rule, or code, and file were made, kept or not.
+  std::size_t total(std::size_t file, Rule rule) const {
+    return file < totals_.size() ? totals_[file][static_cast<std::size_t>(rule)] : 0;
+  }
   std::size_t total(std::size_t file, const std::string& code) const;
   std::size_t total(Severity severity) const { return bySeverity_[static_cast<int>(severity)]; }
 
  private:
   bool every_;
   std::vector<Finding> kept_;
-  std::map<std::pair<std::size_t, std::string>, std::size_t> totals_;
+  // By file, then by rule: asked for nearly every row of a sheet.
+  std::vector<std::vector<std::size_t>> totals_;
+  std::size_t& totalOf(std::size_t file, Rule rule) {
+    if (file >= totals_.size()) totals_.resize(file + 1, std::vector<std::size_t>(ruleTable().size()));
+    return totals_[file][static_cast<std::size_t>(rule)];
+  }
   std::size_t bySeverity_[3] = {};
 };
 
 // How many findings of a code and file are shown without every.
 constexpr std::size_t kFindingsShown = 5;
 
-// Prints findings as compilers do, "path:line: severity: text [code]", in
-// file and line order; without every, at most five per code and file, then
+// Prints sorted findings as compilers do, "path:line: severity: text
+// [code]", in file and line order; without every, at most five per code and file, then
 // one line with the count of the rest.
 void printFindings(const Findings& findings, const std::vector<std::string>& paths, bool every, std::FILE* out);

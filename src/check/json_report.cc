@@ -28,8 +28,7 @@ ordered_json month(const JsonReport::Month& month) {
 
 std::string writeJsonReport(const JsonReport& report, const Findings& all) {
   ordered_json findings = ordered_json::array(), omitted = ordered_json::array();
-  std::vector<Finding> kept = all.kept();
-  sortFindings(kept);
+  const std::vector<Finding>& kept = all.kept();
   std::map<std::pair<std::size_t, std::string>, std::size_t> shown;
   for (const Finding& finding : kept) {
     const std::size_t count = ++shown[{finding.file, finding.code}];

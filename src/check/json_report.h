@@ -41,7 +41,8 @@ struct JsonReport {
   std::size_t errors = 0, warnings = 0, notes = 0;
 };
 
-// The document, UTF-8, ending with a line feed. Findings come in the order
+// The document, UTF-8, ending with a line feed, of sorted findings
+// (Findings::sort). Findings come in the order
 // and number printFindings shows them; the rest of a code and file are
 // counted under "omitted".
 std::string writeJsonReport(const JsonReport& report, const Findings& all);

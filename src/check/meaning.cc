@@ -8,9 +8,11 @@
 #include "plain/text_class.h"
 #include "register/person_record.h"
 
-std::string keyIdentity(const std::string& cell) {
-  if (const std::optional<std::int64_t> key = plainKey(cell)) return std::to_string(*key);
-  return plainName(cell);
+KeyIdentity keyIdentity(std::string_view cell) {
+  KeyIdentity key;
+  key.number = plainKey(cell);
+  if (!key.number) key.text = plainName(cell);
+  return key;
 }
 
 MeantPerson meantPerson(const PlainRow& row) {
@@ -60,7 +62,20 @@ bool isDecimals(const std::string& cell) { return (cell.size() == 1 || cell.size
 
 MeantRow meantRow(const PlainRow& row) {
   MeantRow meant;
-  meant.key = keyIdentity(row.cell(0));
+  meantRow(row, meant);
+  return meant;
+}
+
+void meantRow(const PlainRow& row, MeantRow& meant) {
+  meant.key.number = plainKey(row.cell(0));
+  meant.key.text.clear();
+  if (!meant.key.number) meant.key.text = plainName(row.cell(0));
+  meant.amountA = meant.amountB = 0;
+  meant.decimalComma = meant.thousandsBlanks = meant.currencyWord = meant.skippedAmount = false;
+  meant.unclearColumn = 0;
+  meant.unclearCell.clear();
+  meant.unclearNegative = false;
+  meant.nameColumn = 0;
   // The cells as read, or, after decimal commas, joined again (below).
   std::vector<std::string> joined;
   const std::vector<std::string>* cellsRead = &row.cells;
@@ -109,7 +124,6 @@ MeantRow meantRow(const PlainRow& row) {
     meant.thousandsBlanks = meant.thousandsBlanks || amount.thousandsBlanks;
     meant.currencyWord = meant.currencyWord || amount.currencyWord;
   }
-  return meant;
 }
 
 bool sameAmount(float read, std::int64_t meantKopecks) {

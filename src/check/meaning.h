@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "check/plain_cursor.h"
 #include "plain/insurance_digits.h"
@@ -12,15 +13,22 @@
 
 // Which person a key cell names, to match a row to a list line as a person
 // matches them: a number in decimal (007 is 7), or else the cell's text as
-// written, blanks trimmed ("0xF" meets "0xF"); empty for an empty cell.
-std::string keyIdentity(const std::string& cell);
+// written, blanks trimmed ("0xF" meets "0xF"); neither for an empty cell.
+struct KeyIdentity {
+  std::optional<std::int64_t> number;
+  std::string text;  // when no number
+
+  bool empty() const { return !number && text.empty(); }
+  bool operator==(const KeyIdentity&) const = default;
+};
+KeyIdentity keyIdentity(std::string_view cell);
 
 // What a list line plainly means, in the fields that reach the report: the
 // key, the three parts of the name, the insurance number and the two
 // employment dates, read from the row's cells by the plain reading, and
 // what the year's own rules make of them.
 struct MeantPerson {
-  std::string key;  // see keyIdentity
+  KeyIdentity key;
   std::string name[3];       // surname, first name, patronymic
   NameChanges nameChanges[3];
   std::optional<InsuranceDigits> insuranceNumber;
@@ -41,7 +49,7 @@ inline constexpr std::size_t kFromField = 24;
 // first of columns 2, 3 and 4, the second of 6, 10, 11 and 12) and the name
 // column (5). An amount cell that is no amount counts 0 and is named.
 struct MeantRow {
-  std::string key;  // see keyIdentity
+  KeyIdentity key;
   std::int64_t amountA = 0, amountB = 0;
   std::string name;
   bool decimalComma = false;    // an amount cell with a decimal comma (a quoted one)
@@ -58,6 +66,8 @@ struct MeantRow {
   int nameColumn = 0;
 };
 MeantRow meantRow(const PlainRow& row);
+// The same into meant, whose strings keep their buffers from row to row.
+void meantRow(const PlainRow& row, MeantRow& meant);
 
 // Whether an amount as read (single precision, summed) is the amount meant:
 // equal within the rounding single precision gives (six or seven digits).

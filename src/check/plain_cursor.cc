@@ -1,6 +1,7 @@
 #include "check/plain_cursor.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "output/cp866.h"
 
@@ -9,15 +10,27 @@ const std::string& PlainRow::cell(std::size_t index) const {
   return index < cells.size() ? cells[index] : kNone;
 }
 
-bool PlainCursor::readRow() {
+namespace {
+
+// Rows handed over at once, and how many such hand-overs a thread of the
+// reading may be ahead.
+constexpr std::size_t kRowsAtOnce = 512;
+constexpr std::size_t kHandOversAhead = 4;
+
+}  // namespace
+
+PlainCursor::PlainCursor(std::unique_ptr<ByteSource> source, std::size_t cellsWanted, Threads threads)
+    : reader_(std::move(source), cellsWanted), producer_(threads, kHandOversAhead, [this](Rows& rows) {
+        rows.rows.resize(kRowsAtOnce);
+        rows.count = 0;
+        while (rows.count < kRowsAtOnce && reader_.read(rows.rows[rows.count])) ++rows.count;
+        return rows.count > 0;
+      }) {}
+
+bool PlainCursor::RowReader::read(PlainRow& row) {
   for (;;) {
     CellReader reader(std::string_view(text_).substr(read_), ',', place_, ended_);
     if (reader.next(row_)) {
-      PlainRow row;
-      if (!spare_.empty()) {
-        row = std::move(spare_.back());
-        spare_.pop_back();
-      }
       row.offset = row_.place.offset;
       row.line = row_.place.line;
       row.end = reader.place().offset;
@@ -35,7 +48,6 @@ bool PlainCursor::readRow() {
       }
       place_ = reader.place();
       read_ = text_.size() - reader.rest().size();
-      rows_.push_back(std::move(row));
       return true;
     }
     if (ended_) return false;
@@ -44,30 +56,62 @@ bool PlainCursor::readRow() {
     read_ = 0;
     char block[1 << 16];
     const ByteSource::Result got = source_->read(block, sizeof block);
-    if (got.error != 0) error_ = got.error;
     if (got.size == 0) {
       if (pendingCr_) text_ += '\r';
       pendingCr_ = false;
       ended_ = true;
       continue;
     }
-    for (std::size_t i = 0; i < got.size; ++i) {
-      const char byte = block[i];
-      if (pendingCr_) {
-        pendingCr_ = false;
-        if (byte != '\n') text_ += '\r';
-      }
-      if (byte == 0x1A) {
-        ended_ = true;
-        break;
-      }
-      if (byte == '\r') {
-        pendingCr_ = true;
+    translate(block, got.size);
+  }
+}
+
+void PlainCursor::RowReader::translate(const char* bytes, std::size_t size) {
+  const char* at = bytes;
+  const char* end = bytes + size;
+  if (pendingCr_) {
+    pendingCr_ = false;
+    if (*at != '\n') text_ += '\r';
+  }
+  // Nothing after a 0x1A is text.
+  const char* stop = static_cast<const char*>(std::memchr(at, 0x1A, size));
+  if (stop != nullptr) end = stop;
+  while (at < end) {
+    const char* cr = static_cast<const char*>(std::memchr(at, '\r', static_cast<std::size_t>(end - at)));
+    if (cr == nullptr) {
+      text_.append(at, end);
+      break;
+    }
+    text_.append(at, cr);
+    at = cr + 1;
+    if (at == end) {
+      // The byte after the CR is the 0x1A, or in the next block.
+      if (stop != nullptr) {
+        text_ += '\r';
       } else {
-        text_ += byte;
+        pendingCr_ = true;
       }
+    } else if (*at != '\n') {
+      text_ += '\r';
     }
   }
+  if (stop != nullptr) ended_ = true;
+}
+
+bool PlainCursor::readRow() {
+  if (taking_ == nullptr || taken_ == taking_->count) {
+    taking_ = producer_.next();
+    taken_ = 0;
+    if (taking_ == nullptr) return false;
+  }
+  PlainRow row;
+  if (!spare_.empty()) {
+    row = std::move(spare_.back());
+    spare_.pop_back();
+  }
+  row = taking_->rows[taken_++];  // into the spare row's buffers
+  rows_.push_back(std::move(row));
+  return true;
 }
 
 const PlainRow* PlainCursor::rowAt(std::uint64_t offset, std::vector<PlainRow>* passed) {
@@ -90,11 +134,19 @@ const PlainRow* PlainCursor::rowAt(std::uint64_t offset, std::vector<PlainRow>* 
   }
 }
 
+const PlainRow* PlainCursor::ahead(std::size_t count) {
+  const std::size_t index = asked_ ? count : count - 1;
+  while (rows_.size() <= index) {
+    if (!readRow()) return nullptr;
+  }
+  return &rows_[index];
+}
+
 void PlainCursor::rest(std::vector<PlainRow>& rows) {
   if (asked_ && !rows_.empty()) rows_.pop_front();  // the row last asked for
   asked_ = false;
-  while (readRow()) {
-    rows.push_back(std::move(rows_.front()));
-    rows_.pop_front();
-  }
+  do {
+    for (PlainRow& row : rows_) rows.push_back(std::move(row));
+    rows_.clear();
+  } while (readRow());
 }

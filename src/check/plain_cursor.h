@@ -8,6 +8,7 @@
 
 #include "input/byte_source.h"
 #include "plain/cell_table.h"
+#include "system/producer.h"
 
 // A row of an input as a person reads it: comma-separated cells, quotes
 // honoured, decoded from CP866 into UTF-8.
@@ -28,36 +29,62 @@ struct PlainRow {
 // of its own over the same file, as far as they are asked for. Offsets count
 // the text as the legacy reading translates it (CR LF as LF, nothing after
 // a 0x1A), so that a row and what the legacy reading made of the same bytes
-// meet at the same offset.
+// meet at the same offset. With Threads::kSeveral the rows are read on a
+// thread of their own, a few thousand ahead of those asked for.
 class PlainCursor {
  public:
   // Only the first cellsWanted cells of a row are decoded (the list's 25,
   // a sheet's 15 columns): the rest of a line means nothing to the report.
-  explicit PlainCursor(std::unique_ptr<ByteSource> source, std::size_t cellsWanted = 25)
-      : source_(std::move(source)), cellsWanted_(cellsWanted) {}
+  explicit PlainCursor(std::unique_ptr<ByteSource> source, std::size_t cellsWanted = 25,
+                       Threads threads = Threads::kOne);
 
   // The row that holds offset; the rows before it that were not asked for
   // go to passed. nullptr past the end of the text.
   const PlainRow* rowAt(std::uint64_t offset, std::vector<PlainRow>* passed = nullptr);
+  // The row count rows after the one last asked for (rowAt), read ahead;
+  // nullptr past the end of the text. For fetching what later rows need
+  // while this one is handled.
+  const PlainRow* ahead(std::size_t count);
   // The rows after the last one asked for, to the end of the text.
   void rest(std::vector<PlainRow>& rows);
-  // The errno value of a failed read, else 0.
-  int error() const { return error_; }
 
  private:
-  // Reads rows until one more is held, or the text has ended; false then.
+  // Reads a file's rows one after another.
+  class RowReader {
+   public:
+    RowReader(std::unique_ptr<ByteSource> source, std::size_t cellsWanted)
+        : source_(std::move(source)), cellsWanted_(cellsWanted) {}
+    // Reads the next row into row, whose buffers it reuses; false when the
+    // text has ended. A failed read ends the text.
+    bool read(PlainRow& row);
+
+   private:
+    // Appends bytes to text_ as the legacy reading translates them: CR LF
+    // as LF, nothing from a 0x1A on.
+    void translate(const char* bytes, std::size_t size);
+
+    std::unique_ptr<ByteSource> source_;
+    std::size_t cellsWanted_;
+    std::string text_;        // translated bytes, read into rows up to read_
+    std::size_t read_ = 0;
+    TextPlace place_;         // of the byte at read_
+    bool ended_ = false;      // the source has given its last byte
+    bool pendingCr_ = false;  // the last raw byte was a CR
+    Row row_;
+  };
+  // Rows read together, handed over at once.
+  struct Rows {
+    std::vector<PlainRow> rows;
+    std::size_t count = 0;
+  };
+  // Takes one more row into rows_; false when the text has ended.
   bool readRow();
 
-  std::unique_ptr<ByteSource> source_;
-  std::string text_;        // translated bytes, read into rows up to read_
-  std::size_t read_ = 0;
-  TextPlace place_;         // of the byte at read_
-  bool ended_ = false;      // the source has given its last byte
-  bool pendingCr_ = false;  // the last raw byte was a CR
-  int error_ = 0;
-  std::size_t cellsWanted_;
-  std::deque<PlainRow> rows_;  // read, not yet passed
+  RowReader reader_;
+  Producer<Rows> producer_;
+  Rows* taking_ = nullptr;  // the rows being taken
+  std::size_t taken_ = 0;
+  std::deque<PlainRow> rows_;    // read, not yet passed
   std::vector<PlainRow> spare_;  // passed rows whose buffers the next rows reuse
-  bool asked_ = false;         // rows_'s first was the last row asked for
-  Row row_;
+  bool asked_ = false;           // rows_'s first was the last row asked for
 };

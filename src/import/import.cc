@@ -150,7 +150,7 @@ bool dateField(Line& line, std::string_view cell, const std::string& name) {
 }
 
 void nameField(Line& line, std::string_view cell, const std::string& name) {
-  const std::string plain = plainName(cell);
+  const std::string plain(plainName(cell));
   for (char c : plain) {
     if (c == ',' || c == '"' || c == '\n' || c == '\r') {
       line.refuse(fill(kBadNameCharacter, {name}));

@@ -1,6 +1,7 @@
 #include "output/cp866.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <iterator>
 #include <cstdio>
@@ -51,8 +52,32 @@ bool cp866FromUtf8Text(std::string_view utf8, std::string& out) {
 
 namespace {
 
+// The UTF-8 bytes of the characters of bytes 0x80 to 0xFF: two or three.
+struct Utf8Bytes {
+  char bytes[3];
+  std::uint8_t size;
+};
+constexpr auto kHighHalfUtf8 = [] {
+  std::array<Utf8Bytes, 128> table{};
+  for (std::size_t i = 0; i < 128; ++i) {
+    const unsigned code = kHighHalf[i];
+    Utf8Bytes& utf8 = table[i];
+    if (code < 0x800) {
+      utf8 = {{static_cast<char>(0xC0 | code >> 6), static_cast<char>(0x80 | (code & 0x3F)), 0}, 2};
+    } else {
+      utf8 = {{static_cast<char>(0xE0 | code >> 12), static_cast<char>(0x80 | (code >> 6 & 0x3F)),
+               static_cast<char>(0x80 | (code & 0x3F))},
+              3};
+    }
+  }
+  return table;
+}();
+
 // Appends the UTF-8 bytes of the character of byte, 0x80 to 0xFF.
-void appendHighHalf(unsigned char byte, std::string& text) { appendUtf8CodePoint(kHighHalf[byte - 0x80], text); }
+void appendHighHalf(unsigned char byte, std::string& text) {
+  const Utf8Bytes& utf8 = kHighHalfUtf8[byte - 0x80];
+  text.append(utf8.bytes, utf8.size);
+}
 
 }  // namespace
 

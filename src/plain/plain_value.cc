@@ -50,7 +50,7 @@ std::optional<std::int64_t> plainKey(std::string_view cell) {
   return key;
 }
 
-std::string plainName(std::string_view cell, NameChanges* changes) {
+std::string_view plainName(std::string_view cell, NameChanges* changes) {
   static constexpr std::pair<std::string_view, std::string_view> kQuotes[] = {
       {"\"", "\""}, {"«", "»"}, {"„", "“"}, {"“", "”"}};
   NameChanges done;
@@ -66,7 +66,7 @@ std::string plainName(std::string_view cell, NameChanges* changes) {
     }
   }
   if (changes != nullptr) *changes = done;
-  return std::string(text);
+  return text;
 }
 
 std::optional<CalendarDate> plainDate(std::string_view cell, DateForm* form) {

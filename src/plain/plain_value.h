@@ -10,8 +10,8 @@
 // What a cell of UTF-8 text plainly means to a person, read as a spreadsheet
 // would read it, for each kind of field the list and the sheets hold. Blanks
 // are those of text_class.h (space, tab, no-break spaces); every reading
-// passes over them at both ends of the cell. None of them allocates but
-// plainName, and none of them fails other than by its result. The insurance
+// passes over them at both ends of the cell. None of them allocates, and
+// none of them fails other than by its result. The insurance
 // number is read in insurance_digits.h.
 
 // The key: decimal digits alone (leading zeros dropped, so 007 is 7). An
@@ -24,12 +24,12 @@ struct NameChanges {
   bool quotesRemoved = false;  // a pair of quotes enclosed the whole name
 };
 
-// The name: blanks trimmed at both ends, inner runs of blanks kept as
-// written. A pair of quotes that encloses the whole cell after trimming
-// ("…", «…», „…“ or “…”) is removed, and blanks just inside it trimmed too;
-// one pair only, so ""Иванов"" keeps its inner pair. changes, when given,
-// says what was done.
-std::string plainName(std::string_view cell, NameChanges* changes = nullptr);
+// The name, a part of cell: blanks trimmed at both ends, inner runs of
+// blanks kept as written. A pair of quotes that encloses the whole cell
+// after trimming ("…", «…», „…“ or “…”) is removed, and blanks just inside
+// it trimmed too; one pair only, so ""Иванов"" keeps its inner pair.
+// changes, when given, says what was done.
+std::string_view plainName(std::string_view cell, NameChanges* changes = nullptr);
 
 // How a date cell was written.
 struct DateForm {

@@ -9,6 +9,8 @@
 // come in the order of its bytes, but a sheet's rows are read a batch at a
 // time and then credited: the crediting events of a batch (RowCredited,
 // RowLeftOut) follow all of its rows' reading events, in the rows' order.
+// An observer that keeps notes on each batch takes the crediting events on
+// the crediting thread instead (see run/month_pass.h).
 struct Unobserved {
   template <typename Event>
   void on(const Event&) {}

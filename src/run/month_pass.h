@@ -36,6 +36,22 @@ struct SheetEnded {
   bool early;            // a failed read ended the sheet before its end
 };
 
+// Events of an observer that keeps notes on each batch of rows (below):
+// BatchReading before the batch's rows are read, on the reading thread, and
+// BatchCrediting before its rows are credited, on the crediting thread, with
+// the notes taken while it was read.
+template <typename Notes>
+struct BatchReading {
+  int month;
+  Notes& notes;
+};
+template <typename Notes>
+struct BatchCrediting {
+  int month;
+  std::span<const SheetRow> rows;
+  Notes& notes;
+};
+
 // Phase 2: the twelve payroll sheets in month order. Prints each month's
 // header, credits every row to the first person with its key, and echoes
 // every row that added an accrual entry. A failed read ends its sheet after
@@ -46,7 +62,10 @@ struct SheetEnded {
 // worker, a few batches behind (with Threads::kOne, or without a thread,
 // each batch is credited as soon as it is read: the same result). An
 // observer sees its events on one thread, so an observed pass keeps to this
-// one.
+// one, unless the observer keeps notes on each batch (a type BatchNotes, its
+// own): then the crediting and its events run on the worker, as in a pass
+// nobody watches, and each batch carries the notes from its reading to its
+// crediting.
 template <typename Observer = Unobserved>
 Failure runMonthPass(const OpenSheet& open, Register& persons, TextWriter& console, Threads threads,
                      Observer& observer);
@@ -68,6 +87,21 @@ struct Batch {
 
 void makeEchoAmounts(Batch& batch);
 
+// The notes an observer keeps on each batch, or none.
+struct NoNotes {};
+template <typename Observer, typename = void>
+struct NotesOf {
+  using Type = NoNotes;
+};
+template <typename Observer>
+struct NotesOf<Observer, std::void_t<typename Observer::BatchNotes>> {
+  using Type = typename Observer::BatchNotes;
+};
+template <typename Notes>
+struct NotedBatch : Batch {
+  Notes notes;
+};
+
 }  // namespace month_pass
 
 template <typename Observer>
@@ -75,6 +109,9 @@ Failure runMonthPass(const OpenSheet& open, Register& persons, TextWriter& conso
                      Observer& observer) {
   using month_pass::Batch;
   constexpr bool kObserved = !std::is_same_v<Observer, Unobserved>;
+  using Notes = typename month_pass::NotesOf<Observer>::Type;
+  constexpr bool kNoted = !std::is_same_v<Notes, month_pass::NoNotes>;
+  using Job = std::conditional_t<kNoted, month_pass::NotedBatch<Notes>, Batch>;
   CreditedRowLines echo(persons.personCount());
   int shownMonth = 0;
   // Echoes each credited row of a batch.
@@ -90,19 +127,24 @@ Failure runMonthPass(const OpenSheet& open, Register& persons, TextWriter& conso
     }
     [[gnu::always_inline]] void prefetch(std::size_t slot, int runsAhead) const { lines.prefetch(slot, runsAhead); }
   };
-  auto credit = [&](Batch& batch) {
+  auto credit = [&](Job& batch) {
     // A month's header comes before its first row, and also for a sheet
     // without rows.
     for (; shownMonth < batch.month; ++shownMonth) console.writeText("\n\n").writeInteger(shownMonth + 1).writeText("\n");
+    if constexpr (kNoted) {
+      if (batch.count == 0) return;
+      observer.on(BatchCrediting<Notes>{batch.month, batch.read(), batch.notes});
+    }
     persons.creditRows(batch.month, batch.read(), Echo{echo, console, persons, batch}, observer);
   };
-  Worker<Batch> crediting(kObserved ? Threads::kOne : threads, 16, credit);
+  // Batches in flight: a noted batch carries its notes too, so fewer.
+  Worker<Job> crediting(kObserved && !kNoted ? Threads::kOne : threads, kNoted ? 4 : 16, credit);
 
   for (int month = 1; month <= 12; ++month) {
     std::unique_ptr<ByteSource> source;
     std::string path;
     if (Failure failure = open(month, source, path)) {
-      Batch& header = crediting.next();  // no rows: the month's header alone
+      Job& header = crediting.next();  // no rows: the month's header alone
       header.month = month;
       header.count = 0;
       header.amounts.clear();
@@ -112,9 +154,10 @@ Failure runMonthPass(const OpenSheet& open, Register& persons, TextWriter& conso
     observer.on(SheetBegun{month, path});
     FieldReader reader(std::move(source));
     for (SheetRowsRead read{0, false}; !read.ended;) {
-      Batch& batch = crediting.next();
+      Job& batch = crediting.next();
       batch.month = month;
       batch.rows.resize(Batch::kRows);
+      if constexpr (kNoted) observer.on(BatchReading<Notes>{month, batch.notes});
       read = readSheetRows(reader, batch.rows, observer);
       batch.count = read.rows;
       // The echo's amounts are made here while the crediting is behind, and
@@ -123,8 +166,8 @@ Failure runMonthPass(const OpenSheet& open, Register& persons, TextWriter& conso
       if (crediting.behind() >= crediting.places() / 2) month_pass::makeEchoAmounts(batch);
       crediting.submit();
     }
-    // An observed pass keeps to this thread, so the sheet's rows are all
-    // credited by now.
+    // Unless the observer keeps notes on batches, an observed pass keeps to
+    // this thread, so the sheet's rows are all credited by now.
     observer.on(SheetEnded{month, reader.offset(), reader.hasFailed() && !reader.atEnd()});
     int error = reader.sourceError();
     if (error == 0) error = reader.close();

@@ -1,0 +1,107 @@
+// The plain reading's rows meet the legacy reading's at the same offsets:
+// both count the text as translated (CR LF as LF, nothing from a 0x1A on),
+// however the file's bytes come in blocks.
+
+#include "check/plain_cursor.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "input/memory_source.h"
+
+namespace {
+
+struct Expected {
+  std::uint64_t offset, end, line;
+  std::vector<std::string> cells;
+};
+
+struct Case {
+  const char* name;
+  std::string bytes;
+  std::vector<Expected> rows;
+};
+
+TEST(PlainCursor, TranslatesLineEndsAndStopsAtEndOfFileMarkInEveryBlockSize) {
+  const std::vector<Case> cases = {
+      {"CR LF", "1,a\r\n22,b\r\n", {{0, 4, 1, {"1", "a"}}, {4, 9, 2, {"22", "b"}}}},
+      {"LF", "1,a\n22,b\n", {{0, 4, 1, {"1", "a"}}, {4, 9, 2, {"22", "b"}}}},
+      // A CR that no LF follows stays in the text.
+      {"lone CR", "1,a\rb\r\n2,c\n", {{0, 6, 1, {"1", "a\rb"}}, {6, 10, 2, {"2", "c"}}}},
+      // CR CR LF is CR LF to the legacy reading, a line end to the cells.
+      {"CR CR LF", "1,a\r\r\n2\n", {{0, 5, 1, {"1", "a"}}, {5, 7, 2, {"2"}}}},
+      {"0x1A ends the text", "1,a\r\n\x1A" "2,b\r\n", {{0, 4, 1, {"1", "a"}}}},
+      {"CR before 0x1A", "1,a\r\x1A\n", {{0, 4, 1, {"1", "a\r"}}}},
+      {"0x1A first", "\x1A" "1,a\n", {}},
+      {"cyrillic", "7,\x88\xA2\xA0\xAD\xAE\xA2\r\n", {{0, 9, 1, {"7", "Иванов"}}}},
+  };
+  for (const Case& c : cases) {
+    for (std::size_t block = 1; block <= 8; ++block) {
+      SCOPED_TRACE(std::string(c.name) + ", blocks of " + std::to_string(block));
+      PlainCursor cursor(std::make_unique<MemorySource>(c.bytes, block), 25,
+                         block % 2 == 0 ? Threads::kSeveral : Threads::kOne);
+      std::vector<PlainRow> rows;
+      cursor.rest(rows);
+      ASSERT_EQ(rows.size(), c.rows.size());
+      for (std::size_t i = 0; i < rows.size(); ++i) {
+        EXPECT_EQ(rows[i].offset, c.rows[i].offset);
+        EXPECT_EQ(rows[i].end, c.rows[i].end);
+        EXPECT_EQ(rows[i].line, c.rows[i].line);
+        EXPECT_EQ(rows[i].cells, c.rows[i].cells);
+      }
+    }
+  }
+}
+
+// Rows read ahead for a look are still given in order: by rowAt, as passed
+// over, and by rest.
+TEST(PlainCursor, RowsReadAheadAreGivenAfterwards) {
+  PlainCursor cursor(std::make_unique<MemorySource>("1\n2\n3\n4\n5\n", 3));
+  ASSERT_NE(cursor.rowAt(0), nullptr);
+  ASSERT_NE(cursor.ahead(2), nullptr);
+  EXPECT_EQ(cursor.ahead(2)->cells, std::vector<std::string>{"3"});
+  EXPECT_EQ(cursor.ahead(9), nullptr);
+  std::vector<PlainRow> passed;
+  const PlainRow* third = cursor.rowAt(4, &passed);  // the second row, at offset 2, passed over
+  ASSERT_NE(third, nullptr);
+  EXPECT_EQ(third->cells, std::vector<std::string>{"3"});
+  ASSERT_EQ(passed.size(), 1u);
+  EXPECT_EQ(passed[0].cells, std::vector<std::string>{"2"});
+  std::vector<PlainRow> rest;
+  cursor.rest(rest);
+  ASSERT_EQ(rest.size(), 2u);
+  EXPECT_EQ(rest[0].cells, std::vector<std::string>{"4"});
+  EXPECT_EQ(rest[1].cells, std::vector<std::string>{"5"});
+}
+
+// Read on a thread of their own, thousands of rows come in the same order,
+// whether asked for or passed over; a cursor left early lets its thread go.
+TEST(PlainCursor, RowsReadOnAThreadComeInOrder) {
+  std::string text;
+  for (int row = 0; row < 5000; ++row) text += std::to_string(row) + ",x\n";
+  for (Threads threads : {Threads::kOne, Threads::kSeveral}) {
+    PlainCursor cursor(std::make_unique<MemorySource>(text, 1000), 25, threads);
+    std::vector<PlainRow> passed;
+    std::uint64_t offset = 0;
+    int row = 0;
+    for (; row < 5000; ++row) {
+      const std::string number = std::to_string(row);
+      if (row % 3 != 0) {
+        const PlainRow* got = cursor.rowAt(offset, &passed);
+        ASSERT_NE(got, nullptr);
+        ASSERT_EQ(got->cells, (std::vector<std::string>{number, "x"}));
+      }
+      offset += number.size() + 3;
+    }
+    EXPECT_EQ(cursor.rowAt(offset), nullptr);
+    ASSERT_EQ(passed.size(), 1667u);
+    for (std::size_t i = 0; i < passed.size(); ++i) ASSERT_EQ(passed[i].cells[0], std::to_string(3 * i));
+    PlainCursor left(std::make_unique<MemorySource>(text, 1000), 25, threads);
+    ASSERT_NE(left.rowAt(0), nullptr);
+  }
+}
+
+}  // namespace
