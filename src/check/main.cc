@@ -6,6 +6,7 @@
 #include "check/check_run.h"
 #include "check/rules.h"
 #include "system/folder.h"
+#include "system/program_arguments.h"
 
 namespace {
 
@@ -41,6 +42,9 @@ int wrongArgument(const char* what) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  ProgramArguments arguments(argc, argv);  // in UTF-8, as paths are
+  argc = arguments.count();
+  argv = arguments.values();
   CheckOptions options;
   bool pageDateGiven = false;
   for (int i = 1; i < argc; ++i) {

@@ -12,6 +12,7 @@
 #include "system/drive_path.h"
 #include "system/file.h"
 #include "system/folder.h"
+#include "system/program_arguments.h"
 #include "system/replacement_file.h"
 #include "system/signal_cleanup.h"
 
@@ -195,6 +196,9 @@ int run(std::vector<Job>& jobs, bool every) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  ProgramArguments arguments(argc, argv);  // in UTF-8, as paths are
+  argc = arguments.count();
+  argv = arguments.values();
   std::vector<Job> jobs;
   bool every = false;
   bool months[13] = {};

@@ -7,6 +7,7 @@
 #include "output/text_writer.h"
 #include "run/conversion_run.h"
 #include "system/folder.h"
+#include "system/program_arguments.h"
 #include "system/signal_cleanup.h"
 
 namespace {
@@ -41,6 +42,9 @@ int wrongArgument(std::string_view argument) {
 
 // With no arguments pfreport does the conversion and nothing else.
 int main(int argc, char** argv) {
+  ProgramArguments arguments(argc, argv);  // in UTF-8, as paths are
+  argc = arguments.count();
+  argv = arguments.values();
   for (int i = 1; i < argc; ++i) {
     const std::string_view argument = argv[i];
     if (argument == "--help" || argument == "-h") {

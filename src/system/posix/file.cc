@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 
 File::~File() { close(); }
 
@@ -18,23 +17,6 @@ File& File::operator=(File&& other) noexcept {
     other.fd_ = -1;
   }
   return *this;
-}
-
-const char* errorText(int error) {
-  switch (error) {
-    case kIsFifo:
-      return "a FIFO, not a regular file";
-    case kIsDevice:
-      return "a device, not a regular file";
-    case kIsSocket:
-      return "a socket, not a regular file";
-    case kLinkToNothing:
-      return "a link to a file that does not exist";
-    case kIsLink:
-      return "a symbolic link, not a regular file";
-    default:
-      return std::strerror(error);
-  }
 }
 
 namespace {
