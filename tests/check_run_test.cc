@@ -609,9 +609,16 @@ TEST(CheckRun, OptionsThatDoNotGoTogetherAreAWrongArgument) {
 // than are shown, and on a folder where the run stops: the document follows docs/pfcheck.schema.json, and its
 // findings, put in the text's form, are the text's finding lines, in order.
 TEST(CheckRun, TheJsonDocumentFollowsItsSchemaAndHoldsTheTextsFindings) {
+#ifdef _WIN32
+  // The validator is the build machine's: the Linux build's run checks the
+  // schema, this one the rest.
+  const bool schemaChecked = false;
+#else
   if (std::system("python3 -c 'import jsonschema' >/dev/null 2>&1") != 0) {
     GTEST_SKIP() << "no JSON Schema validator: python3-jsonschema is not installed (scripts/install-deps.sh)";
   }
+  const bool schemaChecked = true;
+#endif
   RunFixture mistakes, manyUnmatched, empty;
   std::filesystem::copy(PFREPORT_SOURCE_DIR "/examples/mistakes", mistakes.dir(),
                         std::filesystem::copy_options::recursive);
@@ -646,7 +653,9 @@ TEST(CheckRun, TheJsonDocumentFollowsItsSchemaAndHoldsTheTextsFindings) {
     const std::string validate = "python3 -c 'import json, sys, jsonschema; jsonschema.Draft202012Validator(json.load("
                                  "open(sys.argv[1]))).validate(json.load(open(sys.argv[2])))' " PFREPORT_SOURCE_DIR
                                  "/docs/pfcheck.schema.json '" + file + "'";
-    EXPECT_EQ(std::system(validate.c_str()), 0);
+    if (schemaChecked) {
+      EXPECT_EQ(std::system(validate.c_str()), 0);
+    }
 
     const nlohmann::json document = nlohmann::json::parse(json.out);
     std::vector<std::string> lines;  // the JSON findings in the text's form, the omitted after their fifth
