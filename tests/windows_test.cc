@@ -155,6 +155,19 @@ TEST(WindowsSystem, PathsLongerThanMaxPath) {
   EXPECT_TRUE(somethingAt(deep + "/.pfreport.lock"));
   lock.close();
   EXPECT_FALSE(somethingAt(deep + "/.pfreport.lock"));
+
+  // The fixture's removal does not reach so deep: the file and the folders
+  // go here, deepest first, by their \\?\ names; nothing else is left in them.
+  auto longName = [](std::string path) {
+    for (char& c : path) {
+      if (c == '/') c = '\\';
+    }
+    return L"\\\\?\\" + wide(path);
+  };
+  EXPECT_TRUE(DeleteFileW(longName(file).c_str()));
+  for (std::string folder = deep; folder.size() > tree.dir().size(); folder.erase(folder.rfind('/'))) {
+    EXPECT_TRUE(RemoveDirectoryW(longName(folder).c_str())) << folder;
+  }
 }
 
 // canonicalPath follows a symbolic link as the system resolves it.
