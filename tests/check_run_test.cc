@@ -1049,6 +1049,9 @@ TEST(CheckRun, TheReviewPageCarriesTheMonthTableAndNoEmptyFindings) {
 }
 
 TEST(CheckRun, TheReviewPageInABrowser) {
+#ifdef _WIN32
+  GTEST_SKIP() << "the page is tested in Chromium by the Linux build's run, whose tools these are";
+#endif
   if (std::system("command -v chromium >/dev/null 2>&1") != 0) GTEST_SKIP() << "no chromium here";
   // Key 15 is insured from March to August: paid in January (outside), March
   // (paid), not in April and June to August (gaps), in May with a finding (1 250, read as 1 and 250),
@@ -1118,6 +1121,9 @@ bool holdsGridHeader(const std::string& line) {
 }
 
 TEST(CheckRun, TheReviewPageFitsALaptopAndPrintsOnA4Landscape) {
+#ifdef _WIN32
+  GTEST_SKIP() << "the page is tested in Chromium by the Linux build's run, whose tools these are";
+#endif
   const std::string script = std::string(PFREPORT_SOURCE_DIR) + "/tests/browser/review_page.mjs";
   const std::string modules = std::string(PFREPORT_SOURCE_DIR) + "/tests/browser/node_modules/puppeteer-core";
   if (std::system("command -v node >/dev/null 2>&1") != 0) GTEST_SKIP() << "no node here";

@@ -102,8 +102,16 @@ RunFixture::Result RunFixture::run(const Options& options) const {
   // A run to be sent Ctrl-Break leads a process group of its own, so that
   // the event goes to it alone.
   const DWORD flags = options.signal != 0 ? CREATE_NEW_PROCESS_GROUP : 0;
-  const BOOL started = CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE, flags, nullptr,
-                                      wide(dir_).c_str(), &startup, &process);
+  // Under Wine on a busy machine a start has failed once, right after a
+  // process had ended: it is tried three times before the test fails.
+  BOOL started = FALSE;
+  DWORD startError = 0;
+  for (int attempt = 0; attempt < 3 && !started; ++attempt) {
+    if (attempt > 0) Sleep(200);
+    started = CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE, flags, nullptr, wide(dir_).c_str(),
+                             &startup, &process);
+    if (!started) startError = GetLastError();
+  }
   CloseHandle(outWrite);
   CloseHandle(errWrite);
   CloseHandle(input);
@@ -116,7 +124,7 @@ RunFixture::Result RunFixture::run(const Options& options) const {
   }
   out.join();
   err.join();
-  if (!started) throw std::runtime_error("CreateProcessW failed");
+  if (!started) throw std::runtime_error("CreateProcessW failed with error " + std::to_string(startError));
   WaitForSingleObject(process.hProcess, INFINITE);
   DWORD status = 0;
   GetExitCodeProcess(process.hProcess, &status);
