@@ -53,10 +53,10 @@ mkdir -p "$headers"
 ln -sfn /usr/include/toml++ "$headers/toml++"
 ln -sfn /usr/include/nlohmann "$headers/nlohmann"
 
-# -O2 as the Linux build has: g++ 12 at -O3 warns wrongly (-Wrestrict) in
-# std::string concatenation.
 targets=(pfreport pfcheck pfimport)
 $tests && targets+=(pfreport_tests)
+# -O2 as the Linux build has: g++ 12 at -O3 warns wrongly (-Wrestrict) in
+# std::string concatenation.
 cmake --no-warn-unused-cli -S . -B build/windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" \
   -DPFREPORT_WERROR=ON -DBUILD_TESTING="$($tests && echo ON || echo OFF)" -DPFREPORT_HEADER_DIR="$PWD/$headers" \
