@@ -2,8 +2,9 @@
 # Builds pfreport and runs every test: the layer check, a configure without
 # the tests that must not need GoogleTest, the suite with g++
 # (warnings as errors), the suite again under AddressSanitizer and
-# UndefinedBehaviorSanitizer with clang, once more under ThreadSanitizer, and
-# each fuzz target for a bounded time. Build output goes to build/*.log and
+# UndefinedBehaviorSanitizer with clang, once more under ThreadSanitizer, the
+# Windows build under Wine (scripts/windows.sh --tests --wine), and each fuzz
+# target for a bounded time. Build output goes to build/*.log and
 # is shown only when a build fails. Ends with one line, "N passed, N failed"
 # (and ", N skipped" when a test was skipped), over every test, check and
 # fuzz target run; exits non-zero when any failed.
@@ -103,6 +104,32 @@ suite "clang build and tests with AddressSanitizer and UndefinedBehaviorSanitize
   -DCMAKE_CXX_COMPILER=clang++ -DPFREPORT_SANITIZE=ON -DPFREPORT_FUZZ=ON
 suite "clang build and tests with ThreadSanitizer" build/tsan TSAN_OPTIONS=halt_on_error=1 -- \
   -DCMAKE_CXX_COMPILER=clang++ -DPFREPORT_TSAN=ON
+
+# The Windows build (scripts/windows.sh): cross-built with mingw-w64 and run
+# under Wine in its own prefix (build/wine): the GoogleTest suite but for the
+# POSIX-only tests (suites named Posix..., not built for Windows, counted
+# here as skipped), then the three programs on the examples and generated
+# trees, each output compared byte for byte with the g++ build's.
+echo "== Windows build under Wine"
+started=$SECONDS
+PFREPORT_LINUX_BUILD=build/gcc scripts/windows.sh --tests --wine >build/windows.log 2>&1
+windows=$(grep -E '^(windows tests: |same: |DIFFERENT: )' build/windows.log)
+echo "$windows"
+counts=$(echo "$windows" | sed -nE 's/^windows tests: ([0-9]+) passed, ([0-9]+) failed, ([0-9]+) skipped$/\1 \2 \3/p')
+if [ -z "$counts" ]; then
+  grep -v '^\[ *[0-9]*%\]' build/windows.log | tail -n 40
+  count "Windows build under Wine" 1
+else
+  read -r windowsPassed windowsFailed windowsSkipped <<<"$counts"
+  passed=$((passed + windowsPassed + $(echo "$windows" | grep -c '^same: ')))
+  failed=$((failed + windowsFailed + $(echo "$windows" | grep -c '^DIFFERENT: ')))
+  skipped=$((skipped + windowsSkipped))
+  [ "$windowsFailed" = 0 ] || grep -E '^\[  FAILED  \]' -B20 build/windows-tests.log | tail -n 60
+fi
+posixOnly=$(build/gcc/tests/pfreport_tests --gtest_list_tests --gtest_filter='Posix*' 2>/dev/null | grep -c '^  ')
+echo "$posixOnly POSIX-only tests (Posix... suites) are not built for Windows: skipped there"
+skipped=$((skipped + posixOnly))
+echo "the Windows step took $((SECONDS - started)) s"
 
 echo "== fuzzing"
 if [ ! -x scripts/fuzz.sh ]; then

@@ -1,20 +1,40 @@
 #!/usr/bin/env bash
 # Cross-builds the Windows x86-64 programs (pfreport.exe, pfcheck.exe,
 # pfimport.exe) on Debian with mingw-w64, linked statically, into
-# build/windows; the tests are not built. toml++ and nlohmann-json come as
-# headers from Debian's packages; SHA-256 is the system's (BCrypt), so no
-# library is built for Windows. With --wine, also runs the programs under
-# Wine: pfreport.exe --version, then each program on the examples and on a
-# generated tree, whose outputs must be the Linux build's bytes (build/dev,
-# built here if missing).
+# build/windows, and packs them with the README (README.txt: UTF-8 with a
+# byte-order mark and CR LF line ends, as a Windows editor shows it) and the
+# demo export (examples/export) into dist/pfreport-VERSION-win64.zip.
+# toml++ and nlohmann-json come as headers from Debian's packages; SHA-256 is
+# the system's (BCrypt), so no library is built for Windows.
+#
+# --tests also builds the GoogleTest suite for Windows (Debian's googletest
+# sources, built by the same toolchain) and runs it under Wine: every test
+# but the POSIX-only ones (suites named Posix..., not built for Windows);
+# it ends with the line "windows tests: N passed, N failed, N skipped".
+# --wine runs the three programs under Wine: pfreport.exe --version, then
+# each program on the examples and on a generated tree, whose outputs must be
+# the Linux build's bytes (build/dev, or the build folder in
+# PFREPORT_LINUX_BUILD, its programs built here if missing): a line
+# "same: WHAT" or "DIFFERENT: WHAT" each. Wine runs in its own prefix,
+# build/wine, without a display, quiet. Exits non-zero when anything failed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 wine=false
-[ "${1:-}" = --wine ] && wine=true
+tests=false
+for argument in "$@"; do
+  case $argument in
+    --wine) wine=true ;;
+    --tests) tests=true ;;
+    *) echo "usage: scripts/windows.sh [--tests] [--wine]" >&2; exit 2 ;;
+  esac
+done
+jobs=$(nproc)
+[ "$jobs" -le 2 ] || jobs=2  # the machine's two cores are shared
 
-packages=(g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev cmake make libtomlplusplus-dev nlohmann-json3-dev)
-$wine && packages+=(wine wine64)
+packages=(g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev cmake make libtomlplusplus-dev nlohmann-json3-dev zip)
+$tests && packages+=(googletest)
+{ $wine || $tests; } && packages+=(wine wine64)
 missing=()
 for package in "${packages[@]}"; do
   dpkg -s "$package" >/dev/null 2>&1 || missing+=("$package")
@@ -33,16 +53,56 @@ mkdir -p "$headers"
 ln -sfn /usr/include/toml++ "$headers/toml++"
 ln -sfn /usr/include/nlohmann "$headers/nlohmann"
 
+targets=(pfreport pfcheck pfimport)
+$tests && targets+=(pfreport_tests)
 # -O2 as the Linux build has: g++ 12 at -O3 warns wrongly (-Wrestrict) in
 # std::string concatenation.
-cmake -S . -B build/windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DCMAKE_BUILD_TYPE=Release \
+cmake --no-warn-unused-cli -S . -B build/windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" \
-  -DPFREPORT_WERROR=ON -DBUILD_TESTING=OFF -DPFREPORT_HEADER_DIR="$PWD/$headers"
-cmake --build build/windows -j"$(nproc)" --target pfreport pfcheck pfimport
+  -DPFREPORT_WERROR=ON -DBUILD_TESTING="$($tests && echo ON || echo OFF)" -DPFREPORT_HEADER_DIR="$PWD/$headers" \
+  >build/windows-configure.log
+cmake --build build/windows -j"$jobs" --target "${targets[@]}"
 ls -l build/windows/*.exe
 
-$wine || exit 0
-export WINEPREFIX="$PWD/build/wine" WINEDEBUG=-all DISPLAY=
+# The zip: one folder, pfreport-VERSION-win64, holding the programs, the
+# README for a Windows editor and the demo export.
+version=$(sed -nE 's/^project\(pfreport VERSION ([0-9.]+).*/\1/p' CMakeLists.txt)
+package=pfreport-$version-win64
+rm -rf "build/windows-dist/$package"
+mkdir -p "build/windows-dist/$package/examples" dist
+cp build/windows/pfreport.exe build/windows/pfcheck.exe build/windows/pfimport.exe "build/windows-dist/$package/"
+{ printf '\xEF\xBB\xBF'; sed 's/\r*$/\r/' README.md; } >"build/windows-dist/$package/README.txt"
+cp -r examples/export "build/windows-dist/$package/examples/export"
+rm -f "dist/$package.zip"
+(cd build/windows-dist && zip -qrX "../../dist/$package.zip" "$package")
+echo "dist/$package.zip"
+
+{ $wine || $tests; } || exit 0
+# Wine's own prefix, no display, no messages, and no offer to install Mono
+# or Gecko (a dialog): nothing here needs them.
+export WINEPREFIX="$PWD/build/wine" WINEDEBUG=-all DISPLAY= WINEDLLOVERRIDES="mscoree,mshtml="
+status=0
+
+if $tests; then
+  log=build/windows-tests.log
+  # A hung test ends the run after 20 minutes rather than never.
+  timeout 1200 wine build/windows/pfreport_tests.exe --gtest_brief=1 >"$log" 2>&1 || status=1
+  # gtest's summary: how many passed, skipped (each with its reason above)
+  # and failed; a run that ended early has none.
+  grep -E '^\[  (FAILED|SKIPPED) \]|Skipped$' -A1 "$log" | grep -v '^--$' | cut -c1-300 || true
+  ran=$(sed -nE 's/^\[==========\] ([0-9]+) tests? from .* ran\..*/\1/p' "$log")
+  passing=$(sed -nE 's/^\[  PASSED  \] ([0-9]+) tests?\..*/\1/p' "$log")
+  skipping=$(sed -nE 's/^\[  SKIPPED \] ([0-9]+) tests?[.,].*/\1/p' "$log")
+  if [ -z "$ran" ]; then
+    tail -n 30 "$log"
+    echo "windows tests: 0 passed, 1 failed, 0 skipped (the suite did not finish; $log)"
+    status=1
+  else
+    echo "windows tests: ${passing:-0} passed, $((ran - ${passing:-0} - ${skipping:-0})) failed, ${skipping:-0} skipped"
+  fi
+fi
+
+$wine || exit $status
 wine build/windows/pfreport.exe --version
 
 # Each build runs in a copy of its own, through -C, and what it leaves must
@@ -51,25 +111,26 @@ wine build/windows/pfreport.exe --version
 # mistakes tree, and pfimport's console and the folder it writes from the export.
 # A generated tree of 2,000 persons and 12 sheets of 40,000 rows has more
 # credited rows than stay in memory, so the temporary accrual file is used.
-if [ ! -x build/dev/pfreport ] || [ ! -x build/dev/pfcheck ] || [ ! -x build/dev/pfimport ] ||
-   [ ! -x build/dev/bench/generate_tree ]; then
-  cmake -S . -B build/dev && cmake --build build/dev -j"$(nproc)" --target pfreport pfcheck pfimport generate_tree
+linux=${PFREPORT_LINUX_BUILD:-build/dev}
+if [ ! -x "$linux/pfreport" ] || [ ! -x "$linux/pfcheck" ] || [ ! -x "$linux/pfimport" ] ||
+   [ ! -x "$linux/bench/generate_tree" ]; then
+  { [ -f "$linux/CMakeCache.txt" ] || cmake -S . -B "$linux"; } >/dev/null
+  cmake --build "$linux" -j"$jobs" --target pfreport pfcheck pfimport generate_tree >/dev/null
 fi
 rm -rf build/wine-compare/large
-build/dev/bench/generate_tree build/wine-compare/large 2000 40000 shuffled 1 >/dev/null
-same=0
+"$linux/bench/generate_tree" build/wine-compare/large 2000 40000 shuffled 1 >/dev/null
 compare() {  # what, the Linux build's, the Windows build's
-  if diff -r --exclude=.pfreport.lock "$2" "$3" >/dev/null; then
+  if diff -r "$2" "$3" >/dev/null; then
     echo "same: $1"
   else
     echo "DIFFERENT: $1 ($2, $3)"
-    same=1
+    status=1
   fi
 }
 run() {  # side, program, arguments; in English on both sides, whatever the locale and Wine's language
   local side=$1 program=$2
   shift 2
-  if [ "$side" = linux ]; then build/dev/"$program" --lang en "$@"; else wine build/windows/"$program".exe --lang en "$@"; fi
+  if [ "$side" = linux ]; then "$linux/$program" --lang en "$@"; else wine build/windows/"$program".exe --lang en "$@"; fi
 }
 months=()
 for n in $(seq 1 12); do months+=(--month "$n" "payroll-$(printf %02d "$n").csv"); done
@@ -94,4 +155,4 @@ done
 for what in demo demo.console demo.json mistakes mistakes.check export export.console large large.console; do
   compare "$what" "build/wine-compare/linux/$what" "build/wine-compare/windows/$what"
 done
-exit $same
+exit $status

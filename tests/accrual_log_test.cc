@@ -1,9 +1,11 @@
 #include "register/accrual_log.h"
 
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <csignal>
 
@@ -127,7 +129,8 @@ TEST(AccrualLog, WithoutATemporaryFileEverythingStaysInMemory) {
   EXPECT_EQ(reader.recordsRead(), 0u);
 }
 
-TEST(AccrualLog, ATemporaryFileThatCannotBeWrittenKeepsTheEntriesInMemory) {
+#ifndef _WIN32
+TEST(PosixAccrualLog, ATemporaryFileThatCannotBeWrittenKeepsTheEntriesInMemory) {
   // In a child, so that the file-size limit holds there alone: the first
   // batch of 4 records (64 bytes) fits, the second does not.
   pid_t child = fork();
@@ -150,5 +153,6 @@ TEST(AccrualLog, ATemporaryFileThatCannotBeWrittenKeepsTheEntriesInMemory) {
   ASSERT_EQ(waitpid(child, &status, 0), child);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 }
+#endif  // !_WIN32
 
 }  // namespace

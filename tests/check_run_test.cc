@@ -4,11 +4,11 @@
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
-#include <fcntl.h>
-#include <sys/file.h>
+#ifndef _WIN32
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <csignal>
@@ -31,6 +31,7 @@
 #include "output/cp866.h"
 #include "run/list_phase.h"
 #include "run/month_pass.h"
+#include "system/file.h"
 #include "run_fixture.h"
 #include "test_trees.h"
 
@@ -105,6 +106,7 @@ struct MistakeCase {
   int status = 1;                               // 0 when only notes are expected
   bool holdFolder = false;                      // another run holds the folder meanwhile
   bool needsUser = false;                       // only a user other than root can meet it
+  bool posixOnly = false;  // needs a link, a mode, /proc or names that differ in case alone, as POSIX has them
 };
 
 // Sheets from month on that pay Иванов (key 15) alone, so that a mistake on
@@ -280,7 +282,8 @@ const std::vector<MistakeCase>& mistakeCases() {
          std::filesystem::create_symlink("nowhere", tree.path(sheet(2)));
        },
        {"zarplata/vedzar.2: error: cannot open zarplata/vedzar.2: a link to a file that does not exist: pfreport "
-        "stops with status 1 [input-not-opened]"}},
+        "stops with status 1 [input-not-opened]"},
+       1, false, false, true},
       {Rule::kInputNotOpened, "a file where the sheets' folder belongs",
        [](const RunFixture& tree) {
          std::filesystem::remove_all(tree.path("zarplata"));
@@ -294,14 +297,15 @@ const std::vector<MistakeCase>& mistakeCases() {
          std::filesystem::create_symlink("/proc/self/mem", tree.path(sheet(3)));  // reading at 0 gives EIO
        },
        {"zarplata/vedzar.3: error: cannot read zarplata/vedzar.3: Input/output error: pfreport stops with status 1 "
-        "[input-unreadable]"}},
+        "[input-unreadable]"},
+       1, false, false, true},
       {Rule::kFolderInUse, "another run in the folder", [](const RunFixture&) {},
        {".: error: another run is using this folder: pfreport stops with status 1 [folder-in-use]"},
        1, true},
       {Rule::kFolderUnlistable, "a folder that cannot be listed",
        [](const RunFixture& tree) { std::filesystem::permissions(tree.path("zarplata"), std::filesystem::perms::none); },
        {"zarplata: error: cannot list zarplata: Permission denied: pfreport stops with status 1 [folder-unlistable]"},
-       1, false, true},
+       1, false, true, true},
       {Rule::kLongSurname, "a surname of 40 letters",
        [](const RunFixture& tree) {
          tree.writeFile(kListPath, kIvanov + listLine("27", std::string(40, 'Z'), "Мария", "Сергеевна", "123-456-789 64"));
@@ -459,7 +463,8 @@ const std::vector<MistakeCase>& mistakeCases() {
       {Rule::kNameClash, "two spellings of the list",
        [](const RunFixture& tree) { tree.writeFile("GOTPROG/OK/CPISOK", kIvanov); },
        {"GOTPROG/OK/CPISOK: error: GOTPROG/OK/CPISOK and gotprog/ok/cpisok are spellings of one name and hold "
-        "different data; keep one: pfreport stops with status 1 [name-clash]"}},
+        "different data; keep one: pfreport stops with status 1 [name-clash]"},
+       1, false, false, true},
   };
   return cases;
 }
@@ -469,12 +474,12 @@ void expectFindings(const MistakeCase& c) {
   RunFixture tree;
   writeCleanTree(tree);
   c.make(tree);
-  const int held = c.holdFolder ? open(tree.dir().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC) : -1;
+  File held;
   if (c.holdFolder) {
-    ASSERT_EQ(flock(held, LOCK_EX), 0);
+    ASSERT_EQ(File::lockFolder(tree.dir(), held), 0);
   }
   auto result = check(tree);
-  if (held >= 0) close(held);
+  held.close();
   EXPECT_EQ(result.status, c.status);
   EXPECT_EQ(result.err, "");
   EXPECT_EQ(findingsOf(result.out), c.expected) << result.out;
@@ -485,6 +490,8 @@ class EachRule : public testing::TestWithParam<RuleRow> {};
 TEST_P(EachRule, HasACaseThatGivesExactlyItsFindings) {
   const RuleRow& row = GetParam();
   bool found = false;
+  int ran = 0;
+  std::string posixOnly;  // the cases this platform cannot make
   for (const MistakeCase& c : mistakeCases()) {
     const std::string code = std::string("[") + row.code + "]";
     if (c.rule != row.rule && std::none_of(c.expected.begin(), c.expected.end(),
@@ -492,15 +499,24 @@ TEST_P(EachRule, HasACaseThatGivesExactlyItsFindings) {
       continue;
     }
     found = true;
+#ifdef _WIN32
+    if (c.posixOnly) {
+      posixOnly += std::string(posixOnly.empty() ? "" : "; ") + c.what;
+      continue;
+    }
+#else
     if (c.needsUser && geteuid() == 0) {
       GTEST_SKIP() << c.what << ": root lists every folder";
     }
+#endif
+    ++ran;
     expectFindings(c);
     EXPECT_TRUE(std::any_of(c.expected.begin(), c.expected.end(),
                             [&](const std::string& line) { return line.ends_with(code); }))
         << c.what << " gives no finding " << code;
   }
   EXPECT_TRUE(found) << "no case gives " << row.code;
+  if (ran == 0 && !posixOnly.empty()) GTEST_SKIP() << "only POSIX can make " << posixOnly;
 }
 
 INSTANTIATE_TEST_SUITE_P(CheckRun, EachRule, testing::ValuesIn(ruleTable().begin(), ruleTable().end()),
@@ -662,9 +678,16 @@ TEST(CheckRun, OptionsThatDoNotGoTogetherAreAWrongArgument) {
 // than are shown, and on a folder where the run stops: the document follows docs/pfcheck.schema.json, and its
 // findings, put in the text's form, are the text's finding lines, in order.
 TEST(CheckRun, TheJsonDocumentFollowsItsSchemaAndHoldsTheTextsFindings) {
+#ifdef _WIN32
+  // The validator is the build machine's: the Linux build's run checks the
+  // schema, this one the rest.
+  const bool schemaChecked = false;
+#else
   if (std::system("python3 -c 'import jsonschema' >/dev/null 2>&1") != 0) {
     GTEST_SKIP() << "no JSON Schema validator: python3-jsonschema is not installed (scripts/install-deps.sh)";
   }
+  const bool schemaChecked = true;
+#endif
   RunFixture mistakes, manyUnmatched, empty;
   std::filesystem::copy(PFREPORT_SOURCE_DIR "/examples/mistakes", mistakes.dir(),
                         std::filesystem::copy_options::recursive);
@@ -699,7 +722,9 @@ TEST(CheckRun, TheJsonDocumentFollowsItsSchemaAndHoldsTheTextsFindings) {
     const std::string validate = "python3 -c 'import json, sys, jsonschema; jsonschema.Draft202012Validator(json.load("
                                  "open(sys.argv[1]))).validate(json.load(open(sys.argv[2])))' " PFREPORT_SOURCE_DIR
                                  "/docs/pfcheck.schema.json '" + file + "'";
-    EXPECT_EQ(std::system(validate.c_str()), 0);
+    if (schemaChecked) {
+      EXPECT_EQ(std::system(validate.c_str()), 0);
+    }
 
     const nlohmann::json document = nlohmann::json::parse(json.out);
     std::vector<std::string> lines;  // the JSON findings in the text's form, the omitted after their fifth
@@ -909,7 +934,8 @@ TEST(CheckRun, TheRowsTheCheckSeesCreditedAreTheReportsAccrualLines) {
   }
 }
 
-TEST(CheckRun, TheReviewPageReplacesItsFileWholeWithModeSixHundred) {
+#ifndef _WIN32
+TEST(PosixCheckRun, TheReviewPageReplacesItsFileWholeWithModeSixHundred) {
   RunFixture tree;
   writeCleanTree(tree);
   tree.writeFile("review.html", "an old page");
@@ -949,7 +975,7 @@ std::string whatStands(const RunFixture& tree, const std::string& relative) {
   return "other";
 }
 
-TEST(CheckRun, TheReviewPageIsWrittenOnlyWhereNothingOrARegularFileStands) {
+TEST(PosixCheckRun, TheReviewPageIsWrittenOnlyWhereNothingOrARegularFileStands) {
   struct Case {
     const char* what;
     std::function<void(const RunFixture&, const std::string&)> make;
@@ -998,6 +1024,7 @@ TEST(CheckRun, TheReviewPageIsWrittenOnlyWhereNothingOrARegularFileStands) {
     EXPECT_EQ(tree.listing().find(".pfreport-"), std::string::npos);
   }
 }
+#endif  // !_WIN32
 
 TEST(CheckRun, TheReviewPageOnStandardOutput) {
   // --html - gives the same page on standard output, and the findings on
@@ -1016,7 +1043,8 @@ TEST(CheckRun, TheReviewPageOnStandardOutput) {
   EXPECT_EQ(tree.snapshot(), before);
 }
 
-TEST(CheckRun, AnInputOrTheSettingsThatIsNoRegularFileStopsTheCheck) {
+#ifndef _WIN32
+TEST(PosixCheckRun, AnInputOrTheSettingsThatIsNoRegularFileStopsTheCheck) {
   // pfcheck runs pfreport's own run, which opens every input alike and never
   // waits on a FIFO.
   struct Case {
@@ -1048,6 +1076,7 @@ TEST(CheckRun, AnInputOrTheSettingsThatIsNoRegularFileStopsTheCheck) {
     EXPECT_EQ(tree.snapshot(), before);
   }
 }
+#endif  // !_WIN32
 
 TEST(CheckRun, ThePagePathIsInTheFolderOfMinusC) {
   // Before -C or after it, --html FILE names a file in DIR.
@@ -1089,6 +1118,9 @@ TEST(CheckRun, TheReviewPageCarriesTheMonthTableAndNoEmptyFindings) {
 }
 
 TEST(CheckRun, TheReviewPageInABrowser) {
+#ifdef _WIN32
+  GTEST_SKIP() << "the page is tested in Chromium by the Linux build's run, whose tools these are";
+#endif
   if (std::system("command -v chromium >/dev/null 2>&1") != 0) GTEST_SKIP() << "no chromium here";
   // Key 15 is insured from March to August: paid in January (outside), March
   // (paid), not in April and June to August (gaps), in May with a finding (1 250, read as 1 and 250),
@@ -1158,6 +1190,9 @@ bool holdsGridHeader(const std::string& line) {
 }
 
 TEST(CheckRun, TheReviewPageFitsALaptopAndPrintsOnA4Landscape) {
+#ifdef _WIN32
+  GTEST_SKIP() << "the page is tested in Chromium by the Linux build's run, whose tools these are";
+#endif
   const std::string script = std::string(PFREPORT_SOURCE_DIR) + "/tests/browser/review_page.mjs";
   const std::string modules = std::string(PFREPORT_SOURCE_DIR) + "/tests/browser/node_modules/puppeteer-core";
   if (std::system("command -v node >/dev/null 2>&1") != 0) GTEST_SKIP() << "no node here";

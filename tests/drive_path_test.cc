@@ -1,13 +1,13 @@
 #include "system/drive_path.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <map>
 #include <string>
 
 #include "run_fixture.h"
+#include "system/folder.h"
 
 namespace {
 
@@ -45,12 +45,17 @@ TEST(DrivePath, ChoosesAmongTheSpellingsOfAName) {
   };
   for (const SpellingCase& c : cases) {
     SCOPED_TRACE(c.what);
+#ifdef _WIN32
+    // A folder on Windows holds one spelling of a name: the cases of two
+    // are POSIX's alone.
+    if (c.present.size() > 1) continue;
+#endif
     RunFixture tree;
     for (const auto& [file, bytes] : c.present) tree.writeFile(file, bytes);
-    const std::string previous = std::filesystem::current_path();
-    ASSERT_EQ(chdir(tree.dir().c_str()), 0);
+    const std::string previous = std::filesystem::current_path().string();
+    ASSERT_EQ(changeFolder(tree.dir()), 0);
     const DrivePath found = findDrivePath("\\gotprog\\ok\\cpisok");
-    ASSERT_EQ(chdir(previous.c_str()), 0);
+    ASSERT_EQ(changeFolder(previous), 0);
     EXPECT_EQ(found.outcome, c.expected.outcome);
     EXPECT_EQ(found.path, c.expected.path);
     EXPECT_EQ(found.other, c.expected.other);

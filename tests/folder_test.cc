@@ -10,7 +10,8 @@ namespace {
 
 // A file that does not exist resolves through its folder; a link in the
 // folder's path is followed.
-TEST(Folder, CanonicalPathResolvesTheFolderOfAFileNotThere) {
+#ifndef _WIN32
+TEST(PosixFolder, CanonicalPathResolvesTheFolderOfAFileNotThere) {
   RunFixture fixture;
   fixture.makeDir("real");
   std::filesystem::create_directory_symlink(fixture.path("real"), fixture.path("link"));
@@ -20,11 +21,12 @@ TEST(Folder, CanonicalPathResolvesTheFolderOfAFileNotThere) {
   EXPECT_EQ(canonicalPath(fixture.path("missing/out.txt")), "");
 }
 
-TEST(Folder, CanonicalPathOfAFileThereIsItsTarget) {
+TEST(PosixFolder, CanonicalPathOfAFileThereIsItsTarget) {
   RunFixture fixture;
   fixture.writeFile("data/list", "1\n");
   std::filesystem::create_symlink(fixture.path("data/list"), fixture.path("alias"));
   EXPECT_EQ(canonicalPath(fixture.path("alias")), std::filesystem::canonical(fixture.path("data/list")).string());
 }
+#endif  // !_WIN32
 
 }  // namespace

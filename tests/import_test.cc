@@ -1,9 +1,6 @@
 #include "import/import.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/file.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -12,6 +9,7 @@
 #include "input/employee_list.h"
 #include "input/payroll_sheet.h"
 #include "run_fixture.h"
+#include "system/file.h"
 #include "test_support.h"
 
 namespace {
@@ -388,10 +386,10 @@ TEST(ImportProgram, ReadsTheFilesRelativeToTheFolderOfC) {
 TEST(ImportProgram, WaitsForNoOtherRunInTheFolder) {
   RunFixture tree;
   tree.writeFile("data/jan.csv", "5;1;;;;;;;;;;;;;\n");
-  const int held = open(tree.path("data").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  ASSERT_EQ(flock(held, LOCK_EX), 0);
+  File held;
+  ASSERT_EQ(File::lockFolder(tree.path("data"), held), 0);
   const RunFixture::Result result = runImport(tree, {"-C", "data", "--month", "1", "jan.csv"});
-  close(held);
+  held.close();
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(result.err, "pfimport: another run is using this folder\n");
   EXPECT_FALSE(tree.exists("data/zarplata"));

@@ -31,16 +31,19 @@ class RunFixture {
     int status = -1;  // exit status, or 128 + the signal that ended the process
     std::string out;
     std::string err;
-    long maxResidentKb = 0;  // peak resident memory of the run
+    long maxResidentKb = 0;  // peak resident memory of the run (POSIX only)
     bool signalSent = false;  // Options::signal went to the run before its output closed
   };
+  // closeOutputAfter, fileSizeLimit and ignoredSignal are POSIX's alone (a
+  // Windows run refuses them), as is runInProcess; on Windows the signal
+  // sent, whatever its number, is the console's Ctrl-Break.
   struct Options {
     std::size_t closeOutputAfter = 0;  // > 0: close the reading end of stdout after that many bytes
     long fileSizeLimit = 0;            // > 0: RLIMIT_FSIZE of the run, in bytes
     int signal = 0;                    // > 0: sent to the run after signalAfterMs
     int signalAfterMs = 0;
     int ignoredSignal = 0;  // > 0: ignored (SIG_IGN) from the run's start, as nohup does with SIGHUP
-    const char* binary = PFREPORT_BINARY;  // or PFCHECK_BINARY
+    const char* binary = PFREPORT_BINARY;  // or PFCHECK_BINARY (on Windows a name beside the test program)
     std::vector<std::string> arguments = {};
   };
   // Runs pfreport in the directory.

@@ -1,14 +1,16 @@
 // Whole runs of the pfreport binary in a scratch working directory. Expected
 // console and file bytes are written out in full.
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
+#ifndef _WIN32
+#include <fcntl.h>
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/un.h>
 #include <unistd.h>
+#endif
 
 #include <chrono>
 #include <csignal>
@@ -97,7 +99,9 @@ TEST(WholeRun, FindsUpperCaseFoldersAndFiles) {
   EXPECT_EQ(result.out, "15\r\n15\r\n\r\n\r\n1\r\n" + dosText("\"Иванов\",\"Иван\",\"Петрович\" 15 100 0\n") +
                             monthHeaders(2, 12) + summary(1));
   EXPECT_TRUE(tree.exists("ZARPLATA/vedzar.2"));
-  EXPECT_FALSE(tree.exists("zarplata"));
+  // No second folder: by name, since a file system that ignores case finds
+  // "zarplata" too.
+  EXPECT_EQ(tree.listing().find("zarplata"), std::string::npos);
 }
 
 // What a run of the small year tells on standard error: months 4 to 12 have
@@ -183,6 +187,7 @@ TEST(WholeRun, ASmallYearByteForByte) {
   EXPECT_EQ(tree.readFile("hand.txt"), "");
 }
 
+#ifndef _WIN32
 // Whether a run left the file the test wrote before it (kOld) or replaced it
 // with what a run without the fault writes (kNew).
 enum class Left { kOld, kNew };
@@ -198,7 +203,7 @@ std::string strayTemporaries(const RunFixture& tree) {
   return stray;
 }
 
-TEST(WholeRun, AFaultLeavesEachOutputOldOrReplacedWhole) {
+TEST(PosixWholeRun, AFaultLeavesEachOutputOldOrReplacedWhole) {
   // A run of the small year without a fault gives the new outputs.
   RunFixture reference;
   writeSmallYear(reference);
@@ -335,7 +340,7 @@ TEST(WholeRun, AFaultLeavesEachOutputOldOrReplacedWhole) {
   }
 }
 
-TEST(WholeRun, AnInputOrTheSettingsThatIsNoRegularFileIsRefusedAtOnce) {
+TEST(PosixWholeRun, AnInputOrTheSettingsThatIsNoRegularFileIsRefusedAtOnce) {
   // What stands at the name, after links; a FIFO without a writer would hold
   // a reader that waits for one for ever.
   struct Kind {
@@ -395,7 +400,7 @@ TEST(WholeRun, AnInputOrTheSettingsThatIsNoRegularFileIsRefusedAtOnce) {
   }
 }
 
-TEST(WholeRun, AnOutputIsWrittenOnlyWhereNothingOrARegularFileOrALinkStands) {
+TEST(PosixWholeRun, AnOutputIsWrittenOnlyWhereNothingOrARegularFileOrALinkStands) {
   // A FIFO, a socket or a device where an output belongs is left as it is,
   // and the other output is still replaced.
   RunFixture reference;
@@ -448,7 +453,7 @@ TEST(WholeRun, AnOutputIsWrittenOnlyWhereNothingOrARegularFileOrALinkStands) {
   }
 }
 
-TEST(WholeRun, AReplacedReportKeepsTheOldOnesMode) {
+TEST(PosixWholeRun, AReplacedReportKeepsTheOldOnesMode) {
   for (mode_t mode : {0600, 0640}) {
     RunFixture tree;
     writeSmallYear(tree);
@@ -460,6 +465,7 @@ TEST(WholeRun, AReplacedReportKeepsTheOldOnesMode) {
     EXPECT_EQ(status.st_mode & 07777, mode);
   }
 }
+#endif  // !_WIN32
 
 TEST(WholeRun, AnEmptyStubNeverHidesTheSheetCopiedInLater) {
   // A tree copied from DOS media mid-year has January to June; the first run
@@ -490,7 +496,8 @@ TEST(WholeRun, AnEmptyStubNeverHidesTheSheetCopiedInLater) {
   EXPECT_EQ(tree.readFile("out.txt"), whole.readFile("out.txt"));
 }
 
-TEST(WholeRun, AFileSizeLimitWhileEntriesGoToTheTemporaryFile) {
+#ifndef _WIN32
+TEST(PosixWholeRun, AFileSizeLimitWhileEntriesGoToTheTemporaryFile) {
   // 300,000 credited rows: past a quarter of a million the entries go to a
   // temporary file, whose first batch (4 MB) a 1 MB limit refuses. The run
   // keeps them in memory and goes on; out.txt then meets the limit too.
@@ -528,7 +535,7 @@ void writeLongYear(const RunFixture& tree) {
   }
 }
 
-TEST(WholeRun, ASignalLeavesBothOutputsOldOrBothNew) {
+TEST(PosixWholeRun, ASignalLeavesBothOutputsOldOrBothNew) {
   // Stopped at delays across the run, it ends as the signal ends it and
   // leaves out.txt and hand.txt both as they were or both as a whole run
   // writes them, and no stray file. A signal sent only after the run closed
@@ -571,7 +578,7 @@ void raiseAtStep(ReplacementStep step, const std::string& path) {
   if (step == stepToStop && path == stepFile) std::raise(stepSignal);
 }
 
-TEST(WholeRun, ASignalAtEachStepOfTheReplacingLeavesBothOutputsOldOrBothNew) {
+TEST(PosixWholeRun, ASignalAtEachStepOfTheReplacingLeavesBothOutputsOldOrBothNew) {
   RunFixture reference;
   writeSmallYear(reference);
   ASSERT_EQ(reference.run().status, 0);
@@ -616,7 +623,7 @@ TEST(WholeRun, ASignalAtEachStepOfTheReplacingLeavesBothOutputsOldOrBothNew) {
   }
 }
 
-TEST(WholeRun, ASignalIgnoredFromTheStartStaysIgnored) {
+TEST(PosixWholeRun, ASignalIgnoredFromTheStartStaysIgnored) {
   // As under nohup: SIGHUP is ignored when the run starts, and sent at
   // delays across the run; every run completes.
   RunFixture tree;
@@ -641,7 +648,7 @@ TEST(WholeRun, ASignalIgnoredFromTheStartStaysIgnored) {
   EXPECT_GE(sent, 2);
 }
 
-TEST(WholeRun, OutOfMemoryAnywhereReplacesNoOutput) {
+TEST(PosixWholeRun, OutOfMemoryAnywhereReplacesNoOutput) {
   // The Nth allocation of the run fails, for every N until the run no longer
   // needs that many, on one thread and on several.
   if (!failing_allocator::available) GTEST_SKIP() << "no failing allocator under ThreadSanitizer";
@@ -665,6 +672,7 @@ TEST(WholeRun, OutOfMemoryAnywhereReplacesNoOutput) {
     EXPECT_GT(failing, 50);  // the sweep went through the whole run
   }
 }
+#endif  // !_WIN32
 
 TEST(WholeRun, TheSettingsFileNamesTheEmployer) {
   const std::string settings =
@@ -872,7 +880,8 @@ TEST(WholeRun, KeepsEveryPersonAndEveryEntry) {
   EXPECT_EQ(count(result.out, " 0\r\n"), 250u * 12 + 30);  // every credited row echoed
 }
 
-TEST(WholeRun, OnOneThreadTheRunIsTheSame) {
+#ifndef _WIN32
+TEST(PosixWholeRun, OnOneThreadTheRunIsTheSame) {
   // What a run does when it cannot start threads: every phase on one thread.
   struct Case {
     const char* what;
@@ -916,7 +925,7 @@ TEST(WholeRun, OnOneThreadTheRunIsTheSame) {
   }
 }
 
-TEST(WholeRun, AConsoleClosedEarlyDoesNotStopTheRun) {
+TEST(PosixWholeRun, AConsoleClosedEarlyDoesNotStopTheRun) {
   RunFixture tree;
   writeLargeYear(tree);
   RunFixture reference;
@@ -929,7 +938,7 @@ TEST(WholeRun, AConsoleClosedEarlyDoesNotStopTheRun) {
   EXPECT_TRUE(tree.exists("hand.txt"));
 }
 
-TEST(WholeRun, AHundredMegabyteSheetWithoutALineFeedStreams) {
+TEST(PosixWholeRun, AHundredMegabyteSheetWithoutALineFeedStreams) {
   RunFixture tree;
   tree.writeFile(kListPath, listLine("8", "Иванов", "Иван", "Петрович", "112-233-445 95"));
   tree.makeDir("zarplata");
@@ -955,5 +964,6 @@ TEST(WholeRun, AHundredMegabyteSheetWithoutALineFeedStreams) {
                             monthHeaders(2, 12) + summary(1));
   EXPECT_LT(result.maxResidentKb - baseline.maxResidentKb, 32 * 1024);
 }
+#endif  // !_WIN32
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "system/file.h"
 #include "system/folder.h"
 #include "system/language.h"
+#include "system/program_arguments.h"
 
 namespace {
 
@@ -23,6 +24,9 @@ int wrongArgument(const std::string& what) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  ProgramArguments arguments(argc, argv);  // in UTF-8, as paths are
+  argc = arguments.count();
+  argv = arguments.values();
   if (!setLanguageFromArguments(argc, argv)) return wrongArgument(tr(kBadLanguage));
   CheckOptions options;
   bool pageDateGiven = false;

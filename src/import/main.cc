@@ -13,6 +13,7 @@
 #include "system/file.h"
 #include "system/folder.h"
 #include "system/language.h"
+#include "system/program_arguments.h"
 #include "system/replacement_file.h"
 #include "system/signal_cleanup.h"
 
@@ -173,6 +174,9 @@ int run(std::vector<Job>& jobs, bool every) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  ProgramArguments arguments(argc, argv);  // in UTF-8, as paths are
+  argc = arguments.count();
+  argv = arguments.values();
   if (!setLanguageFromArguments(argc, argv)) return wrongArgument(tr(kBadLanguage));
   std::vector<Job> jobs;
   bool every = false;

@@ -10,6 +10,7 @@
 #include "system/file.h"
 #include "system/folder.h"
 #include "system/language.h"
+#include "system/program_arguments.h"
 #include "system/signal_cleanup.h"
 
 namespace {
@@ -25,6 +26,9 @@ int wrongArgument(std::string_view argument) {
 
 // With no arguments pfreport does the conversion and nothing else.
 int main(int argc, char** argv) {
+  ProgramArguments arguments(argc, argv);  // in UTF-8, as paths are
+  argc = arguments.count();
+  argv = arguments.values();
   if (!setLanguageFromArguments(argc, argv)) return wrongArgument(tr(run_texts::kBadLanguage));
   for (int i = 1; i < argc; ++i) {
     const std::string_view argument = argv[i];

@@ -5,7 +5,6 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <vector>
 
 #include "system/windows/win32.h"
@@ -23,8 +22,20 @@ const bool kBinaryStreams = [] {
 
 constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
+// Whether a folder on the way to path is a file: where POSIX says ENOTDIR,
+// Windows says only that the path was not found.
+bool fileOnTheWay(const std::wstring& path) {
+  for (std::size_t end = path.find_last_of(L"/\\"); end != std::wstring::npos && end > 0;
+       end = path.find_last_of(L"/\\", end - 1)) {
+    const DWORD attributes = GetFileAttributesW(path.substr(0, end).c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES) return !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+  }
+  return false;
+}
+
 // What a path whose open failed with error holds: a link whose target is
-// gone gives kLinkToNothing, a folder EISDIR, else error as an errno value.
+// gone gives kLinkToNothing, a folder EISDIR, a file where a folder of the
+// path belongs ENOTDIR, else error as an errno value.
 int openFailure(DWORD error, const std::wstring& path) {
   const DWORD attributes = GetFileAttributesW(path.c_str());
   if (attributes != INVALID_FILE_ATTRIBUTES) {
@@ -32,6 +43,8 @@ int openFailure(DWORD error, const std::wstring& path) {
     if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) && (error == ERROR_FILE_NOT_FOUND || error == ERROR_FILE_EXISTS)) {
       return kLinkToNothing;
     }
+  } else if (error == ERROR_PATH_NOT_FOUND && fileOnTheWay(path)) {
+    return ENOTDIR;
   }
   return errnoFromWin32(error);
 }
@@ -164,13 +177,17 @@ int File::createUnique(std::string& pattern, File& into) {
 }
 
 int File::lockFolder(const std::string& path, File& into) {
-  // A folder cannot be locked itself on Windows: the lock is on a file in
-  // it, which stays (hidden) for the next run.
+  // A folder cannot be locked itself on Windows: the lock is on a hidden
+  // file in it, .pfreport.lock, which goes when the last run that has it
+  // open closes it (FILE_FLAG_DELETE_ON_CLOSE, also at the process's end
+  // however it ends), so a run leaves the folder as it found it. Every run
+  // opens it sharing everything, so that a second run opens the same file
+  // and finds it locked.
   std::string lockPath = path;
   if (!lockPath.empty() && lockPath.back() != '/' && lockPath.back() != '\\') lockPath += '/';
   lockPath += ".pfreport.lock";
-  HANDLE handle = CreateFileW(widePath(lockPath).c_str(), GENERIC_READ | GENERIC_WRITE, kShareAll, nullptr, OPEN_ALWAYS,
-                              FILE_ATTRIBUTE_HIDDEN, nullptr);
+  HANDLE handle = CreateFileW(widePath(lockPath).c_str(), GENERIC_READ | GENERIC_WRITE | DELETE, kShareAll, nullptr,
+                              OPEN_ALWAYS, FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
   if (handle == INVALID_HANDLE_VALUE) return errnoFromWin32(GetLastError());
   const int fd = descriptorFor(handle, _O_RDWR);
   if (fd < 0) return EMFILE;

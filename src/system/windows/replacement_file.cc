@@ -1,9 +1,9 @@
-#include "system/replacement_file.h"
+// What a ReplacementFile asks of Windows (system/replacement_platform.h).
 
 #include <cerrno>
 #include <vector>
 
-#include "system/signal_cleanup.h"
+#include "system/replacement_platform.h"
 #include "system/windows/win32.h"
 // After windows.h, which it needs.
 #include <aclapi.h>
@@ -15,35 +15,13 @@
 // list of its own that grants this user everything and no one else anything;
 // the flush is FlushFileBuffers, and the rename MoveFileExW with
 // MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH, which returns only once
-// the new name is on the disk.
+// the new name is on the disk. The write-back every 8 MB starts nothing:
+// Win32 has no call that starts it without waiting (FlushFileBuffers waits
+// for all of it, which would stop the writing 8 MB at a time), and the
+// system's cache already writes a file's changed pages behind within
+// seconds of their writing, which is what the early start buys on Linux.
 
 namespace {
-
-constexpr const char* kMark = ".pfreport-";
-
-// The folder of path ("" for the working directory), with its separator,
-// and its last name.
-std::string folderOf(const std::string& path) {
-  const std::size_t slash = path.find_last_of("/\\");
-  return slash == std::string::npos ? "" : path.substr(0, slash + 1);
-}
-std::string nameOf(const std::string& path) {
-  const std::size_t slash = path.find_last_of("/\\");
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-// 0 when nothing, a regular file or (if allowed) a link stands at path, else
-// why the file there must not be replaced.
-int replaceable(const std::string& path, LinkAtPath link) {
-  const DWORD attributes = GetFileAttributesW(widePath(path).c_str());
-  if (attributes == INVALID_FILE_ATTRIBUTES) {
-    const DWORD error = GetLastError();
-    return error == ERROR_FILE_NOT_FOUND ? 0 : errnoFromWin32(error);
-  }
-  if (attributes & FILE_ATTRIBUTE_REPARSE_POINT) return link == LinkAtPath::kReplaced ? 0 : kIsLink;
-  if (attributes & FILE_ATTRIBUTE_DIRECTORY) return EISDIR;
-  return 0;
-}
 
 // Gives the file of handle an access list of its own (nothing inherited)
 // that lets this process's user alone at it; 0 or an errno value.
@@ -69,108 +47,48 @@ int keepToOwner(HANDLE handle) {
   return error == ERROR_SUCCESS ? 0 : errnoFromWin32(error);
 }
 
-ReplacementStepHook stepHook = nullptr;
-
-void reach(ReplacementStep step, const std::string& path) {
-  if (stepHook != nullptr) stepHook(step, path);
-}
-
 }  // namespace
 
-void setReplacementStepHook(ReplacementStepHook hook) { stepHook = hook; }
+const char* const kFolderSeparators = "/\\";
 
-int ReplacementFile::create(const std::string& path, LinkAtPath link) {
-  discard();
-  if (int error = replaceable(path, link)) return error;
-  path_ = path;
-  link_ = link;
-  temporary_ = folderOf(path);
-  temporary_ += ".";
-  temporary_ += nameOf(path);
-  temporary_ += kMark;
-  temporary_ += "XXXXXX";
-  {
-    // A control event between the creating and the registering would leave
-    // the file behind: it waits until both are done.
-    SignalHold hold;
-    if (int error = File::createUnique(temporary_, file_)) {
-      temporary_.clear();
-      return error;
-    }
-    reach(ReplacementStep::kMade, path);
-    registerTemporary(temporary_.c_str());
+int replaceable(const std::string& path, LinkAtPath link) {
+  const DWORD attributes = GetFileAttributesW(widePath(path).c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) {
+    const DWORD error = GetLastError();
+    return error == ERROR_FILE_NOT_FOUND ? 0 : errnoFromWin32(error);
   }
-  written_ = flushedFrom_ = 0;
-  finished_ = false;
-  reach(ReplacementStep::kCreated, path_);
+  if (attributes & FILE_ATTRIBUTE_REPARSE_POINT) return link == LinkAtPath::kReplaced ? 0 : kIsLink;
+  if (attributes & FILE_ATTRIBUTE_DIRECTORY) return EISDIR;
   return 0;
 }
 
-int ReplacementFile::write(const char* data, std::size_t size) {
-  if (!file_.isOpen()) return EBADF;
-  if (int error = file_.write(data, size)) return error;
-  written_ += size;
-  return 0;
+void startWriteBack(const File&, std::uint64_t, std::uint64_t) {}
+
+int settleReplacement(const File& file, const std::string&, int forcedMode) {
+  if (forcedMode >= 0 && (forcedMode & 077) == 0) {
+    if (int error = keepToOwner(handleOf(file.descriptor()))) return error;
+  }
+  return FlushFileBuffers(handleOf(file.descriptor())) ? 0 : errnoFromWin32(GetLastError());
 }
 
-int ReplacementFile::finish() {
-  if (!file_.isOpen()) return EBADF;
-  if (forcedMode_ >= 0 && (forcedMode_ & 077) == 0) {
-    if (int error = keepToOwner(handleOf(file_.descriptor()))) return error;
-  }
-  if (!FlushFileBuffers(handleOf(file_.descriptor()))) return errnoFromWin32(GetLastError());
-  if (int error = file_.close()) {
-    discard();
-    return error;
-  }
-  finished_ = true;
-  reach(ReplacementStep::kFinished, path_);
-  return 0;
+int renameOver(const std::string& temporary, const std::string& path) {
+  return MoveFileExW(widePath(temporary).c_str(), widePath(path).c_str(),
+                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)
+             ? 0
+             : errnoFromWin32(GetLastError());
 }
 
-int ReplacementFile::commit() {
-  if (!finished_) {
-    if (int error = finish()) return error;
-  }
-  if (temporary_.empty()) return EBADF;
-  if (int error = replaceable(path_, link_)) {
-    discard();
-    return error;
-  }
-  if (!MoveFileExW(widePath(temporary_).c_str(), widePath(path_).c_str(),
-                   MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-    const int error = errnoFromWin32(GetLastError());
-    discard();
-    return error;
-  }
-  unregisterTemporary(temporary_.c_str());
-  temporary_.clear();
-  finished_ = false;
-  reach(ReplacementStep::kRenamed, path_);
-  return 0;
-}
+void removeFile(const std::string& path) { DeleteFileW(widePath(path).c_str()); }
 
-void ReplacementFile::discard() {
-  file_.close();
-  finished_ = false;
-  if (!temporary_.empty()) {
-    DeleteFileW(widePath(temporary_).c_str());
-    unregisterTemporary(temporary_.c_str());
-    temporary_.clear();
-  }
-}
-
-void removeStrayTemporaries(const std::string& path) {
-  const std::string folder = folderOf(path);
-  std::string prefix = ".";
-  prefix += nameOf(path);
-  prefix += kMark;
+std::vector<std::string> namesStartingWith(const std::string& folder, const std::string& prefix) {
+  std::vector<std::string> names;
   WIN32_FIND_DATAW entry;
   HANDLE search = FindFirstFileW(widePath(folder + prefix + "*").c_str(), &entry);
-  if (search == INVALID_HANDLE_VALUE) return;
+  if (search == INVALID_HANDLE_VALUE) return names;
   do {
-    const std::string name = utf8Path(entry.cFileName);
-    if (name.size() == prefix.size() + 6 && name.starts_with(prefix)) DeleteFileW(widePath(folder + name).c_str());
+    std::string name = utf8Path(entry.cFileName);
+    if (name.starts_with(prefix)) names.push_back(std::move(name));
   } while (FindNextFileW(search, &entry));
   FindClose(search);
+  return names;
 }

@@ -6,12 +6,34 @@
 #include <atomic>
 #include <cerrno>
 
+namespace {
+
+// Paths from this long on are given to Win32 with the \\?\ prefix: without it
+// a path may not reach MAX_PATH (260) characters, and a folder being created
+// 12 fewer. A path given so is taken as it stands, so it is made full first
+// ('.' and '..' taken out, '\\' between the names).
+constexpr std::size_t kLongPath = MAX_PATH - 12;
+
+std::wstring longForm(const std::wstring& path) {
+  if (path.starts_with(L"\\\\?\\")) return path;
+  const DWORD size = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
+  if (size == 0) return path;
+  std::wstring full(size, L'\0');
+  const DWORD written = GetFullPathNameW(path.c_str(), size, full.data(), nullptr);
+  if (written == 0 || written >= size) return path;
+  full.resize(written);
+  if (full.starts_with(L"\\\\")) return L"\\\\?\\UNC\\" + full.substr(2);  // \\server\share
+  return L"\\\\?\\" + full;
+}
+
+}  // namespace
+
 std::wstring widePath(const std::string& path) {
   if (path.empty()) return std::wstring();
   const int size = MultiByteToWideChar(CP_UTF8, 0, path.data(), static_cast<int>(path.size()), nullptr, 0);
   std::wstring wide(static_cast<std::size_t>(size), L'\0');
   MultiByteToWideChar(CP_UTF8, 0, path.data(), static_cast<int>(path.size()), wide.data(), size);
-  return wide;
+  return wide.size() >= kLongPath ? longForm(wide) : wide;
 }
 
 std::string utf8Path(const wchar_t* text, int size) {

@@ -9,7 +9,9 @@
 #include <string>
 
 // path, UTF-8, as UTF-16 for the W functions; '/' stays, which Win32 takes
-// as '\'. Bytes that are not UTF-8 become U+FFFD.
+// as '\'. Bytes that are not UTF-8 become U+FFFD. A path of MAX_PATH - 12
+// characters or more comes as a full path with the \\?\ prefix, which lifts
+// Win32's limit of MAX_PATH.
 std::wstring widePath(const std::string& path);
 
 // text, UTF-16 from Win32, as UTF-8.

@@ -1,0 +1,230 @@
+// What only the Windows build does, run under Wine by scripts/test.sh: a
+// folder named in Cyrillic, an output another program holds open, the
+// folder lock that leaves nothing behind, paths longer than MAX_PATH, links
+// in canonicalPath and Ctrl-Break.
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "run_fixture.h"
+#include "system/file.h"
+#include "system/folder.h"
+#include "system/replacement_file.h"
+#include "test_trees.h"
+
+namespace {
+
+std::wstring wide(const std::string& utf8) {
+  const int size = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
+  std::wstring text(static_cast<std::size_t>(size), L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), text.data(), size);
+  return text;
+}
+
+// Key 15 in the list, paid 100 in January: the console lines are those of
+// WholeRun.FindsUpperCaseFoldersAndFiles.
+void writeOnePerson(const RunFixture& tree, const std::string& folder) {
+  tree.writeFile(folder + "/gotprog/ok/cpisok", listLine("15", "Иванов", "Иван", "Петрович", "112-233-445 95"));
+  tree.writeFile(folder + "/zarplata/vedzar.1", sheetRow({"15", "100"}));
+}
+const std::string kOnePersonConsole = "15\r\n15\r\n\r\n\r\n1\r\n" +
+                                      dosText("\"Иванов\",\"Иван\",\"Петрович\" 15 100 0\n") + monthHeaders(2, 12) +
+                                      summary(1);
+
+// The bytes of the file at path, read through the system layer (UTF-8
+// paths); "(none)" when it cannot be opened.
+std::string contentOf(const std::string& path) {
+  File file;
+  if (File::openExisting(path, file) != 0) return "(none)";
+  std::string bytes;
+  char buffer[4096];
+  for (std::size_t got; file.read(buffer, sizeof buffer, got) == 0 && got > 0;) bytes.append(buffer, got);
+  return bytes;
+}
+
+TEST(WindowsRun, EachProgramWorksInAFolderNamedInCyrillicWithASpace) {
+  RunFixture tree;
+  writeOnePerson(tree, "data");
+  tree.writeFile("data/export/jan.csv", "15;100;;;;;;;;;;;;;\n");
+  // Named through the wide API: the fixture's own files take narrow names.
+  ASSERT_TRUE(MoveFileW(wide(tree.path("data")).c_str(), wide(tree.path("Зарплата 2001")).c_str()));
+
+  auto report = tree.run({.arguments = {"-C", "Зарплата 2001"}});
+  EXPECT_EQ(report.status, 0) << report.err;
+  EXPECT_EQ(report.out, kOnePersonConsole);
+  EXPECT_NE(contentOf(tree.path("Зарплата 2001/out.txt")), "(none)");
+  EXPECT_NE(contentOf(tree.path("Зарплата 2001/hand.txt")), "(none)");
+
+  auto check = tree.run({.binary = PFCHECK_BINARY, .arguments = {"-C", "Зарплата 2001"}});
+  EXPECT_EQ(check.err, "");
+  EXPECT_NE(check.out.find("Persons: 1 in the list, 1 reported, 0 not reported"), std::string::npos) << check.out;
+
+  auto imported = tree.run({.binary = PFIMPORT_BINARY, .arguments = {"-C", "Зарплата 2001", "--month", "2",
+                                                                     "export/jan.csv"}});
+  EXPECT_EQ(imported.status, 0) << imported.err;
+  EXPECT_EQ(contentOf(tree.path("Зарплата 2001/zarplata/vedzar.2")),
+            "15,100.00,0.00,0.00,,0.00,,,,0.00,0.00,0.00,,,,\r\n");
+
+  auto missing = tree.run({.arguments = {"-C", "Зарплата 2002"}});
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_EQ(missing.err, "pfreport: cannot work in Зарплата 2002: No such file or directory\n");
+}
+
+// A program that reads out.txt and keeps it open without letting it be
+// deleted (no FILE_SHARE_DELETE, as many editors open a file) keeps it from
+// being replaced: the run says so, leaves it as it was, still replaces
+// hand.txt and leaves no temporary file.
+TEST(WindowsRun, AnOutputHeldOpenByAnotherProgramIsLeftAsItWas) {
+  RunFixture tree;
+  writeOnePerson(tree, ".");
+  tree.writeFile("out.txt", "old report");
+  tree.writeFile("hand.txt", "old list");
+  HANDLE held = CreateFileW(wide(tree.path("out.txt")).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                            nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  auto result = tree.run();
+  CloseHandle(held);
+  EXPECT_EQ(result.status, 2);
+  EXPECT_EQ(result.out, kOnePersonConsole);
+  EXPECT_EQ(result.err.rfind("pfreport: cannot write out.txt: Permission denied\n", 0), 0u) << result.err;
+  EXPECT_EQ(tree.readFile("out.txt"), "old report");
+  EXPECT_NE(tree.readFile("hand.txt"), "old list");
+  EXPECT_EQ(tree.listing().find(".pfreport-"), std::string::npos) << tree.listing();
+
+  // Let go, the file is replaced by the next run.
+  auto again = tree.run();
+  EXPECT_EQ(again.status, 0) << again.err;
+  EXPECT_NE(tree.readFile("out.txt"), "old report");
+}
+
+// The folder lock is a hidden file that goes with the last handle to it: a
+// second run finds the folder held while the first has it, and a run leaves
+// the folder as it found it.
+TEST(WindowsRun, TheFolderLockLeavesNothingBehind) {
+  RunFixture tree;
+  writeOnePerson(tree, ".");
+  const auto before = tree.snapshot();
+  auto checked = tree.run({.binary = PFCHECK_BINARY});
+  EXPECT_EQ(checked.err, "");
+  EXPECT_EQ(tree.snapshot(), before);
+
+  File held;
+  ASSERT_EQ(File::lockFolder(tree.dir(), held), 0);
+  EXPECT_TRUE(tree.exists(".pfreport.lock"));
+  auto refused = tree.run();
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_EQ(refused.err, "pfreport: another run is using this folder\n");
+  held.close();
+  EXPECT_EQ(tree.snapshot(), before);
+
+  auto reported = tree.run();
+  EXPECT_EQ(reported.status, 0) << reported.err;
+  EXPECT_FALSE(tree.exists(".pfreport.lock"));
+}
+
+// Paths of more than MAX_PATH characters: the system layer gives Win32 the
+// \\?\ form of a full path, which has no such limit.
+TEST(WindowsSystem, PathsLongerThanMaxPath) {
+  RunFixture tree;
+  std::string deep = tree.dir();
+  for (int level = 0; level < 14; ++level) deep += "/a-folder-of-twenty-";
+  ASSERT_GT(deep.size(), static_cast<std::size_t>(MAX_PATH));
+  ASSERT_EQ(createFolders(deep), 0);
+  EXPECT_TRUE(somethingAt(deep));
+
+  const std::string file = deep + "/out.txt";
+  ReplacementFile replacement;
+  ASSERT_EQ(replacement.create(file), 0);
+  ASSERT_EQ(replacement.write("new bytes", 9), 0);
+  ASSERT_EQ(replacement.commit(), 0);
+  EXPECT_EQ(contentOf(file), "new bytes");
+  ASSERT_EQ(replacement.create(file), 0);
+  ASSERT_EQ(replacement.write("newer", 5), 0);
+  ASSERT_EQ(replacement.commit(), 0);
+  EXPECT_EQ(contentOf(file), "newer");
+
+  const std::string canonical = canonicalPath(file);
+  EXPECT_TRUE(canonical.ends_with("/a-folder-of-twenty-/out.txt")) << canonical;
+  EXPECT_EQ(canonicalPath(deep + "/./missing.txt"), canonical.substr(0, canonical.size() - 7) + "missing.txt");
+
+  File lock;
+  EXPECT_EQ(File::lockFolder(deep, lock), 0);
+  EXPECT_TRUE(somethingAt(deep + "/.pfreport.lock"));
+  lock.close();
+  EXPECT_FALSE(somethingAt(deep + "/.pfreport.lock"));
+
+  // The fixture's removal does not reach so deep: the file and the folders
+  // go here, deepest first, by their \\?\ names; nothing else is left in them.
+  auto longName = [](std::string path) {
+    for (char& c : path) {
+      if (c == '/') c = '\\';
+    }
+    return L"\\\\?\\" + wide(path);
+  };
+  EXPECT_TRUE(DeleteFileW(longName(file).c_str()));
+  for (std::string folder = deep; folder.size() > tree.dir().size(); folder.erase(folder.rfind('/'))) {
+    EXPECT_TRUE(RemoveDirectoryW(longName(folder).c_str())) << folder;
+  }
+}
+
+// canonicalPath follows a symbolic link as the system resolves it.
+TEST(WindowsSystem, CanonicalPathFollowsALink) {
+  RunFixture tree;
+  tree.writeFile("real/list", "1\n");
+  constexpr DWORD kUnprivileged = 0x2;  // SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE
+  if (!CreateSymbolicLinkW(wide(tree.path("link")).c_str(), wide(tree.path("real")).c_str(),
+                           SYMBOLIC_LINK_FLAG_DIRECTORY | kUnprivileged)) {
+    GTEST_SKIP() << "no symbolic link can be made here (error " << GetLastError() << ")";
+  }
+  if (GetFileAttributesW(wide(tree.path("link/list")).c_str()) == INVALID_FILE_ATTRIBUTES) {
+    GTEST_SKIP() << "the link was made, but no path through it opens (error " << GetLastError()
+                 << "): Wine 8 keeps a link as a reparse point it does not follow";
+  }
+  const std::string real = canonicalPath(tree.path("real"));
+  ASSERT_NE(real, "");
+  EXPECT_TRUE(real.ends_with("/real")) << real;
+  EXPECT_EQ(canonicalPath(tree.path("link/list")), real + "/list");
+  EXPECT_EQ(canonicalPath(tree.path("link/out.txt")), real + "/out.txt");
+  EXPECT_EQ(canonicalPath(tree.path("missing/out.txt")), "");
+}
+
+// Ctrl-Break in the middle of a run ends it with the status Ctrl-C gives,
+// both outputs old, and removes its temporary files.
+TEST(WindowsRun, CtrlBreakLeavesTheOutputsOldAndNoTemporaryFile) {
+  RunFixture tree;
+  std::string list;
+  for (int key = 1; key <= 2000; ++key) list += listLine(std::to_string(key), "Ф", "И", "О", "112-233-445 95");
+  tree.writeFile(kListPath, list);
+  for (int month = 1; month <= 12; ++month) {
+    std::string sheet;
+    for (int row = 0; row < 40000; ++row) sheet += std::to_string(row % 2000 + 1) + "," + std::to_string(row) + ".5,,,,7,,,,,,,,,,\r\n";
+    tree.writeFile("zarplata/vedzar." + std::to_string(month), sheet);
+  }
+  tree.writeFile("out.txt", "old report");
+  tree.writeFile("hand.txt", "old list");
+  // The event goes through a console the test and the run share: the
+  // test's own, or one made for it.
+  const bool madeConsole = AllocConsole() != 0;
+  const DWORD consoleError = madeConsole ? 0 : GetLastError();
+  auto result = tree.run({.signal = 1, .signalAfterMs = 300});
+  if (madeConsole) FreeConsole();
+  if (!result.signalSent) {
+    // AllocConsole's ERROR_ACCESS_DENIED: the test has a console already.
+    GTEST_SKIP() << "GenerateConsoleCtrlEvent(CTRL_BREAK_EVENT) failed with a console there ("
+                 << (madeConsole ? "made for the test" : "AllocConsole's error " + std::to_string(consoleError))
+                 << "): Wine here passes no console control event to a process group";
+  }
+  if (result.status == 0) {
+    GTEST_SKIP() << "Ctrl-Break was taken but never delivered: Wine here has no console that passes control events "
+                    "to a process group";
+  }
+  EXPECT_EQ(result.status, static_cast<int>(STATUS_CONTROL_C_EXIT));
+  EXPECT_EQ(tree.readFile("out.txt"), "old report");
+  EXPECT_EQ(tree.readFile("hand.txt"), "old list");
+  EXPECT_EQ(tree.listing().find(".pfreport-"), std::string::npos) << tree.listing();
+}
+
+}  // namespace
