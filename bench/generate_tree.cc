@@ -3,8 +3,9 @@
 // A personnel list of PERSONS lines (Cyrillic names in CP866, insurance
 // numbers, dates in several forms; a few without an insurance number or
 // gone before 2001) and twelve sheets of ROWS_PER_SHEET rows each (amounts
-// with two decimals, empty and text columns; most keys registered, some
-// repeated, some unmatched), all with CR LF line ends. The rows of a sheet
+// with two decimals, empty and text columns, a name column naming the key's
+// person; most keys registered, some repeated, some unmatched), all with
+// CR LF line ends. The rows of a sheet
 // come in random key order, or sorted by key as many payroll programs write
 // them (ordered). Keys run from 1000 up by one, or, with a KEY_STEP, are the
 // multiples of it (65536 gives keys that share their low 16 bits).
@@ -64,6 +65,7 @@ int main(int argc, char** argv) {
   Random random{0x9E3779B97F4A7C15ull};
 
   std::string list;
+  std::vector<int> surnameOf(static_cast<std::size_t>(persons));  // by person, into kSurnames
   const char* const fromForms[] = {"%02d.%02d.%d", "%d.%d.%d", "%02d/%02d/%d", "%02d-%02d-%d"};
   for (int i = 0; i < persons; ++i) {
     int key = keyOf(i);
@@ -79,8 +81,11 @@ int main(int argc, char** argv) {
       std::snprintf(insurance, sizeof insurance, "%03d-%03d-%03d %02d", random.below(1000), random.below(1000),
                     random.below(1000), random.below(100));
     }
+    const int surname = surnameOf[static_cast<std::size_t>(i)] = random.below(12);
+    const int firstName = random.below(10);
+    const int patronymic = random.below(8);
     std::snprintf(line, sizeof line, "%d,%s,%s,%s,%d,%s,21,45 %02d,%06d,,ОВД района,%02d.%02d.%d,,,,,,,,,,,,%s,%s\n",
-                  key, kSurnames[random.below(12)], kFirstNames[random.below(10)], kPatronymics[random.below(8)],
+                  key, kSurnames[surname], kFirstNames[firstName], kPatronymics[patronymic],
                   i % 50, insurance, random.below(100), random.below(1000000), 1 + random.below(28),
                   1 + random.below(12), 1995 + random.below(6), until, from);
     list += line;
@@ -100,17 +105,23 @@ int main(int argc, char** argv) {
 
   for (int month = 1; month <= 12; ++month) {
     std::vector<std::pair<int, std::string>> sheet;  // key, row
-    int previous = keyOf(0);
+    int previous = keyOf(0), previousPerson = 0;
     for (long r = 0; r < rows; ++r) {
       int roll = random.below(100);
-      int key = roll < 5 ? 5000000 + random.below(1000)  // unmatched
-                : roll < 10 ? previous                   // repeated
-                            : keyOf(random.below(persons));
+      // The person of the key, or -1 for a key nobody in the list has.
+      const int person = roll < 5 ? -1 : roll < 10 ? previousPerson : random.below(persons);
+      const int key = roll < 5 ? 5000000 + random.below(1000)  // unmatched
+                      : roll < 10 ? previous                   // repeated
+                                  : keyOf(person);
       previous = key;
-      sheet.emplace_back(key, std::to_string(key) + "," + amount(random, 10000) + "," +
-                                  (random.below(4) == 0 ? amount(random, 1000) : "") + ",," +
-                                  kSurnames[random.below(12)] + " И.И.," + amount(random, 1000) +
-                                  ",,,,0,0,0,,руб,,ведомость " + std::to_string(month) + "\n");
+      previousPerson = person;
+      const std::string first = amount(random, 10000);
+      const std::string second = random.below(4) == 0 ? amount(random, 1000) : "";
+      // The name column names the key's person, as a payroll's does.
+      const int surname = person >= 0 ? surnameOf[static_cast<std::size_t>(person)] : random.below(12);
+      sheet.emplace_back(key, std::to_string(key) + "," + first + "," + second + ",," + kSurnames[surname] +
+                                  " И.И.," + amount(random, 1000) + ",,,,0,0,0,,руб,,ведомость " +
+                                  std::to_string(month) + "\n");
     }
     if (order == "ordered") {
       std::stable_sort(sheet.begin(), sheet.end(), [](const auto& a, const auto& b) { return a.first < b.first; });

@@ -25,10 +25,11 @@ tree() {  # persons rows [order [key step]] -> path of the cached tree
   local dir=.bench/p$1-r$2
   [ "$order" = shuffled ] || dir=$dir-$order
   [ "$step" = 0 ] || dir=$dir-step$step
-  if [ ! -f "$dir/complete" ]; then
+  # The marker names the generator's version: a tree of an older one is made again.
+  if [ ! -f "$dir/complete-2" ]; then
     rm -rf "$dir"
     build/release/bench/generate_tree "$dir" "$1" "$2" "$order" "$step"
-    touch "$dir/complete"
+    touch "$dir/complete-2"
   fi
   echo "$PWD/$dir"
 }

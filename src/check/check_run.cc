@@ -5,7 +5,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <deque>
 #include <map>
 #include <unordered_map>
 #include <string>
@@ -185,9 +184,11 @@ struct alignas(64) PersonLookup {
     surnameSize = name.size() <= sizeof surname ? static_cast<std::uint8_t>(name.size()) : kLong;
     if (surnameSize != kLong) name.copy(surname, name.size());
   }
-  // Whether word is the surname, the whole of which is whole.
-  bool hasSurname(std::string_view word, const std::string& whole) const {
-    return surnameSize == kLong ? word == whole : word == std::string_view(surname, surnameSize);
+  // Whether word is the surname; a long one is told by whole(), the whole
+  // surname, which is elsewhere.
+  template <typename Whole>
+  bool hasSurname(std::string_view word, const Whole& whole) const {
+    return surnameSize == kLong ? word == whole() : word == std::string_view(surname, surnameSize);
   }
 };
 static_assert(sizeof(PersonLookup) == 64);
@@ -231,7 +232,7 @@ class CheckObserver {
   CheckObserver(Findings& findings, std::vector<LineIndex>& lines, std::vector<std::unique_ptr<PlainCursor>>& plain)
       : findings_(findings), lines_(lines), creditFindings_(findings.keepsEvery()), commaCounts_(findings.keepsEvery() ? SIZE_MAX : Findings::kKept), plain_(plain) {}
 
-  const std::deque<ListedPerson>& listed() const { return listed_; }
+  const std::vector<ListedPerson>& listed() const { return listed_; }
   MonthFacts month(int month) const {
     const ReadMonth& read = readMonths_[month];
     const CreditedMonth& credited = creditedMonths_[month];
@@ -498,7 +499,7 @@ class CheckObserver {
     std::size_t named = Finding::kNobody;
     if (meantPerson != Finding::kNobody && !meant.name.empty()) {
       const std::string_view first = std::string_view(meant.name).substr(0, meant.name.find(' '));
-      if (!lookups_[meantPerson].hasSurname(first, listed_[meantPerson].surname)) {
+      if (!lookups_[meantPerson].hasSurname(first, [&]() -> const std::string& { return listed_[meantPerson].surname; })) {
         auto other = surnames_.find(first);
         if (other != surnames_.end()) named = other->second;
       }
@@ -770,7 +771,7 @@ class CheckObserver {
   };
   void keepSlotMonths() { keepsSlotMonths_ = true; }
   const std::vector<SlotMonths>& slotMonths() const { return slotMonths_; }
-  const std::deque<ListedPerson>& listedPersons() const { return listed_; }
+  const std::vector<ListedPerson>& listedPersons() const { return listed_; }
   // Of the year, both amounts, by list line: what the rows plainly pay, and
   // of that what is credited to the person meant.
   const std::vector<double>& meantMoney() const { return meantMoney_; }
@@ -780,7 +781,7 @@ class CheckObserver {
  private:
   Findings& findings_;
   std::vector<LineIndex>& lines_;
-  std::deque<ListedPerson> listed_;  // grown without copies: it is most of the memory per person
+  std::vector<ListedPerson> listed_;
   std::vector<PersonLookup> lookups_;  // by list line
   std::vector<double> meantMoney_, creditedMoney_;  // by list line; see meantMoney()
   std::vector<std::size_t> reportedListed_;  // by slot: the list line

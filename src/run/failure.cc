@@ -47,7 +47,11 @@ std::string failureLine(const Failure& failure, const char* program) {
   // A settings problem begins with its file and line, as compilers write.
   std::string line = std::string(program) + ": ";
   if (failure.kind == Failure::Kind::kBadSettings) {
-    line = failure.path + (failure.line > 0 ? ":" + std::to_string(failure.line) : std::string()) + ": ";
+    // Appended piece by piece: g++ 12 at -O3 warns wrongly (-Wrestrict) of
+    // ":" + std::to_string(...).
+    line = failure.path;
+    if (failure.line > 0) line.append(":").append(std::to_string(failure.line));
+    line += ": ";
   }
   return line + failureText(failure) + "\n";
 }
