@@ -489,12 +489,8 @@ class CheckObserver {
     const bool oneLine = plain != nullptr && plain->lines == 1;
     const std::uint64_t line = oneLine ? plain->line : lines_[file_].lineOf(e.offset);
     for (const PlainRow& row : passed_) lostRow(row);
-    if (plain != nullptr) {
-      meantRow(*plain, meant_);
-    } else {
-      meant_ = MeantRow{};
-    }
-    const MeantRow& meant = meant_;
+    static const MeantRow kNoMeaning;
+    const MeantRow& meant = plain != nullptr ? plain->meant : kNoMeaning;
     const std::size_t meantPerson = meantOwner(meant.key);
     std::size_t named = Finding::kNobody;
     if (meantPerson != Finding::kNobody && !meant.name.empty()) {
@@ -516,7 +512,7 @@ class CheckObserver {
                                       : e.endOffset > e.offset && lines_[file_].lineOf(e.endOffset - 1) > line;
     // A line whose key is no number (a total, a heading) pays nobody; where
     // the reading stops at it is told as such.
-    const bool paying = plain != nullptr && plainKey(plain->cell(0)).has_value();
+    const bool paying = plain != nullptr && plain->meant.key.number.has_value();
     if (!tookNextLine && e.commas >= 0 && paying) commaCounts_.add({line, e.commas, e.row});
     if (tookNextLine) {
       add(file_, line, Rule::kRowTookNextLine, tr(kRowTookNextLine));
@@ -568,10 +564,10 @@ class CheckObserver {
   void prefetchAhead(PlainCursor& cursor) {
     constexpr std::size_t kKeysAhead = 16, kPersonsAhead = 8;
     if (const PlainRow* later = cursor.ahead(kKeysAhead)) {
-      if (const std::optional<std::int64_t> key = plainKey(later->cell(0))) meantOwners_.prefetch(*key);
+      if (const std::optional<std::int64_t>& key = later->meant.key.number) meantOwners_.prefetch(*key);
     }
     if (const PlainRow* later = cursor.ahead(kPersonsAhead)) {
-      if (const std::optional<std::int64_t> key = plainKey(later->cell(0))) {
+      if (const std::optional<std::int64_t>& key = later->meant.key.number) {
         const std::size_t owner = meantOwners_.find(*key);
         if (owner != Finding::kNobody) __builtin_prefetch(&lookups_[owner]);
       }
@@ -581,7 +577,7 @@ class CheckObserver {
   // A line the legacy reading never began a row at (the row before took it,
   // or the sheet stopped before it): what it meant to pay is lost.
   void lostRow(const PlainRow& row, bool tell = true) {
-    const MeantRow meant = meantRow(row);
+    const MeantRow& meant = row.meant;
     const std::size_t person = meantOwner(meant.key);
     if (person == Finding::kNobody || !lookups_[person].meantReported || (meant.amountA == 0 && meant.amountB == 0)) {
       return;
@@ -709,7 +705,7 @@ class CheckObserver {
       std::vector<PlainRow> rest;
       plain_[file_]->rest(rest);
       for (const PlainRow& row : rest) {
-        const MeantRow meant = meantRow(row);
+        const MeantRow& meant = row.meant;
         const std::size_t owner = meantOwner(meant.key);
         lost = lost || (owner != Finding::kNobody && lookups_[owner].meantReported &&
                         (meant.amountA != 0 || meant.amountB != 0));
@@ -867,7 +863,6 @@ class CheckObserver {
   std::vector<Ended> ended_;  // files whose reading stopped early
   std::vector<std::unique_ptr<PlainCursor>>& plain_;  // each file's rows, plainly read
   std::vector<PlainRow> passed_;                      // rows no row read began at
-  MeantRow meant_;                                    // of the row read last
   KeyOwners meantOwners_;  // a plainly read key: the first list line with it
   // Of reported persons: the first list line; looked up by a row's word.
   struct WordHash : std::hash<std::string_view> {
@@ -938,7 +933,8 @@ class CheckPolicy : public OutputPolicy {
     // The plain reading reads the same file through a source of its own.
     std::unique_ptr<ByteSource> own;
     if (input.missing || openExistingFileSource(input.path, own) != 0) own = std::make_unique<MemorySource>("");
-    plain_[file] = std::make_unique<PlainCursor>(std::move(own), file == 0 ? 25 : 16, threads_);
+    plain_[file] = std::make_unique<PlainCursor>(std::move(own), file == 0 ? 25 : 16, threads_,
+                                                 file == 0 ? PlainCursor::RowKind::kListLines : PlainCursor::RowKind::kSheetRows);
     source = std::make_unique<WatchedSource>(std::move(source), facts_[file], lines_[file]);
   }
 

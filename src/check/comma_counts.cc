@@ -6,8 +6,11 @@ void CommaCounts::add(const Row& row) {
   const std::size_t index = counts_.size();
   counts_.push_back(row.commas < kMany ? static_cast<std::uint8_t>(row.commas) : kMany);
   if (row.commas >= kMany) many_.emplace_back(index, row.commas);
+  // Nearly every row has a count whose details are full by now.
+  if (row.commas < kMany && detailedOf_[row.commas] >= detailed_) return;
   std::vector<std::pair<std::size_t, Row>>& details = details_[row.commas];
   if (details.size() < detailed_) details.emplace_back(index, row);
+  if (row.commas < kMany) detailedOf_[row.commas] = details.size();
 }
 
 void CommaCounts::eachUnusual(const std::function<void(int usual, const Row* row)>& unusual) const {
@@ -42,6 +45,7 @@ void CommaCounts::eachUnusual(const std::function<void(int usual, const Row* row
 }
 
 void CommaCounts::clear() {
+  detailedOf_ = {};
   counts_.clear();
   many_.clear();
   details_.clear();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -37,4 +38,5 @@ class CommaCounts {
   std::vector<std::uint8_t> counts_;                    // of each row
   std::vector<std::pair<std::size_t, int>> many_;       // rows of 255 commas or more: (row, count)
   std::map<int, std::vector<std::pair<std::size_t, Row>>> details_;  // by count: (row, what it was)
+  std::array<std::size_t, kMany> detailedOf_{};  // by count below kMany: how many rows details_ holds
 };

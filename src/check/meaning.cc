@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "check/plain_cursor.h"
 #include "plain/text_class.h"
 #include "register/person_record.h"
 

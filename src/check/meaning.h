@@ -5,11 +5,12 @@
 #include <string>
 #include <string_view>
 
-#include "check/plain_cursor.h"
 #include "plain/insurance_digits.h"
 #include "plain/plain_value.h"
 #include "register/calendar_date.h"
 #include "register/report_year.h"
+
+struct PlainRow;  // check/plain_cursor.h
 
 // Which person a key cell names, to match a row to a list line as a person
 // matches them: a number in decimal (007 is 7), or else the cell's text as

@@ -19,8 +19,8 @@ constexpr std::size_t kHandOversAhead = 4;
 
 }  // namespace
 
-PlainCursor::PlainCursor(std::unique_ptr<ByteSource> source, std::size_t cellsWanted, Threads threads)
-    : reader_(std::move(source), cellsWanted), producer_(threads, kHandOversAhead, [this](Rows& rows) {
+PlainCursor::PlainCursor(std::unique_ptr<ByteSource> source, std::size_t cellsWanted, Threads threads, RowKind kind)
+    : reader_(std::move(source), cellsWanted, kind), producer_(threads, kHandOversAhead, [this](Rows& rows) {
         rows.rows.resize(kRowsAtOnce);
         rows.count = 0;
         while (rows.count < kRowsAtOnce && reader_.read(rows.rows[rows.count])) ++rows.count;
@@ -48,6 +48,7 @@ bool PlainCursor::RowReader::read(PlainRow& row) {
       }
       place_ = reader.place();
       read_ = text_.size() - reader.rest().size();
+      if (kind_ == RowKind::kSheetRows) meantRow(row, row.meant);
       return true;
     }
     if (ended_) return false;

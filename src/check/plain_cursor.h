@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "check/meaning.h"
 #include "input/byte_source.h"
 #include "plain/cell_table.h"
 #include "system/producer.h"
@@ -20,6 +21,7 @@ struct PlainRow {
   std::vector<std::string> cells;
   std::vector<bool> quoted;  // of each cell: it began with a quote
   bool quotedComma = false;  // a quoted cell holds a comma, which the legacy reading takes as a separator
+  MeantRow meant;            // what it plainly means, of a cursor over sheet rows
 
   // The cell at index, or "" when the row has fewer.
   const std::string& cell(std::size_t index) const;
@@ -30,13 +32,15 @@ struct PlainRow {
 // the text as the legacy reading translates it (CR LF as LF, nothing after
 // a 0x1A), so that a row and what the legacy reading made of the same bytes
 // meet at the same offset. With Threads::kSeveral the rows are read on a
-// thread of their own, a few thousand ahead of those asked for.
+// thread of their own, a few thousand ahead of those asked for, and, of a
+// cursor over sheet rows, what they mean made there too.
 class PlainCursor {
  public:
+  enum class RowKind { kListLines, kSheetRows };
   // Only the first cellsWanted cells of a row are decoded (the list's 25,
   // a sheet's 15 columns): the rest of a line means nothing to the report.
   explicit PlainCursor(std::unique_ptr<ByteSource> source, std::size_t cellsWanted = 25,
-                       Threads threads = Threads::kOne);
+                       Threads threads = Threads::kOne, RowKind kind = RowKind::kListLines);
 
   // The row that holds offset; the rows before it that were not asked for
   // go to passed. nullptr past the end of the text.
@@ -52,8 +56,8 @@ class PlainCursor {
   // Reads a file's rows one after another.
   class RowReader {
    public:
-    RowReader(std::unique_ptr<ByteSource> source, std::size_t cellsWanted)
-        : source_(std::move(source)), cellsWanted_(cellsWanted) {}
+    RowReader(std::unique_ptr<ByteSource> source, std::size_t cellsWanted, RowKind kind)
+        : source_(std::move(source)), cellsWanted_(cellsWanted), kind_(kind) {}
     // Reads the next row into row, whose buffers it reuses; false when the
     // text has ended. A failed read ends the text.
     bool read(PlainRow& row);
@@ -65,6 +69,7 @@ class PlainCursor {
 
     std::unique_ptr<ByteSource> source_;
     std::size_t cellsWanted_;
+    RowKind kind_;
     std::string text_;        // translated bytes, read into rows up to read_
     std::size_t read_ = 0;
     TextPlace place_;         // of the byte at read_
