@@ -9,9 +9,16 @@
 
 namespace {
 
-// Puts the run's language back to English, as the tests expect it, and the
-// locale variables as they were.
+// Puts the run's language back to English, as the tests expect it.
 class LanguageTest : public testing::Test {
+ protected:
+  void TearDown() override { setTextLanguage(Language::kEnglish); }
+};
+
+#ifndef _WIN32
+// Also puts the locale variables back as they were: the user's language on
+// POSIX is theirs (on Windows it is the system's interface language).
+class PosixLanguageTest : public LanguageTest {
  protected:
   void SetUp() override {
     for (const char* name : kVariables) {
@@ -20,7 +27,7 @@ class LanguageTest : public testing::Test {
     }
   }
   void TearDown() override {
-    setTextLanguage(Language::kEnglish);
+    LanguageTest::TearDown();
     for (std::size_t i = 0; i < 3; ++i) {
       if (saved_[i]) {
         setenv(kVariables[i], saved_[i]->c_str(), 1);
@@ -32,6 +39,7 @@ class LanguageTest : public testing::Test {
   static constexpr const char* kVariables[] = {"LC_ALL", "LC_MESSAGES", "LANG"};
   std::vector<std::optional<std::string>> saved_;
 };
+#endif
 
 TEST_F(LanguageTest, TheFirstLocaleVariableSetDecides) {
   constexpr Language en = Language::kEnglish, ru = Language::kRussian;
@@ -65,7 +73,8 @@ TEST_F(LanguageTest, TheFirstLocaleVariableSetDecides) {
   }
 }
 
-TEST_F(LanguageTest, TheLangArgumentWinsWhereverItStands) {
+#ifndef _WIN32
+TEST_F(PosixLanguageTest, TheLangArgumentWinsWhereverItStands) {
   unsetenv("LC_ALL");
   unsetenv("LC_MESSAGES");
   setenv("LANG", "ru_RU.UTF-8", 1);
@@ -103,6 +112,7 @@ TEST_F(LanguageTest, TheLangArgumentWinsWhereverItStands) {
   EXPECT_TRUE(setLanguageFromArguments(1, alone));
   EXPECT_EQ(textLanguage(), Language::kEnglish);
 }
+#endif
 
 TEST_F(LanguageTest, FillPutsTheValuesWhereEachLanguageWantsThem) {
   constexpr Text text{"{1} rows of {2}", "в {2} строк: {1}; {3}"};
