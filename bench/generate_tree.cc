@@ -70,7 +70,7 @@ int main(int argc, char** argv) {
   for (int i = 0; i < persons; ++i) {
     int key = keyOf(i);
     char line[512];
-    char from[16], until[16] = "";
+    char from[32], until[32] = "";
     int year = 1980 + random.below(22);
     std::snprintf(from, sizeof from, fromForms[random.below(4)], 1 + random.below(28), 1 + random.below(12), year);
     int roll = random.below(100);
