@@ -155,6 +155,8 @@ int runConversion(TextWriter& console, std::FILE* errors, Threads threads) {
     writeText(errors, tr(run_texts::kOutOfMemory));
     return 2;
   }
+  // The hints follow the whole progress, wherever both streams go.
+  console.flush();
   hints.tell(errors);
   return status;
 }
