@@ -8,7 +8,8 @@
 # the same bytes; each figure is the median of several runs. A second table
 # shows time and memory against the number of persons, with the sheets' rows
 # in random key order and sorted by key, and against the rows per sheet; a
-# third compares consecutive keys with keys that share their low bits.
+# third compares consecutive keys with keys that share their low bits; the
+# last times pfcheck on the largest tree, without and with its page.
 # Usage: scripts/bench.sh [RUNS]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -86,13 +87,19 @@ for step in 0 65536; do
 done
 echo
 
-echo "pfcheck --html on 100,000 persons and 12 sheets of 1,000,000 rows (one run)"
+echo "pfcheck on 100,000 persons and 12 sheets of 1,000,000 rows (one run each; pfreport's time above)"
 dir=$(tree 100000 1000000)
 scratch=$(mktemp -d)
-# pfcheck exits 1 on a tree with findings, so it is timed by /usr/bin/time.
-(cd "$dir" && /usr/bin/time -f "%e %M" -o "$scratch/time" "$checker" --html "$scratch/review.html" >/dev/null) || true
-read -r t m <"$scratch/time"
-printf '%-10s %10s %14s %12s\n' "" seconds "peak RSS MB" "page MB"
-awk -v t="$t" -v m="$m" -v p="$(stat -c %s "$scratch/review.html")" \
-  'BEGIN { printf "%-10s %10.2f %14.0f %12.1f\n", "pfcheck", t, m / 1024, p / 1e6 }'
+printf '%-16s %10s %12s %14s %12s\n' "" seconds "x pfreport" "peak RSS MB" "page MB"
+for page in no yes; do
+  options=()
+  [ "$page" = yes ] && options=(--html "$scratch/review.html")
+  # pfcheck exits 1 on a tree with findings, so it is timed by /usr/bin/time.
+  (cd "$dir" && /usr/bin/time -f "%e %M" -o "$scratch/time" "$checker" "${options[@]}" >/dev/null) || true
+  read -r t m <"$scratch/time"
+  size=0
+  [ "$page" = yes ] && size=$(stat -c %s "$scratch/review.html")
+  awk -v l="pfcheck$([ "$page" = yes ] && echo " --html")" -v t="$t" -v pf="$t_pf" -v m="$m" -v p="$size" \
+    'BEGIN { printf "%-16s %10.2f %12.1f %14.0f %12s\n", l, t, t / pf, m / 1024, p ? sprintf("%.1f", p / 1e6) : "" }'
+done
 rm -rf "$scratch"
