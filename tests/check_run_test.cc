@@ -1179,14 +1179,15 @@ std::vector<std::string> pdfPageLines(const RunFixture& tree, const std::string&
   return linesOf(tree.readFile("page.txt"));
 }
 
-// Whether a line holds the grid's header row: "key", then Jan to Dec in order.
-bool holdsGridHeader(const std::string& line) {
-  std::size_t at = line.find("key");
-  for (const char* month : {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"}) {
+// Whether a line holds the grid's header row: its words in order (in
+// English "key", then Jan to Dec).
+bool holdsGridHeader(const std::string& line, const std::vector<const char*>& words) {
+  std::size_t at = 0;
+  for (const char* word : words) {
+    at = line.find(word, at);
     if (at == std::string::npos) return false;
-    at = line.find(month, at);
   }
-  return at != std::string::npos;
+  return true;
 }
 
 TEST(CheckRun, TheReviewPageFitsALaptopAndPrintsOnA4Landscape) {
@@ -1223,26 +1224,40 @@ TEST(CheckRun, TheReviewPageFitsALaptopAndPrintsOnA4Landscape) {
     for (int i = 0; i < 60; ++i) rows += sheetRow({std::to_string(100 + i), "123456.78", "", "", "", "17283.95"});
     tree.writeFile(sheet(month), rows);
   }
-  check(tree, {"--html", "review.html", "--page-date", "2002-01-15"});
-  ASSERT_TRUE(tree.exists("review.html"));
+  // The Russian page has longer words: it must fit as well.
+  struct Language {
+    const char* name;
+    std::vector<const char*> header;
+  };
+  const Language languages[] = {
+      {"en", {"key", "Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"}},
+      {"ru", {"янв", "фев", "мар", "апр", "май", "июн", "июл", "авг", "сен", "окт", "ноя", "дек"}},
+  };
+  for (const Language& language : languages) {
+    SCOPED_TRACE(language.name);
+    check(tree, {"--lang", language.name, "--html", "review.html", "--page-date", "2002-01-15"});
+    ASSERT_TRUE(tree.exists("review.html"));
 
-  const std::string command = "cd '" + tree.dir() + "' && timeout 120 node " + script + " \"$(command -v chromium)\" " +
-                              tree.path("review.html") + " " + tree.path("review.pdf") + " >widths.txt 2>node.log";
-  ASSERT_EQ(std::system(command.c_str()), 0) << tree.readFile("node.log");
-  int decemberRight = -1, pageWidth = -1;
-  for (const std::string& line : linesOf(tree.readFile("widths.txt"))) {
-    std::sscanf(line.c_str(), "december-right %d", &decemberRight);
-    std::sscanf(line.c_str(), "page-width %d", &pageWidth);
-  }
-  EXPECT_GT(decemberRight, 0);
-  EXPECT_LE(decemberRight, 1366);
-  EXPECT_LE(pageWidth, 1366);  // nothing to scroll sideways to
+    const std::string command = "cd '" + tree.dir() + "' && timeout 120 node " + script + " \"$(command -v chromium)\" " +
+                                tree.path("review.html") + " " + tree.path("review.pdf") + " >widths.txt 2>node.log";
+    ASSERT_EQ(std::system(command.c_str()), 0) << tree.readFile("node.log");
+    int decemberRight = -1, pageWidth = -1;
+    for (const std::string& line : linesOf(tree.readFile("widths.txt"))) {
+      std::sscanf(line.c_str(), "december-right %d", &decemberRight);
+      std::sscanf(line.c_str(), "page-width %d", &pageWidth);
+    }
+    EXPECT_GT(decemberRight, 0);
+    EXPECT_LE(decemberRight, 1366);
+    EXPECT_LE(pageWidth, 1366);  // nothing to scroll sideways to
 
-  // Every month's header on the first printed page, and again on the second.
-  for (int page : {1, 2}) {
-    const std::vector<std::string> lines = pdfPageLines(tree, "review.pdf", page);
-    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), holdsGridHeader)) << "page " << page << ":\n"
-                                                                           << tree.readFile("page.txt");
+    // Every month's header on the first printed page, and again on the second.
+    for (int page : {1, 2}) {
+      const std::vector<std::string> lines = pdfPageLines(tree, "review.pdf", page);
+      EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
+                              [&](const std::string& line) { return holdsGridHeader(line, language.header); }))
+          << "page " << page << ":\n"
+          << tree.readFile("page.txt");
+    }
   }
 }
 

@@ -26,7 +26,7 @@ try {
   await page.goto('file://' + page_, {waitUntil: 'load'});
   const widths = await page.evaluate(() => {
     const headers = [...document.querySelectorAll('#grid thead th')];
-    const december = headers.find((header) => header.textContent === 'Dec');
+    const december = headers.find((header) => header.textContent === 'Dec' || header.textContent === 'дек');
     return {
       december: december ? december.getBoundingClientRect().right : -1,
       page: document.documentElement.scrollWidth,
