@@ -77,6 +77,24 @@ std::vector<std::string> findingsOf(const std::string& out) {
   return findings;
 }
 
+// Six significant digits keep one decimal from 10,000 to 99,999.9: an amount
+// whose second decimal is not 0 is written rounded, one whose second decimal
+// is 0 as meant, one below 10,000 whole.
+TEST(CheckRun, AmountsFromTenThousandLoseTheirSecondDecimal) {
+  RunFixture tree;
+  writeCleanTree(tree);
+  tree.writeFile(sheet(10), sheetRow({"15", "12345.67"}) + sheetRow({"15", "12345.60"}) +
+                                sheetRow({"15", "99999.94"}) + sheetRow({"15", "9999.99"}));
+  auto result = check(tree);
+  EXPECT_EQ(findingsOf(result.out),
+            (std::vector<std::string>{
+                "zarplata/vedzar.10:1: note: the amount 12345.67 of Иванов Иван Петрович for month 10 is written "
+                "12345.7 in the report, which has six significant digits [amount-rounded]",
+                "zarplata/vedzar.10:3: note: the amount 99999.94 of Иванов Иван Петрович for month 10 is written "
+                "99999.9 in the report, which has six significant digits [amount-rounded]"}))
+      << result.out;
+}
+
 TEST(CheckRun, ACleanTreeHasNoFinding) {
   RunFixture tree;
   writeCleanTree(tree);
