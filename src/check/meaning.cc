@@ -68,9 +68,7 @@ MeantRow meantRow(const PlainRow& row) {
 }
 
 void meantRow(const PlainRow& row, MeantRow& meant) {
-  meant.key.number = plainKey(row.cell(0));
-  meant.key.text.clear();
-  if (!meant.key.number) meant.key.text = plainName(row.cell(0));
+  meant.key = keyIdentity(row.cell(0));
   meant.amountA = meant.amountB = 0;
   meant.decimalComma = meant.thousandsBlanks = meant.currencyWord = meant.skippedAmount = false;
   meant.unclearColumn = 0;

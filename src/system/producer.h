@@ -4,12 +4,10 @@
 #include <cstddef>
 #include <exception>
 #include <functional>
-#include <system_error>
 #include <thread>
 #include <utility>
 
 #include "system/handoff.h"
-#include "system/signal_cleanup.h"
 #include "system/worker.h"
 
 // Work ahead of the caller: items made one at a time by a function, on a
@@ -31,15 +29,7 @@ class Producer {
   // first false it is not called again.
   template <typename Make>
   Producer(Threads threads, std::size_t places, Make make) : make_(std::move(make)), handoff_(places) {
-    if (threads == Threads::kOne) return;
-    try {
-      thread_ = std::jthread([this] {
-        leaveRunSignalsToOtherThreads();
-        serve();
-      });
-    } catch (const std::system_error&) {
-      // no thread to be had: the items are made on the caller
-    }
+    thread_ = startWorkThread(threads, [this] { serve(); });
   }
   // Stops making items: those made and not taken are let go.
   ~Producer() {

@@ -15,6 +15,22 @@
 // calling thread.
 enum class Threads { kOne, kSeveral };
 
+// A thread of a phase's own running serve, which leaves the run's signals to
+// other threads; none (not joinable) with Threads::kOne or when the system
+// cannot start one, and the work then stays on the caller.
+template <typename Serve>
+std::jthread startWorkThread(Threads threads, Serve serve) {
+  if (threads == Threads::kOne) return {};
+  try {
+    return std::jthread([serve] {
+      leaveRunSignalsToOtherThreads();
+      serve();
+    });
+  } catch (const std::system_error&) {
+    return {};
+  }
+}
+
 // The one way work leaves the calling thread: jobs filled by the caller and
 // run one at a time, in the order they were submitted, by a thread of the
 // worker's own, at most `places` jobs behind the caller. With Threads::kOne,
@@ -35,15 +51,7 @@ class Worker {
  public:
   template <typename Run>
   Worker(Threads threads, std::size_t places, Run run) : run_(std::move(run)), handoff_(places) {
-    if (threads == Threads::kOne) return;
-    try {
-      thread_ = std::jthread([this] {
-        leaveRunSignalsToOtherThreads();
-        serve();
-      });
-    } catch (const std::system_error&) {
-      // no thread to be had: the jobs run on the caller
-    }
+    thread_ = startWorkThread(threads, [this] { serve(); });
   }
   ~Worker() { stop(); }
   Worker(const Worker&) = delete;

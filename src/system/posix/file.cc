@@ -7,18 +7,6 @@
 
 #include <cerrno>
 
-File::~File() { close(); }
-
-File& File::operator=(File&& other) noexcept {
-  if (this != &other) {
-    close();
-    fd_ = other.fd_;
-    owned_ = other.owned_;
-    other.fd_ = -1;
-  }
-  return *this;
-}
-
 namespace {
 
 // O_NONBLOCK makes opening a FIFO that has no writer return at once instead

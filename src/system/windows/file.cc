@@ -96,18 +96,6 @@ int mayAddFile(const std::wstring& folder) {
 
 }  // namespace
 
-File::~File() { close(); }
-
-File& File::operator=(File&& other) noexcept {
-  if (this != &other) {
-    close();
-    fd_ = other.fd_;
-    owned_ = other.owned_;
-    other.fd_ = -1;
-  }
-  return *this;
-}
-
 int File::adoptForReading(int fd, const std::string& path, File& into) {
   if (fd < 0) return openFailure(GetLastError(), widePath(path));
   File file(fd, true);
