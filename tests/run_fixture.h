@@ -36,7 +36,8 @@ class RunFixture {
   };
   // closeOutputAfter, fileSizeLimit and ignoredSignal are POSIX's alone (a
   // Windows run refuses them), as is runInProcess; on Windows the signal
-  // sent, whatever its number, is the console's Ctrl-Break.
+  // is the console control event of that number (CTRL_BREAK_EVENT 1,
+  // CTRL_CLOSE_EVENT 2), delivered as a console delivers it.
   struct Options {
     std::size_t closeOutputAfter = 0;  // > 0: close the reading end of stdout after that many bytes
     long fileSizeLimit = 0;            // > 0: RLIMIT_FSIZE of the run, in bytes

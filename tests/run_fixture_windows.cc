@@ -1,7 +1,7 @@
 // The fixture's runs on Windows: the program started by CreateProcessW in
 // the directory, its standard output and error read through pipes; a
-// signal is Ctrl-Break, sent to the run's own process group. What only
-// POSIX gives (a file size limit, a pipe closed early, a signal ignored from
+// signal is a console control event, delivered as a console delivers it.
+// What only POSIX gives (a file size limit, a pipe closed early, a signal ignored from
 // the start, a run forked from this process) is not offered: the tests that
 // need it are built on POSIX alone.
 
@@ -10,11 +10,29 @@
 #include <windows.h>
 
 #include <atomic>
+#include <cstdint>
 #include <filesystem>
 #include <stdexcept>
 #include <thread>
 
 namespace {
+
+// Delivers a console control event to the process as a console does (on
+// Ctrl-Break, or when it is closed): a thread started in it at the system's
+// control routine (kernel32's CtrlRoutine), which calls the handlers the process registered
+// with SetConsoleCtrlHandler, last registered first; the routine is at the
+// same address in every process, as the system's libraries are. False when
+// no thread could be started (the process has ended).
+bool deliverControlEvent(HANDLE process, DWORD event) {
+  const auto routine = reinterpret_cast<LPTHREAD_START_ROUTINE>(
+      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "CtrlRoutine")));
+  if (routine == nullptr) return false;
+  void* const argument = reinterpret_cast<void*>(static_cast<std::uintptr_t>(event));
+  HANDLE thread = CreateRemoteThread(process, nullptr, 0, routine, argument, 0, nullptr);
+  if (thread == nullptr) return false;
+  CloseHandle(thread);
+  return true;
+}
 
 std::wstring wide(const std::string& utf8) {
   if (utf8.empty()) return std::wstring();
@@ -53,10 +71,14 @@ std::wstring programFolder() {
 }
 
 // Reads the pipe until its writer is gone.
-void drain(HANDLE pipe, std::string& into) {
+// Reads the pipe to its end; sets begun when the first bytes come.
+void drain(HANDLE pipe, std::string& into, HANDLE begun) {
   char buffer[65536];
   DWORD got = 0;
-  while (ReadFile(pipe, buffer, sizeof buffer, &got, nullptr) && got > 0) into.append(buffer, got);
+  while (ReadFile(pipe, buffer, sizeof buffer, &got, nullptr) && got > 0) {
+    into.append(buffer, got);
+    if (begun != nullptr) SetEvent(begun);
+  }
   CloseHandle(pipe);
 }
 
@@ -99,16 +121,13 @@ RunFixture::Result RunFixture::run(const Options& options) const {
   startup.hStdOutput = outWrite;
   startup.hStdError = errWrite;
   PROCESS_INFORMATION process{};
-  // A run to be sent Ctrl-Break leads a process group of its own, so that
-  // the event goes to it alone.
-  const DWORD flags = options.signal != 0 ? CREATE_NEW_PROCESS_GROUP : 0;
   // Under Wine on a busy machine a start has failed once, right after a
   // process had ended: it is tried three times before the test fails.
   BOOL started = FALSE;
   DWORD startError = 0;
   for (int attempt = 0; attempt < 3 && !started; ++attempt) {
     if (attempt > 0) Sleep(200);
-    started = CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE, flags, nullptr, wide(dir_).c_str(),
+    started = CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, wide(dir_).c_str(),
                              &startup, &process);
     if (!started) startError = GetLastError();
   }
@@ -116,14 +135,23 @@ RunFixture::Result RunFixture::run(const Options& options) const {
   CloseHandle(errWrite);
   CloseHandle(input);
   Result result;
-  std::thread out(drain, outRead, std::ref(result.out));
-  std::thread err(drain, errRead, std::ref(result.err));
+  // The event comes after the delay, and not before the run's first output:
+  // a process still starting under Wine takes the event with the system's
+  // own handling, which there ends it with status 0 (Windows gives the
+  // status Ctrl-C gives, as the run's handler does).
+  HANDLE outputBegun = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  std::thread out(drain, outRead, std::ref(result.out), outputBegun);
+  std::thread err(drain, errRead, std::ref(result.err), nullptr);
   if (started && options.signal != 0 &&
       WaitForSingleObject(process.hProcess, static_cast<DWORD>(options.signalAfterMs)) == WAIT_TIMEOUT) {
-    result.signalSent = GenerateConsoleCtrlEvent(CTRL_BREAK_EVENT, process.dwProcessId) != 0;
+    HANDLE beganOrEnded[] = {outputBegun, process.hProcess};
+    if (WaitForMultipleObjects(2, beganOrEnded, FALSE, INFINITE) == WAIT_OBJECT_0) {
+      result.signalSent = deliverControlEvent(process.hProcess, static_cast<DWORD>(options.signal));
+    }
   }
   out.join();
   err.join();
+  CloseHandle(outputBegun);
   if (!started) throw std::runtime_error("CreateProcessW failed with error " + std::to_string(startError));
   WaitForSingleObject(process.hProcess, INFINITE);
   DWORD status = 0;

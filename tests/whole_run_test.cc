@@ -187,7 +187,6 @@ TEST(WholeRun, ASmallYearByteForByte) {
   EXPECT_EQ(tree.readFile("hand.txt"), "");
 }
 
-#ifndef _WIN32
 // Whether a run left the file the test wrote before it (kOld) or replaced it
 // with what a run without the fault writes (kNew).
 enum class Left { kOld, kNew };
@@ -203,6 +202,7 @@ std::string strayTemporaries(const RunFixture& tree) {
   return stray;
 }
 
+#ifndef _WIN32
 TEST(PosixWholeRun, AFaultLeavesEachOutputOldOrReplacedWhole) {
   // A run of the small year without a fault gives the new outputs.
   RunFixture reference;
@@ -522,6 +522,20 @@ TEST(PosixWholeRun, AFileSizeLimitWhileEntriesGoToTheTemporaryFile) {
   EXPECT_EQ(strayTemporaries(tree), "");
 }
 
+#endif  // !_WIN32
+
+// The signals a run is stopped with, and the status it then ends with: on
+// POSIX the signal's own; on Windows the console's Ctrl-Break and closing
+// (CTRL_BREAK_EVENT, CTRL_CLOSE_EVENT), after which the run ends with the
+// status Ctrl-C gives (STATUS_CONTROL_C_EXIT).
+#ifdef _WIN32
+const int kSignals[] = {1, 2};
+int stoppedStatus(int) { return static_cast<int>(0xC000013AU); }
+#else
+const int kSignals[] = {SIGTERM, SIGINT, SIGHUP};
+int stoppedStatus(int signal) { return 128 + signal; }
+#endif
+
 // 2,000 persons, 12 sheets of 40,000 rows: a run long enough to be stopped
 // anywhere.
 void writeLongYear(const RunFixture& tree) {
@@ -535,7 +549,7 @@ void writeLongYear(const RunFixture& tree) {
   }
 }
 
-TEST(PosixWholeRun, ASignalLeavesBothOutputsOldOrBothNew) {
+TEST(WholeRun, ASignalLeavesBothOutputsOldOrBothNew) {
   // Stopped at delays across the run, it ends as the signal ends it and
   // leaves out.txt and hand.txt both as they were or both as a whole run
   // writes them, and no stray file. A signal sent only after the run closed
@@ -547,10 +561,9 @@ TEST(PosixWholeRun, ASignalLeavesBothOutputsOldOrBothNew) {
   const int runMs = static_cast<int>(
       std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started).count());
   const std::string newReport = tree.readFile("out.txt"), newList = tree.readFile("hand.txt");
-  const int signals[] = {SIGTERM, SIGINT, SIGHUP};
   int sent = 0;
   for (int step = 0; step <= 10; ++step) {
-    const int signal = signals[step % 3];
+    const int signal = kSignals[step % std::size(kSignals)];
     SCOPED_TRACE("signal " + std::to_string(signal) + " after " + std::to_string(step * 10) + "% of a run");
     tree.writeFile("out.txt", "old report");
     tree.writeFile("hand.txt", "old list");
@@ -558,7 +571,7 @@ TEST(PosixWholeRun, ASignalLeavesBothOutputsOldOrBothNew) {
     const std::string report = tree.readFile("out.txt"), handList = tree.readFile("hand.txt");
     if (result.signalSent) {
       ++sent;
-      EXPECT_EQ(result.status, 128 + signal);
+      EXPECT_EQ(result.status, stoppedStatus(signal));
       EXPECT_TRUE((report == "old report" && handList == "old list") || (report == newReport && handList == newList));
     } else {
       EXPECT_EQ(result.status, 0);
@@ -569,6 +582,7 @@ TEST(PosixWholeRun, ASignalLeavesBothOutputsOldOrBothNew) {
   EXPECT_GE(sent, 5);
 }
 
+#ifndef _WIN32
 // What the step hook below does in the run it is set in: at step of the
 // file named stepFile, it raises stepSignal.
 ReplacementStep stepToStop;

@@ -1,7 +1,7 @@
 // What only the Windows build does, run under Wine by scripts/test.sh: a
 // folder named in Cyrillic, an output another program holds open, the
-// folder lock that leaves nothing behind, paths longer than MAX_PATH, links
-// in canonicalPath and Ctrl-Break.
+// folder lock that leaves nothing behind, paths longer than MAX_PATH and
+// links in canonicalPath. Ctrl-Break is WholeRun's signal test.
 
 #include <windows.h>
 
@@ -189,42 +189,6 @@ TEST(WindowsSystem, CanonicalPathFollowsALink) {
   EXPECT_EQ(canonicalPath(tree.path("link/list")), real + "/list");
   EXPECT_EQ(canonicalPath(tree.path("link/out.txt")), real + "/out.txt");
   EXPECT_EQ(canonicalPath(tree.path("missing/out.txt")), "");
-}
-
-// Ctrl-Break in the middle of a run ends it with the status Ctrl-C gives,
-// both outputs old, and removes its temporary files.
-TEST(WindowsRun, CtrlBreakLeavesTheOutputsOldAndNoTemporaryFile) {
-  RunFixture tree;
-  std::string list;
-  for (int key = 1; key <= 2000; ++key) list += listLine(std::to_string(key), "Ф", "И", "О", "112-233-445 95");
-  tree.writeFile(kListPath, list);
-  for (int month = 1; month <= 12; ++month) {
-    std::string sheet;
-    for (int row = 0; row < 40000; ++row) sheet += std::to_string(row % 2000 + 1) + "," + std::to_string(row) + ".5,,,,7,,,,,,,,,,\r\n";
-    tree.writeFile("zarplata/vedzar." + std::to_string(month), sheet);
-  }
-  tree.writeFile("out.txt", "old report");
-  tree.writeFile("hand.txt", "old list");
-  // The event goes through a console the test and the run share: the
-  // test's own, or one made for it.
-  const bool madeConsole = AllocConsole() != 0;
-  const DWORD consoleError = madeConsole ? 0 : GetLastError();
-  auto result = tree.run({.signal = 1, .signalAfterMs = 300});
-  if (madeConsole) FreeConsole();
-  if (!result.signalSent) {
-    // AllocConsole's ERROR_ACCESS_DENIED: the test has a console already.
-    GTEST_SKIP() << "GenerateConsoleCtrlEvent(CTRL_BREAK_EVENT) failed with a console there ("
-                 << (madeConsole ? "made for the test" : "AllocConsole's error " + std::to_string(consoleError))
-                 << "): Wine here passes no console control event to a process group";
-  }
-  if (result.status == 0) {
-    GTEST_SKIP() << "Ctrl-Break was taken but never delivered: Wine here has no console that passes control events "
-                    "to a process group";
-  }
-  EXPECT_EQ(result.status, static_cast<int>(STATUS_CONTROL_C_EXIT));
-  EXPECT_EQ(tree.readFile("out.txt"), "old report");
-  EXPECT_EQ(tree.readFile("hand.txt"), "old list");
-  EXPECT_EQ(tree.listing().find(".pfreport-"), std::string::npos) << tree.listing();
 }
 
 }  // namespace
