@@ -933,7 +933,7 @@ class CheckPolicy : public OutputPolicy {
     // The plain reading reads the same file through a source of its own.
     std::unique_ptr<ByteSource> own;
     if (input.missing || openExistingFileSource(input.path, own) != 0) own = std::make_unique<MemorySource>("");
-    plain_[file] = std::make_unique<PlainCursor>(std::move(own), file == 0 ? 25 : 16, threads_,
+    plain_[file] = std::make_unique<PlainCursor>(std::move(own), file == 0 ? 25 : 15, threads_,
                                                  file == 0 ? PlainCursor::RowKind::kListLines : PlainCursor::RowKind::kSheetRows);
     source = std::make_unique<WatchedSource>(std::move(source), facts_[file], lines_[file]);
   }

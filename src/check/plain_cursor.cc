@@ -110,7 +110,9 @@ bool PlainCursor::readRow() {
     row = std::move(spare_.back());
     spare_.pop_back();
   }
-  row = taking_->rows[taken_++];  // into the spare row's buffers
+  // The taken row's buffers for the spare's: the rows taken are the
+  // caller's until it asks for the next ones.
+  std::swap(row, taking_->rows[taken_++]);
   rows_.push_back(std::move(row));
   return true;
 }

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <iterator>
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -116,12 +117,19 @@ std::string utf8FromCp866(std::string_view bytes) {
 }
 
 void appendUtf8FromCp866(std::string_view bytes, std::string& text) {
-  // Runs of ASCII, most of a sheet, are copied whole.
-  for (std::size_t at = 0; at < bytes.size();) {
-    std::size_t run = at;
-    while (run < bytes.size() && static_cast<unsigned char>(bytes[run]) < 0x80) ++run;
-    text.append(bytes.data() + at, run - at);
-    if (run < bytes.size()) appendHighHalf(static_cast<unsigned char>(bytes[run++]), text);
-    at = run;
+  // Written in place: at most three bytes a character, the room cut back after.
+  const std::size_t start = text.size();
+  text.resize(start + bytes.size() * 3);
+  char* out = text.data() + start;
+  for (const char c : bytes) {
+    const unsigned char byte = static_cast<unsigned char>(c);
+    if (byte < 0x80) {
+      *out++ = c;
+    } else {
+      const Utf8Bytes& utf8 = kHighHalfUtf8[byte - 0x80];
+      std::memcpy(out, utf8.bytes, sizeof utf8.bytes);
+      out += utf8.size;
+    }
   }
+  text.resize(static_cast<std::size_t>(out - text.data()));
 }
