@@ -141,6 +141,97 @@ TEST(Meaning, PlainAndLegacyReadingsAgreeOnCanonicalSheetRows) {
   EXPECT_EQ(reader.peekChar(), -1);
 }
 
+// The CP866 bytes of UTF-8 text, every character of it in CP866.
+std::string cp866Bytes(const std::string& utf8) {
+  std::string bytes;
+  EXPECT_TRUE(cp866FromUtf8Text(utf8, bytes)) << utf8;
+  return bytes;
+}
+
+// What the plain reading's cells of one sheet row (CP866, no line end) mean.
+MeantRow meantFromCells(const std::string& bytes) {
+  PlainCursor plain(std::make_unique<MemorySource>(bytes), 15);
+  const PlainRow* row = plain.rowAt(0);
+  return row != nullptr ? meantRow(*row) : MeantRow{};
+}
+
+// A row of the common shape means, read straight from its bytes, what its
+// cells mean; any other shape is left to the cells.
+TEST(Meaning, ARowOfTheCommonShapeIsReadStraightAsItsCellsAre) {
+  struct Case {
+    const char* row;  // UTF-8, written in CP866
+    bool common;
+    std::int64_t key, amountA, amountB;
+    const char* name;
+  };
+  const Case cases[] = {
+      {"43696,10552.42,1771.27,,Морозов И.И.,1436.80,,,,0,0,0,,руб,,ведомость 1", true, 43696, 1232369, 143680,
+       "Морозов И.И."},
+      {"007,5,0.5,,,12.3,x,y,z,1,2,3,4", true, 7, 550, 1830, ""},
+      {"7,1", true, 7, 100, 0, ""},
+      {"7,,,,Ёлкин Ё.,,,,,,,99.99,", true, 7, 0, 9999, "Ёлкин Ё."},
+      {"7,1,,,Smith J.,2", true, 7, 100, 200, "Smith J."},
+      // Any other shape: the cells' reading.
+      {"\"7\",1", false, 0, 0, 0, ""},
+      {" 7,1", false, 0, 0, 0, ""},
+      {"x7,1", false, 0, 0, 0, ""},
+      {"1234567890123456789,1", false, 0, 0, 0, ""},
+      {"7,1,2,3,50,6", false, 0, 0, 0, ""},  // decimals where the name belongs
+      {"7,1,,, Иванов,2", false, 0, 0, 0, ""},
+      {"7,1,,,Иванов ,2", false, 0, 0, 0, ""},
+      {"7,1,,,Иванов\u00A0,2", false, 0, 0, 0, ""},
+      {"7,1.234", false, 0, 0, 0, ""},
+      {"7,12.", false, 0, 0, 0, ""},
+      {"7,.5", false, 0, 0, 0, ""},
+      {"7,-5", false, 0, 0, 0, ""},
+      {"7,1 000", false, 0, 0, 0, ""},
+      {"7,5 руб", false, 0, 0, 0, ""},
+      {"7,1234567890123456", false, 0, 0, 0, ""},
+      {"7,2,,,St,23666666666666666666666666666666666663", false, 0, 0, 0, ""},
+      {"7,1,,,,,,,,,,1,5", true, 7, 100, 100, ""},  // 5 in column 13, which pays nothing
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.row);
+    const std::string bytes = cp866Bytes(c.row);
+    MeantRow meant;
+    meant.unclearCell = "left from the row before";
+    meant.decimalComma = true;
+    const bool common = meantCommonRow(bytes, meant);
+    EXPECT_EQ(common, c.common);
+    if (!common) continue;
+    EXPECT_EQ(meant.key.number, std::optional<std::int64_t>(c.key));
+    EXPECT_EQ(meant.amountA, c.amountA);
+    EXPECT_EQ(meant.amountB, c.amountB);
+    EXPECT_EQ(meant.name, c.name);
+    EXPECT_EQ(meant, meantFromCells(bytes));
+  }
+}
+
+// Rows near the common shape, made at random from pieces of each kind: where
+// the straight reading takes a row, it means what the cells mean.
+TEST(Meaning, TheStraightReadingOfARowMeansWhatItsCellsMean) {
+  const char* keys[] = {"7", "007", " 7", "7 ", "x", "", "123456789012345678", "1234567890123456789"};
+  const char* amounts[] = {"", "0", "5", "5.5", "5.05", "5.", ".5", "5.555", "1 000", "-5",
+                           "5 руб", "5,5", " 5", "5 ", "123456789012345", "1234567890123456"};
+  const char* names[] = {"", "Иванов И.И.", " Иванов", "Иванов ", "Иванов\u00A0", "5", "50", "\"Иванов\"", "Smith", "Ё", "░", "-"};
+  std::mt19937 random(5);
+  int common = 0;
+  for (int i = 0; i < 20000; ++i) {
+    std::string row = keys[random() % std::size(keys)];
+    const int cells = 1 + static_cast<int>(random() % 16);
+    for (int column = 2; column <= cells; ++column) {
+      row += ',';
+      row += column == 5 ? names[random() % std::size(names)] : amounts[random() % std::size(amounts)];
+    }
+    const std::string bytes = cp866Bytes(row);
+    MeantRow meant;
+    if (!meantCommonRow(bytes, meant)) continue;
+    ++common;
+    ASSERT_EQ(meant, meantFromCells(bytes)) << row;
+  }
+  EXPECT_GT(common, 100);
+}
+
 // Amounts as read differ from those meant only beyond single precision.
 TEST(Meaning, SameAmountAllowsSinglePrecisionAndNoMore) {
   EXPECT_TRUE(sameAmount(15037.5f, 1503750));

@@ -78,7 +78,8 @@ TEST(PlainCursor, RowsReadAheadAreGivenAfterwards) {
 }
 
 // Read on a thread of their own, thousands of rows come in the same order,
-// whether asked for or passed over; a cursor left early lets its thread go.
+// whether asked for, read ahead or passed over; a cursor left early lets its
+// thread go.
 TEST(PlainCursor, RowsReadOnAThreadComeInOrder) {
   std::string text;
   for (int row = 0; row < 5000; ++row) text += std::to_string(row) + ",x\n";
@@ -93,6 +94,14 @@ TEST(PlainCursor, RowsReadOnAThreadComeInOrder) {
         const PlainRow* got = cursor.rowAt(offset, &passed);
         ASSERT_NE(got, nullptr);
         ASSERT_EQ(got->cells, (std::vector<std::string>{number, "x"}));
+        // Read ahead across the hand-overs of the reading.
+        const PlainRow* later = cursor.ahead(16);
+        if (row + 16 < 5000) {
+          ASSERT_NE(later, nullptr);
+          ASSERT_EQ(later->cells[0], std::to_string(row + 16));
+        } else {
+          ASSERT_EQ(later, nullptr);
+        }
       }
       offset += number.size() + 3;
     }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "check/plain_cursor.h"
+#include "output/cp866.h"
 #include "plain/text_class.h"
 #include "register/person_record.h"
 
@@ -123,6 +124,83 @@ void meantRow(const PlainRow& row, MeantRow& meant) {
     meant.thousandsBlanks = meant.thousandsBlanks || amount.thousandsBlanks;
     meant.currencyWord = meant.currencyWord || amount.currencyWord;
   }
+}
+
+namespace {
+
+// The kopecks of an amount cell of the common shape, added to sum; false for
+// any other shape.
+bool addCommonAmount(std::string_view cell, std::int64_t& sum) {
+  std::size_t at = 0;
+  std::int64_t roubles = 0;
+  while (at < cell.size() && text_class::isDigit(cell[at])) {
+    if (at == 15) return false;
+    roubles = roubles * 10 + text_class::digitValue(cell[at++]);
+  }
+  if (at == 0 && !cell.empty()) return false;
+  std::int64_t kopecks = 0;
+  if (at < cell.size()) {
+    const std::size_t decimals = cell.size() - at - 1;
+    if (cell[at] != '.' || decimals < 1 || decimals > 2) return false;
+    for (std::size_t i = at + 1; i < cell.size(); ++i) {
+      if (!text_class::isDigit(cell[i])) return false;
+      kopecks = kopecks * 10 + text_class::digitValue(cell[i]);
+    }
+    if (decimals == 1) kopecks *= 10;
+  }
+  sum += roubles * 100 + kopecks;
+  return true;
+}
+
+// A CP866 byte that is a letter: A to Z, a to z, or a Cyrillic one.
+bool isCp866Letter(unsigned char byte) {
+  return (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z') || (byte >= 0x80 && byte <= 0xAF) ||
+         (byte >= 0xE0 && byte <= 0xF7);
+}
+
+}  // namespace
+
+bool meantCommonRow(std::string_view bytes, MeantRow& meant) {
+  if (bytes.find('"') != std::string_view::npos) return false;
+  // The first 12 cells; a row with fewer has the rest empty.
+  std::string_view cells[12];
+  std::size_t at = 0;
+  for (std::size_t i = 0; i < 12 && at <= bytes.size(); ++i) {
+    const std::size_t comma = std::min(bytes.find(',', at), bytes.size());
+    cells[i] = bytes.substr(at, comma - at);
+    at = comma + 1;
+  }
+  const std::string_view key = cells[0];
+  if (key.empty() || key.size() > 18) return false;
+  std::int64_t number = 0;
+  for (const char c : key) {
+    if (!text_class::isDigit(c)) return false;
+    number = number * 10 + text_class::digitValue(c);
+  }
+  const std::string_view name = cells[4];
+  if (!name.empty() && (!isCp866Letter(static_cast<unsigned char>(name.front())) || name.back() == ' ' ||
+                        name.back() == '\t' || static_cast<unsigned char>(name.back()) == 0xFF)) {
+    return false;
+  }
+  std::int64_t amountA = 0, amountB = 0;
+  for (const std::size_t column : {2, 3, 4}) {
+    if (!addCommonAmount(cells[column - 1], amountA)) return false;
+  }
+  for (const std::size_t column : {6, 10, 11, 12}) {
+    if (!addCommonAmount(cells[column - 1], amountB)) return false;
+  }
+  meant.key.number = number;
+  meant.key.text.clear();
+  meant.amountA = amountA;
+  meant.amountB = amountB;
+  meant.name.clear();
+  appendUtf8FromCp866(name, meant.name);
+  meant.decimalComma = meant.thousandsBlanks = meant.currencyWord = meant.skippedAmount = false;
+  meant.unclearColumn = 0;
+  meant.unclearCell.clear();
+  meant.unclearNegative = false;
+  meant.nameColumn = 0;
+  return true;
 }
 
 bool sameAmount(float read, std::int64_t meantKopecks) {

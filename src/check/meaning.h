@@ -65,10 +65,21 @@ struct MeantRow {
   // commas (1000,50) make, and the amounts are read with those commas as
   // decimal commas; 0 otherwise.
   int nameColumn = 0;
+
+  bool operator==(const MeantRow&) const = default;
 };
 MeantRow meantRow(const PlainRow& row);
 // The same into meant, whose strings keep their buffers from row to row.
 void meantRow(const PlainRow& row, MeantRow& meant);
+
+// What a sheet row of the common shape means, read straight from its CP866
+// bytes (its line end left off) without splitting it into cells; false,
+// meant left unspecified, for any other shape, which meantRow reads. The
+// common shape: no quote; a key of 1 to 18 digits; each amount cell empty,
+// or digits (at most 15) with at most two decimals after a point; the name
+// cell empty, or beginning with a letter and ending with no blank. Where it
+// gives true, meant is what meantRow makes of the row's cells.
+bool meantCommonRow(std::string_view bytes, MeantRow& meant);
 
 // Whether an amount as read (single precision, summed) is the amount meant:
 // equal within the rounding single precision gives (six or seven digits).

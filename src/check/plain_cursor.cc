@@ -29,6 +29,23 @@ PlainCursor::PlainCursor(std::unique_ptr<ByteSource> source, std::size_t cellsWa
 
 bool PlainCursor::RowReader::read(PlainRow& row) {
   for (;;) {
+    // A sheet row of the common shape is read straight from its bytes.
+    if (kind_ == RowKind::kSheetRows) {
+      const std::string_view rest = std::string_view(text_).substr(read_);
+      const std::size_t lineEnd = rest.find('\n');
+      if (lineEnd != std::string_view::npos && meantCommonRow(rest.substr(0, lineEnd), row.meant)) {
+        row.offset = place_.offset;
+        row.line = place_.line;
+        row.end = place_.offset + lineEnd + 1;
+        row.lines = 1;
+        row.cells.clear();
+        row.quoted.clear();
+        row.quotedComma = false;
+        place_ = {row.end, place_.line + 1};
+        read_ += lineEnd + 1;
+        return true;
+      }
+    }
     CellReader reader(std::string_view(text_).substr(read_), ',', place_, ended_);
     if (reader.next(row_)) {
       row.offset = row_.place.offset;
@@ -48,7 +65,11 @@ bool PlainCursor::RowReader::read(PlainRow& row) {
       }
       place_ = reader.place();
       read_ = text_.size() - reader.rest().size();
-      if (kind_ == RowKind::kSheetRows) meantRow(row, row.meant);
+      if (kind_ == RowKind::kSheetRows) {
+        meantRow(row, row.meant);
+        row.cells.clear();  // as a row of the common shape has none
+        row.quoted.clear();
+      }
       return true;
     }
     if (ended_) return false;
@@ -99,57 +120,58 @@ void PlainCursor::RowReader::translate(const char* bytes, std::size_t size) {
   if (stop != nullptr) ended_ = true;
 }
 
-bool PlainCursor::readRow() {
-  if (taking_ == nullptr || taken_ == taking_->count) {
-    taking_ = producer_.next();
-    taken_ = 0;
-    if (taking_ == nullptr) return false;
-  }
-  PlainRow row;
+bool PlainCursor::takeRows() {
+  Rows* taken = producer_.next();
+  if (taken == nullptr) return false;
+  // The rows move over whole; the reading gets the buffers of rows passed
+  // before to read into. What it handed over is the caller's until it asks
+  // for more.
+  Rows& rows = taken_.emplace_back();
+  rows.count = taken->count;
+  std::swap(rows.rows, taken->rows);
   if (!spare_.empty()) {
-    row = std::move(spare_.back());
+    std::swap(taken->rows, spare_.back());
     spare_.pop_back();
   }
-  // The taken row's buffers for the spare's: the rows taken are the
-  // caller's until it asks for the next ones.
-  std::swap(row, taking_->rows[taken_++]);
-  rows_.push_back(std::move(row));
   return true;
+}
+
+void PlainCursor::pass() {
+  if (++at_ < taken_.front().count) return;
+  if (spare_.size() < 2) spare_.push_back(std::move(taken_.front().rows));
+  taken_.pop_front();
+  at_ = 0;
 }
 
 const PlainRow* PlainCursor::rowAt(std::uint64_t offset, std::vector<PlainRow>* passed) {
   for (;;) {
-    while (!rows_.empty() && rows_.front().end <= offset) {
-      if (passed != nullptr && !asked_) {
-        passed->push_back(std::move(rows_.front()));
-      } else if (spare_.size() < 4) {
-        spare_.push_back(std::move(rows_.front()));
-      }
-      rows_.pop_front();
-      asked_ = false;
-    }
-    if (!rows_.empty()) {
-      if (rows_.front().offset > offset) return nullptr;
+    if (taken_.empty() && !takeRows()) return nullptr;
+    PlainRow& row = taken_.front().rows[at_];
+    if (row.end > offset) {
+      if (row.offset > offset) return nullptr;
       asked_ = true;
-      return &rows_.front();
+      return &row;
     }
-    if (!readRow()) return nullptr;
+    if (passed != nullptr && !asked_) passed->push_back(std::move(row));
+    asked_ = false;
+    pass();
   }
 }
 
 const PlainRow* PlainCursor::ahead(std::size_t count) {
-  const std::size_t index = asked_ ? count : count - 1;
-  while (rows_.size() <= index) {
-    if (!readRow()) return nullptr;
+  std::size_t index = at_ + (asked_ ? count : count - 1);
+  for (std::size_t i = 0;; ++i) {
+    if (i == taken_.size() && !takeRows()) return nullptr;
+    if (index < taken_[i].count) return &taken_[i].rows[index];
+    index -= taken_[i].count;
   }
-  return &rows_[index];
 }
 
 void PlainCursor::rest(std::vector<PlainRow>& rows) {
-  if (asked_ && !rows_.empty()) rows_.pop_front();  // the row last asked for
+  if (asked_ && !taken_.empty()) pass();  // the row last asked for
   asked_ = false;
-  do {
-    for (PlainRow& row : rows_) rows.push_back(std::move(row));
-    rows_.clear();
-  } while (readRow());
+  while (!taken_.empty() || takeRows()) {
+    rows.push_back(std::move(taken_.front().rows[at_]));
+    pass();
+  }
 }

@@ -18,8 +18,8 @@ struct PlainRow {
   std::uint64_t end = 0;     // where the next row begins
   std::uint64_t line = 1;    // as an editor counts lines
   std::uint64_t lines = 1;   // it spans: more than 1 when a quoted cell holds a line end
-  std::vector<std::string> cells;
-  std::vector<bool> quoted;  // of each cell: it began with a quote
+  std::vector<std::string> cells;  // of a list line; a sheet row keeps only what it means
+  std::vector<bool> quoted;        // of each cell: it began with a quote
   bool quotedComma = false;  // a quoted cell holds a comma, which the legacy reading takes as a separator
   MeantRow meant;            // what it plainly means, of a cursor over sheet rows
 
@@ -82,14 +82,16 @@ class PlainCursor {
     std::vector<PlainRow> rows;
     std::size_t count = 0;
   };
-  // Takes one more row into rows_; false when the text has ended.
-  bool readRow();
+  // Takes the next rows the reading handed over; false when the text has
+  // ended.
+  bool takeRows();
+  // Passes the row at at_.
+  void pass();
 
   RowReader reader_;
   Producer<Rows> producer_;
-  Rows* taking_ = nullptr;  // the rows being taken
-  std::size_t taken_ = 0;
-  std::deque<PlainRow> rows_;    // read, not yet passed
-  std::vector<PlainRow> spare_;  // passed rows whose buffers the next rows reuse
-  bool asked_ = false;           // rows_'s first was the last row asked for
+  std::deque<Rows> taken_;                   // taken, in order; at_ indexes the first
+  std::size_t at_ = 0;                       // the first row of taken_ not passed
+  std::vector<std::vector<PlainRow>> spare_; // rows passed, whose buffers the reading reuses
+  bool asked_ = false;                       // the row at at_ was the last row asked for
 };
