@@ -116,6 +116,36 @@ TEST(CheckRun, ACleanTreeHasNoFinding) {
   EXPECT_NE(result.out.find("\n0 errors, 0 warnings, 0 notes\n"), std::string::npos);
 }
 
+// A last list line cut short after the insurance number, without a line
+// end: its read meets the end of the file, and its person is still the one
+// its key names, paid as meant.
+TEST(CheckRun, ALastListLineCutShortIsStillItsPersons) {
+  RunFixture tree;
+  writeCleanTree(tree);
+  tree.writeFile(kListPath, kIvanov + dosText("27,Петрова,Мария,Сергеевна,1,123-456-789 64"));
+  auto result = check(tree);
+  EXPECT_EQ(findingsOf(result.out), std::vector<std::string>{}) << result.out;
+  EXPECT_NE(result.out.find(" year         24        24       18006.00       2520.84       18006.00       2520.84"
+                            "           0.00          0.00\n"),
+            std::string::npos)
+      << result.out;
+}
+
+// A file's size and SHA-256 are of all its bytes, those after an end-of-text
+// byte (0x1A), which the reading stops at, too. The bytes here are 79, their
+// SHA-256 taken by another program.
+TEST(CheckRun, AFilesSizeAndHashCoverItsBytesPastTheEndOfText) {
+  RunFixture tree;
+  writeCleanTree(tree);
+  tree.writeFile(sheet(1), sheetRow({"15", "1000.50", "", "", "", "140.07"}) + sheetRow({"27", "500", "", "", "", "70"}) +
+                               "\x1A" + sheetRow({"15", "999"}));
+  auto result = check(tree);
+  EXPECT_NE(result.out.find("\n  zarplata/vedzar.1                  79 bytes  sha256 "
+                            "cea5dc5405fb6840b6756ab201d261a8d5fb77e275520bbd5967ca365b8f04c8\n"),
+            std::string::npos)
+      << result.out;
+}
+
 struct MistakeCase {
   Rule rule;  // the rule the case is for
   const char* what;

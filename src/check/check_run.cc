@@ -6,6 +6,7 @@
 #include <cstring>
 #include <ctime>
 #include <map>
+#include <optional>
 #include <unordered_map>
 #include <string>
 #include <string_view>
@@ -295,13 +296,21 @@ class CheckObserver {
       shaped = true;
       add(0, line, Rule::kLineTookNextLine, tr(kLineTookNextLine));
     }
+    // Whose line it plainly is, also of a line whose read failed: the rows
+    // of its key are its person's.
+    const PlainRow* plain = plain_[0] ? plain_[0]->rowAt(e.offset) : nullptr;
+    std::optional<MeantPerson> meant;
+    if (plain != nullptr) {
+      meant = meantPerson(*plain);
+      lookups_.back().meantReported = meant->selection == Selection::kReported;
+      meantOwners_.add(meant->key, index);
+    }
     // On a line whose read failed, the fields after the failure are empty;
     // the end of the list is told, not each empty field.
     if (e.failed) return;
-    const PlainRow* plain = plain_[0] ? plain_[0]->rowAt(e.offset) : nullptr;
     // A value the report writes otherwise than the line means is told once;
     // the warnings about its form would only repeat it.
-    const bool told = plain != nullptr && compareListLine(e, line, *plain, shaped);
+    const bool told = meant && compareListLine(e, line, *plain, *meant, shaped);
     auto calendar = [&](const Text& which, const CalendarDate& date) {
       if (!isCalendarDate(date)) {
         add(0, line, Rule::kNotADate, fill(kNoCalendarDate, {tr(which), dateOf(date)}));
@@ -342,11 +351,9 @@ class CheckObserver {
   // reading makes of it: the name or insurance number written, whether the
   // person is reported, the insured period. Each difference is told once,
   // with its cause.
-  bool compareListLine(const ListLineRead& e, std::uint64_t line, const PlainRow& plain, bool shaped) {
+  bool compareListLine(const ListLineRead& e, std::uint64_t line, const PlainRow& plain, const MeantPerson& meant,
+                       bool shaped) {
     const PersonRecord& record = e.record;
-    const MeantPerson meant = meantPerson(plain);
-    lookups_.back().meantReported = meant.selection == Selection::kReported;
-    meantOwners_.add(meant.key, listed_.size() - 1);
     if (shaped) return false;
     const char* kept[] = {record.name.surname, record.name.firstName, record.name.patronymic};
     bool mixed = false;
@@ -455,6 +462,7 @@ class CheckObserver {
     finish();
     if (file_ != 0) {
       lines_[file_] = LineIndex();
+      if (plain_[file_]) plain_[file_]->finish();  // for the file's facts
       plain_[file_].reset();
     }
     file_ = static_cast<std::size_t>(e.month);
@@ -930,12 +938,19 @@ class CheckPolicy : public OutputPolicy {
   bool createsInputs() const override { return false; }
   void opened(std::size_t file, const InputFile& input, std::unique_ptr<ByteSource>& source) override {
     facts_[file].exists = !input.missing;
-    // The plain reading reads the same file through a source of its own.
+    // The plain reading reads the same file through a source of its own,
+    // on a thread of its own, and gathers the file's facts there; when that
+    // source cannot be opened, the run's reading gathers them.
     std::unique_ptr<ByteSource> own;
-    if (input.missing || openExistingFileSource(input.path, own) != 0) own = std::make_unique<MemorySource>("");
+    if (input.missing || openExistingFileSource(input.path, own) != 0) {
+      own = std::make_unique<MemorySource>("");
+      source = std::make_unique<FactsSource>(std::move(source), facts_[file]);
+    } else {
+      own = std::make_unique<FactsSource>(std::move(own), facts_[file]);
+    }
     plain_[file] = std::make_unique<PlainCursor>(std::move(own), file == 0 ? 25 : 15, threads_,
                                                  file == 0 ? PlainCursor::RowKind::kListLines : PlainCursor::RowKind::kSheetRows);
-    source = std::make_unique<WatchedSource>(std::move(source), facts_[file], lines_[file]);
+    source = std::make_unique<WatchedSource>(std::move(source), lines_[file]);
   }
 
  private:
@@ -987,6 +1002,9 @@ int runCheck(const CheckOptions& options, std::FILE* out, std::FILE* errors) {
   const Failure failure = runInputPhases(run, policy, console, Threads::kSeveral, observer);
   observer.finish();
   observer.joinCreditFindings();
+  for (const std::unique_ptr<PlainCursor>& cursor : plain) {
+    if (cursor) cursor->finish();  // for the files' facts
+  }
   paths[0] = "gotprog/ok/cpisok";
   for (std::size_t month = 1; month <= 12; ++month) paths[month] = "zarplata/vedzar." + std::to_string(month);
   for (std::size_t file = 0; file < run.inputs.size(); ++file) paths[file] = run.inputs[file].path;

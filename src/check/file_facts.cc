@@ -45,21 +45,40 @@ void FileFactsGatherer::finish(FileFacts& facts) {
   facts.semicolonSeparated = linesWithSemicolon_ + semicolon_ > linesWithComma_ + comma_;
 }
 
-ByteSource::Result WatchedSource::read(char* into, std::size_t capacity) {
+namespace {
+
+// Reads source to its end, as far as it reads.
+void readToEnd(ByteSource& source) {
+  std::vector<char> block(1 << 16);
+  for (;;) {
+    const ByteSource::Result got = source.read(block.data(), block.size());
+    if (got.size == 0) break;
+  }
+}
+
+}  // namespace
+
+ByteSource::Result FactsSource::read(char* into, std::size_t capacity) {
   const Result got = source_->read(into, capacity);
   gatherer_.add({into, got.size});
+  return got;
+}
+
+int FactsSource::close() {
+  readToEnd(*this);
+  gatherer_.finish(facts_);
+  return source_->close();
+}
+
+ByteSource::Result WatchedSource::read(char* into, std::size_t capacity) {
+  const Result got = source_->read(into, capacity);
   lines_.add({into, got.size});
   return got;
 }
 
 int WatchedSource::close() {
-  std::vector<char> block(1 << 16);
-  for (;;) {
-    const Result got = read(block.data(), block.size());
-    if (got.size == 0) break;
-  }
+  readToEnd(*this);
   lines_.finish();
-  gatherer_.finish(facts_);
   return source_->close();
 }
 
@@ -67,9 +86,7 @@ int readFileFacts(const std::string& path, FileFacts& facts) {
   facts = FileFacts{};
   std::unique_ptr<ByteSource> source;
   if (int error = openExistingFileSource(path, source)) return error == ENOENT ? 0 : error;
-  facts.exists = true;
-  LineIndex lines;
-  WatchedSource watched(std::move(source), facts, lines);
+  FactsSource watched(std::move(source), facts);
   std::vector<char> block(1 << 16);
   for (;;) {
     const ByteSource::Result got = watched.read(block.data(), block.size());

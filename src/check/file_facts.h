@@ -42,20 +42,32 @@ class FileFactsGatherer {
 };
 
 // A source that passes on the bytes of another and gathers the file's facts
-// and line ends from them. Closing it reads what the reader left, so that
-// the facts and the lines cover the whole file; facts are final then.
-class WatchedSource : public ByteSource {
+// from them. Closing it reads what the reader left, so that the facts cover
+// the whole file; they are final then.
+class FactsSource : public ByteSource {
  public:
-  WatchedSource(std::unique_ptr<ByteSource> source, FileFacts& facts, LineIndex& lines)
-      : source_(std::move(source)), facts_(facts), lines_(lines) {}
+  FactsSource(std::unique_ptr<ByteSource> source, FileFacts& facts) : source_(std::move(source)), facts_(facts) {}
   Result read(char* into, std::size_t capacity) override;
   int close() override;
 
  private:
   std::unique_ptr<ByteSource> source_;
   FileFacts& facts_;
-  LineIndex& lines_;
   FileFactsGatherer gatherer_;
+};
+
+// A source that passes on the bytes of another and notes their line ends.
+// Closing it reads what the reader left, so that the lines cover the whole
+// file.
+class WatchedSource : public ByteSource {
+ public:
+  WatchedSource(std::unique_ptr<ByteSource> source, LineIndex& lines) : source_(std::move(source)), lines_(lines) {}
+  Result read(char* into, std::size_t capacity) override;
+  int close() override;
+
+ private:
+  std::unique_ptr<ByteSource> source_;
+  LineIndex& lines_;
 };
 
 // The facts of the file at path, read whole: 0, or the errno value of a file

@@ -72,7 +72,12 @@ bool PlainCursor::RowReader::read(PlainRow& row) {
       }
       return true;
     }
-    if (ended_) return false;
+    if (ended_) {
+      // The text has ended: the source is read to its end and closed.
+      if (!closed_) source_->close();
+      closed_ = true;
+      return false;
+    }
     // More of the file: translated as the legacy reading translates it.
     text_.erase(0, read_);
     read_ = 0;
@@ -165,6 +170,10 @@ const PlainRow* PlainCursor::ahead(std::size_t count) {
     if (index < taken_[i].count) return &taken_[i].rows[index];
     index -= taken_[i].count;
   }
+}
+
+void PlainCursor::finish() {
+  while (!taken_.empty() || takeRows()) pass();
 }
 
 void PlainCursor::rest(std::vector<PlainRow>& rows) {

@@ -51,6 +51,10 @@ class PlainCursor {
   const PlainRow* ahead(std::size_t count);
   // The rows after the last one asked for, to the end of the text.
   void rest(std::vector<PlainRow>& rows);
+  // Reads to the end of the text, whose rows go unasked. The source is
+  // closed then: its close has been called, on the reading's thread, and
+  // whatever it did is seen by the caller.
+  void finish();
 
  private:
   // Reads a file's rows one after another.
@@ -75,6 +79,7 @@ class PlainCursor {
     TextPlace place_;         // of the byte at read_
     bool ended_ = false;      // the source has given its last byte
     bool pendingCr_ = false;  // the last raw byte was a CR
+    bool closed_ = false;     // the source is closed: the text has ended
     Row row_;
   };
   // Rows read together, handed over at once.
