@@ -577,7 +577,10 @@ class CheckObserver {
     if (const PlainRow* later = cursor.ahead(kPersonsAhead)) {
       if (const std::optional<std::int64_t>& key = later->meant.key.number) {
         const std::size_t owner = meantOwners_.find(*key);
-        if (owner != Finding::kNobody) __builtin_prefetch(&lookups_[owner]);
+        if (owner != Finding::kNobody) {
+          __builtin_prefetch(&lookups_[owner]);
+          __builtin_prefetch(&meantMoney_[owner]);
+        }
       }
     }
   }
@@ -625,6 +628,7 @@ class CheckObserver {
     constexpr std::size_t kAhead = 8;
     if (e.row + kAhead < credit_.notes->rows.size() && credit_.notes->rows[e.row + kAhead].meantPerson != Finding::kNobody) {
       __builtin_prefetch(&lookups_[credit_.notes->rows[e.row + kAhead].meantPerson]);
+      __builtin_prefetch(&creditedMoney_[credit_.notes->rows[e.row + kAhead].meantPerson]);
     }
     const About about(creditSide_, credited, credit_.month);
     CreditedMonth& facts = creditedMonths_[credit_.month];

@@ -162,14 +162,17 @@ bool isCp866Letter(unsigned char byte) {
 
 bool meantCommonRow(std::string_view bytes, MeantRow& meant) {
   if (bytes.find('"') != std::string_view::npos) return false;
-  // The first 12 cells; a row with fewer has the rest empty.
+  // The first 12 cells; a row with fewer has the rest empty. Cells are
+  // short: a byte at a time finds their ends sooner than a search each.
   std::string_view cells[12];
-  std::size_t at = 0;
-  for (std::size_t i = 0; i < 12 && at <= bytes.size(); ++i) {
-    const std::size_t comma = std::min(bytes.find(',', at), bytes.size());
-    cells[i] = bytes.substr(at, comma - at);
-    at = comma + 1;
+  std::size_t count = 0, begin = 0;
+  for (std::size_t at = 0; at < bytes.size() && count < 11; ++at) {
+    if (bytes[at] != ',') continue;
+    cells[count++] = bytes.substr(begin, at - begin);
+    begin = at + 1;
   }
+  const std::string_view last = bytes.substr(begin);
+  cells[count] = last.substr(0, last.find(','));
   const std::string_view key = cells[0];
   if (key.empty() || key.size() > 18) return false;
   std::int64_t number = 0;
