@@ -73,7 +73,7 @@ std::string row(const std::string& key, const std::string& amountA, const std::s
   return key + "," + amountA + ",,,," + amountB + ",,,,,,,,,,\n";
 }
 
-TEST(MonthPass, CreditsAndEchoesTheSameOnEveryThreadAndObserved) {
+TEST(MonthPass, CreditsAndEchoesTheSameOnEveryThreadAndObservedAndEchoesNothingThatGoesNowhere) {
   Sheets sheets;
   for (int month = 1; month <= 12; ++month) sheets.bytes[month] = "";
   sheets.bytes[1] = row("17", "1234.5", "13") + row("17", "0", "99") + row("4", "5", "0.25");
@@ -127,6 +127,21 @@ TEST(MonthPass, CreditsAndEchoesTheSameOnEveryThreadAndObserved) {
     expectedEvents += "sheet " + std::to_string(month) + " sheet." + std::to_string(month) + "\nend at 0\n";
   }
   EXPECT_EQ(events.lines, expectedEvents);
+
+  // A console that discards what it is given is given the months' headers
+  // alone: no credited row's echo is made for it. The crediting is the same.
+  struct DiscardingSink : StringSink {
+    bool discards() const override { return true; }
+  };
+  Register quiet;
+  addTwoPersons(quiet);
+  DiscardingSink discarding;
+  TextWriter nowhere(discarding);
+  EventLines quietEvents;
+  EXPECT_FALSE(runMonthPass(sheets.opener(), quiet, nowhere, Threads::kSeveral, quietEvents));
+  nowhere.close();
+  EXPECT_EQ(discarding.bytes, headers(1, 12));
+  EXPECT_EQ(quietEvents.lines, expectedEvents);
 }
 
 // Notes each row's key as it is read, and tells the crediting with the

@@ -50,6 +50,7 @@ using namespace check_texts;
 class NullSink : public ByteSink {
  public:
   bool write(const char*, std::size_t) override { return true; }
+  bool discards() const override { return true; }
 };
 
 // Prints on out, unless there is no out (pfcheck --json prints no text).
@@ -253,10 +254,10 @@ class CheckObserver {
     if (e.selection == Selection::kReported) {
       reportedListed_.push_back(index);
       lookups_.back().slotPlusOne = static_cast<std::uint32_t>(reportedListed_.size());
-      reportedByKey_.try_emplace(record.personKey, index);
+      reportedByKey_.add(KeyIdentity{record.personKey, {}}, index);
       surnames_.try_emplace(listed_.back().surname, index);
     } else {
-      unreportedByKey_.try_emplace(record.personKey, index);
+      unreportedByKey_.add(KeyIdentity{record.personKey, {}}, index);
     }
     const About about(readSide_, index, 0);
     const std::string who = fill(kWho, {std::to_string(record.personKey), nameOf(record.name)});
@@ -685,9 +686,9 @@ class CheckObserver {
       add(creditSide_, credit_.file, read.line, Rule::kNoFirstAmount, fill(kNoFirstAmount, {money(row.amountB)}));
       return;
     }
-    if (auto found = unreportedByKey_.find(row.personKey); found != unreportedByKey_.end()) {
+    if (const std::size_t unreported = unreportedByKey_.find(row.personKey); unreported != KeyOwners::kNobody) {
       if (!wanted(creditSide_, credit_.file, Rule::kRowOfUnreportedPerson)) return;
-      const ListedPerson& person = listed_[found->second];
+      const ListedPerson& person = listed_[unreported];
       add(creditSide_, credit_.file, read.line, Rule::kRowOfUnreportedPerson,
           fill(kKeyOfUnreported, {std::to_string(row.personKey), nameOf(person.name), std::to_string(person.line),
                                   reasonOf(person.selection), amounts()}));
@@ -793,7 +794,7 @@ class CheckObserver {
   std::vector<PersonLookup> lookups_;  // by list line
   std::vector<double> meantMoney_, creditedMoney_;  // by list line; see meantMoney()
   std::vector<std::size_t> reportedListed_;  // by slot: the list line
-  std::unordered_map<std::int32_t, std::size_t> reportedByKey_, unreportedByKey_;  // the first list line with a key
+  KeyOwners reportedByKey_, unreportedByKey_;  // the first list line with a key
   std::vector<SlotMonths> slotMonths_;
   bool keepsSlotMonths_ = false;
   // What makes findings on one side of the month pass: the reading, or the
@@ -844,8 +845,8 @@ class CheckObserver {
   // The list line a sheet key leads to: the reported person the row is
   // credited to, else a person left out with that key.
   std::size_t personWithKey(std::int32_t key) const {
-    if (auto found = reportedByKey_.find(key); found != reportedByKey_.end()) return found->second;
-    if (auto found = unreportedByKey_.find(key); found != unreportedByKey_.end()) return found->second;
+    if (const std::size_t line = reportedByKey_.find(key); line != KeyOwners::kNobody) return line;
+    if (const std::size_t line = unreportedByKey_.find(key); line != KeyOwners::kNobody) return line;
     return Finding::kNobody;
   }
   std::map<std::int32_t, std::uint64_t> keys_;       // of reported persons: the first line

@@ -14,6 +14,9 @@ class ByteSink {
   virtual bool isOpen() const { return true; }
   // The errno value of the first failure, 0 while there was none.
   virtual int error() const { return 0; }
+  // True when what is written goes nowhere, so that a writer may spare the
+  // making of it.
+  virtual bool discards() const { return false; }
 };
 
 // Collects the bytes in memory.

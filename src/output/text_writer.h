@@ -68,6 +68,8 @@ class TextWriter {
   bool hasFailed() const { return failed_; }
   // The system's reason for the failure (an errno value), 0 if unknown.
   int error() const { return sink_.error(); }
+  // What is written goes nowhere (see ByteSink::discards).
+  bool discards() const { return sink_.discards(); }
 
  private:
   static constexpr std::size_t kBufferSize = 64 * 1024;

@@ -114,18 +114,23 @@ Failure runMonthPass(const OpenSheet& open, Register& persons, TextWriter& conso
   using Job = std::conditional_t<kNoted, month_pass::NotedBatch<Notes>, Batch>;
   CreditedRowLines echo(persons.personCount());
   int shownMonth = 0;
-  // Echoes each credited row of a batch.
+  // Echoes each credited row of a batch, unless the console discards it.
+  const bool echoed = !console.discards();
   struct Echo {
     CreditedRowLines& lines;
     TextWriter& console;
     const Register& persons;
     const Batch& batch;
+    bool echoed;
     void operator()(std::size_t row, const AccrualCredit& credit) {
+      if (!echoed) return;
       lines.write(console, credit.slot, persons.persons()[credit.slot],
                   batch.amounts.empty() ? CreditedRowLines::Amounts(credit.entry.amountA, credit.entry.amountB)
                                         : batch.amounts[row]);
     }
-    [[gnu::always_inline]] void prefetch(std::size_t slot, int runsAhead) const { lines.prefetch(slot, runsAhead); }
+    [[gnu::always_inline]] void prefetch(std::size_t slot, int runsAhead) const {
+      if (echoed) lines.prefetch(slot, runsAhead);
+    }
   };
   auto credit = [&](Job& batch) {
     // A month's header comes before its first row, and also for a sheet
@@ -135,7 +140,7 @@ Failure runMonthPass(const OpenSheet& open, Register& persons, TextWriter& conso
       if (batch.count == 0) return;
       observer.on(BatchCrediting<Notes>{batch.month, batch.read(), batch.notes});
     }
-    persons.creditRows(batch.month, batch.read(), Echo{echo, console, persons, batch}, observer);
+    persons.creditRows(batch.month, batch.read(), Echo{echo, console, persons, batch, echoed}, observer);
   };
   // Batches in flight: a noted batch carries its notes too, so fewer.
   Worker<Job> crediting(kObserved && !kNoted ? Threads::kOne : threads, kNoted ? 4 : 16, credit);
@@ -163,7 +168,7 @@ Failure runMonthPass(const OpenSheet& open, Register& persons, TextWriter& conso
       // The echo's amounts are made here while the crediting is behind, and
       // left to it while it keeps up, so that neither side waits long.
       batch.amounts.clear();
-      if (crediting.behind() >= crediting.places() / 2) month_pass::makeEchoAmounts(batch);
+      if (echoed && crediting.behind() >= crediting.places() / 2) month_pass::makeEchoAmounts(batch);
       crediting.submit();
     }
     // Unless the observer keeps notes on batches, an observed pass keeps to
