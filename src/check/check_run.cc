@@ -172,9 +172,9 @@ struct ListedPerson {
 };
 
 // What a sheet row looks up of the person of a list line. Rows come in no
-// order of persons, so it stands in one cache line; it is not written while
-// the sheets are read, so that the reading and the crediting thread share
-// the line.
+// order of persons, so it stands in one cache line, which the reading
+// fetches and notes for the crediting (ReadRow); it is not written while the
+// sheets are read.
 struct alignas(64) PersonLookup {
   std::uint32_t slotPlusOne = 0;  // the reported person's slot + 1; 0 when not reported
   bool meantReported = false;  // the line, plainly read, names a person to report
@@ -225,6 +225,10 @@ struct ReadRow {
   // another listed person than the one the key plainly names.
   std::string otherName;
   std::size_t namedPerson;
+  // Of the meant person's lookup, taken by the reading, so that the
+  // crediting need not fetch it again.
+  std::uint32_t meantSlotPlusOne;
+  bool meantReported;
 };
 
 // Turns the events of the observed phases into findings. Files are indexed
@@ -509,9 +513,12 @@ class CheckObserver {
         if (other != surnames_.end()) named = other->second;
       }
     }
+    const PersonLookup* lookup = meantPerson != Finding::kNobody ? &lookups_[meantPerson] : nullptr;
+    const bool meantReported = lookup != nullptr && lookup->meantReported;
     reading_->rows.push_back({line, e.row, meantPerson, meant.amountA, meant.amountB,
-                      named == Finding::kNobody ? std::string() : meant.name, named});
-    if (meantPerson != Finding::kNobody && lookups_[meantPerson].meantReported) {
+                              named == Finding::kNobody ? std::string() : meant.name, named,
+                              lookup != nullptr ? lookup->slotPlusOne : 0, meantReported});
+    if (meantReported) {
       readMonths_[month_].meantA += meant.amountA / 100.0;
       readMonths_[month_].meantB += meant.amountB / 100.0;
       meantMoney_[meantPerson] += (meant.amountA + meant.amountB) / 100.0;
@@ -620,15 +627,13 @@ class CheckObserver {
     }
     const ReadRow& read = credit_.notes->rows[e.row];
     // The person a row plainly means is nearly always the one credited,
-    // whose lookup holds the slot: the slot's list line is looked up only
-    // when not. The lookups of the rows a little ahead are fetched now.
-    const std::size_t credited = read.meantPerson != Finding::kNobody &&
-                                         lookups_[read.meantPerson].slotPlusOne == e.credit.slot + 1
+    // whose slot the reading noted: the slot's list line is looked up only
+    // when not. The money of the rows a little ahead is fetched now.
+    const std::size_t credited = read.meantPerson != Finding::kNobody && read.meantSlotPlusOne == e.credit.slot + 1
                                      ? read.meantPerson
                                      : reportedListed_[e.credit.slot];
     constexpr std::size_t kAhead = 8;
     if (e.row + kAhead < credit_.notes->rows.size() && credit_.notes->rows[e.row + kAhead].meantPerson != Finding::kNobody) {
-      __builtin_prefetch(&lookups_[credit_.notes->rows[e.row + kAhead].meantPerson]);
       __builtin_prefetch(&creditedMoney_[credit_.notes->rows[e.row + kAhead].meantPerson]);
     }
     const About about(creditSide_, credited, credit_.month);
@@ -639,7 +644,7 @@ class CheckObserver {
     const ListedPerson& person = listed_[credited];
 
     if (read.meantPerson == credited) {
-      if (lookups_[credited].meantReported) {
+      if (read.meantReported) {
         // An amount single precision keeps as meant counts as meant: its
         // rounding is no money lost.
         const double a = sameAmount(e.credit.entry.amountA, read.meantA) ? read.meantA / 100.0 : e.credit.entry.amountA;
