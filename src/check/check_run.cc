@@ -575,11 +575,18 @@ class CheckObserver {
   }
 
   // Rows come in no order of persons: what the rows a little ahead will
-  // touch is fetched into the cache now, in two steps, the key's place in
-  // the table and then the person it leads to.
+  // touch is fetched into the cache now, in three steps: the plain row,
+  // which its thread has just written, the key's place in the table, and
+  // then the person it leads to.
   void prefetchAhead(PlainCursor& cursor) {
-    constexpr std::size_t kKeysAhead = 16, kPersonsAhead = 8;
+    constexpr std::size_t kRowsAhead = 32, kKeysAhead = 16, kPersonsAhead = 8;
+    if (const PlainRow* later = cursor.ahead(kRowsAhead)) {
+      for (std::size_t line = 0; line < sizeof(PlainRow); line += 64) {
+        __builtin_prefetch(reinterpret_cast<const char*>(later) + line);
+      }
+    }
     if (const PlainRow* later = cursor.ahead(kKeysAhead)) {
+      __builtin_prefetch(later->meant.name.data());
       if (const std::optional<std::int64_t>& key = later->meant.key.number) meantOwners_.prefetch(*key);
     }
     if (const PlainRow* later = cursor.ahead(kPersonsAhead)) {
