@@ -14,7 +14,7 @@ namespace {
 
 // Rows handed over at once, and how many such hand-overs a thread of the
 // reading may be ahead.
-constexpr std::size_t kRowsAtOnce = 512;
+constexpr std::size_t kRowsAtOnce = 2048;
 constexpr std::size_t kHandOversAhead = 4;
 
 }  // namespace

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 #include <string_view>
-#include <vector>
+#include <deque>
 
 // The lines of a text as the FieldReader sees it (CR LF as one LF, nothing
 // after a 0x1A), so that an offset an observer was told turns into a line
@@ -25,7 +25,7 @@ class LineIndex {
   std::uint64_t linesFrom(std::uint64_t offset) const;
 
  private:
-  std::vector<std::uint64_t> lineEnds_;  // offsets of the LFs
+  std::deque<std::uint64_t> lineEnds_;  // offsets of the LFs (no vector, whose growth would copy them all)
   std::uint64_t size_ = 0;               // of the translated text so far
   bool pendingCr_ = false;               // the last raw byte was a CR
   bool cut_ = false;                     // a 0x1A ended the text
