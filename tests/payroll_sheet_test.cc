@@ -126,4 +126,50 @@ TEST(PayrollSheet, ReadSheetRowsMixesPlainAndOtherRows) {
   }
 }
 
+// The observed read tells each row with where it begins and ends and the
+// commas it holds, plain rows read many at a time as the others one by
+// one, whatever blocks the text comes in; the rows are the unobserved read's.
+TEST(PayrollSheet, TheObservedReadTellsEachRowWithItsOffsetsAndCommas) {
+  struct Told {
+    std::uint64_t offset, endOffset;
+    int key, commas;
+  };
+  struct Observer {
+    std::vector<Told> told;
+    void on(const SheetRowRead& e) { told.push_back({e.offset, e.endOffset, e.row.personKey, e.commas}); }
+    void on(const ColumnEndNotComma&) {}
+    void on(const AmountNotRead&) {}
+  };
+  std::string sheet;
+  std::vector<Told> expected;
+  for (int key = 1; key <= 1000; ++key) {
+    // Every 300th row has a letter after its amount, which the batch read
+    // leaves to the column-by-column read; its key's offset is told.
+    const std::string row = std::to_string(key) + "," + std::to_string(key * 7 % 1000) +
+                            (key % 300 == 0 ? "x" : "") + ",,,," + std::string(key % 5, '9') + ",,,,,,,,,,\n";
+    expected.push_back({sheet.size(), sheet.size() + row.size(), key, 15});
+    sheet += row;
+  }
+  for (std::size_t chunk : {std::size_t{1} << 20, std::size_t{4096}, std::size_t{7}}) {
+    SCOPED_TRACE(chunk);
+    auto reader = readerOver(sheet, chunk);
+    std::vector<SheetRow> rows(1000);
+    Observer observer;
+    const SheetRowsRead read = readSheetRows(*reader, std::span(rows), observer);
+    ASSERT_EQ(read.rows, 1000u);
+    ASSERT_EQ(observer.told.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+      SCOPED_TRACE(i);
+      EXPECT_EQ(observer.told[i].offset, expected[i].offset);
+      EXPECT_EQ(observer.told[i].endOffset, expected[i].endOffset);
+      EXPECT_EQ(observer.told[i].key, expected[i].key);
+      // A row that crossed a block has no count.
+      if (observer.told[i].commas != -1) {
+        EXPECT_EQ(observer.told[i].commas, expected[i].commas);
+      }
+      EXPECT_EQ(rows[i].personKey, expected[i].key);
+    }
+  }
+}
+
 }  // namespace
