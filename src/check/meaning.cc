@@ -162,35 +162,47 @@ bool isCp866Letter(unsigned char byte) {
 
 bool meantCommonRow(std::string_view bytes, MeantRow& meant) {
   if (bytes.find('"') != std::string_view::npos) return false;
-  // The first 12 cells; a row with fewer has the rest empty. Cells are
-  // short: a byte at a time finds their ends sooner than a search each.
-  std::string_view cells[12];
-  std::size_t count = 0, begin = 0;
-  for (std::size_t at = 0; at < bytes.size() && count < 11; ++at) {
-    if (bytes[at] != ',') continue;
-    cells[count++] = bytes.substr(begin, at - begin);
+  // The first 12 cells, each taken as its comma or the row's end closes it
+  // (cells are short: a byte at a time finds their ends sooner than a search
+  // each); a row with fewer has the rest empty.
+  std::int64_t number = 0, amountA = 0, amountB = 0;
+  std::string_view name;
+  int column = 1;
+  for (std::size_t at = 0, begin = 0;; ++at) {
+    if (at < bytes.size() && bytes[at] != ',') continue;
+    const std::string_view cell = bytes.substr(begin, at - begin);
+    switch (column) {
+      case 1:
+        if (cell.empty() || cell.size() > 18) return false;
+        for (const char c : cell) {
+          if (!text_class::isDigit(c)) return false;
+          number = number * 10 + text_class::digitValue(c);
+        }
+        break;
+      case 2:
+      case 3:
+      case 4:
+        if (!addCommonAmount(cell, amountA)) return false;
+        break;
+      case 5:
+        name = cell;
+        break;
+      case 6:
+      case 10:
+      case 11:
+      case 12:
+        if (!addCommonAmount(cell, amountB)) return false;
+        break;
+      default:
+        break;
+    }
+    if (at >= bytes.size() || column == 12) break;
+    ++column;
     begin = at + 1;
   }
-  const std::string_view last = bytes.substr(begin);
-  cells[count] = last.substr(0, last.find(','));
-  const std::string_view key = cells[0];
-  if (key.empty() || key.size() > 18) return false;
-  std::int64_t number = 0;
-  for (const char c : key) {
-    if (!text_class::isDigit(c)) return false;
-    number = number * 10 + text_class::digitValue(c);
-  }
-  const std::string_view name = cells[4];
   if (!name.empty() && (!isCp866Letter(static_cast<unsigned char>(name.front())) || name.back() == ' ' ||
                         name.back() == '\t' || static_cast<unsigned char>(name.back()) == 0xFF)) {
     return false;
-  }
-  std::int64_t amountA = 0, amountB = 0;
-  for (const std::size_t column : {2, 3, 4}) {
-    if (!addCommonAmount(cells[column - 1], amountA)) return false;
-  }
-  for (const std::size_t column : {6, 10, 11, 12}) {
-    if (!addCommonAmount(cells[column - 1], amountB)) return false;
   }
   meant.key.number = number;
   meant.key.text.clear();
