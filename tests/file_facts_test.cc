@@ -10,10 +10,10 @@
 namespace {
 
 FileFacts factsOf(const std::string& bytes, std::size_t block) {
-  FileFactsGatherer gatherer;
-  for (std::size_t at = 0; at < bytes.size(); at += block) gatherer.add(std::string_view(bytes).substr(at, block));
   FileFacts facts;
-  gatherer.finish(facts);
+  FileFactsGatherer gatherer(facts);
+  for (std::size_t at = 0; at < bytes.size(); at += block) gatherer.add(std::string_view(bytes).substr(at, block));
+  gatherer.finish();
   return facts;
 }
 

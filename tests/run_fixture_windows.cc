@@ -1,9 +1,9 @@
 // The fixture's runs on Windows: the program started by CreateProcessW in
 // the directory, its standard output and error read through pipes; a
 // signal is a console control event, delivered as a console delivers it.
-// What only POSIX gives (a file size limit, a pipe closed early, a signal ignored from
-// the start, a run forked from this process) is not offered: the tests that
-// need it are built on POSIX alone.
+// What only POSIX gives (a file size limit, a pipe closed early, a signal
+// ignored from the start, a run forked from this process) is not offered:
+// the tests that need it are built on POSIX alone.
 
 #include "run_fixture.h"
 
@@ -19,10 +19,11 @@ namespace {
 
 // Delivers a console control event to the process as a console does (on
 // Ctrl-Break, or when it is closed): a thread started in it at the system's
-// control routine (kernel32's CtrlRoutine), which calls the handlers the process registered
-// with SetConsoleCtrlHandler, last registered first; the routine is at the
-// same address in every process, as the system's libraries are. False when
-// no thread could be started (the process has ended).
+// control routine (kernel32's CtrlRoutine), which calls the handlers the
+// process registered with SetConsoleCtrlHandler, last registered first; the
+// routine is at the same address in every process, as the system's
+// libraries are. False when no thread could be started (the process has
+// ended).
 bool deliverControlEvent(HANDLE process, DWORD event) {
   const auto routine = reinterpret_cast<LPTHREAD_START_ROUTINE>(
       reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "CtrlRoutine")));
@@ -70,8 +71,8 @@ std::wstring programFolder() {
   return path.substr(0, path.find_last_of(L"\\/") + 1);
 }
 
-// Reads the pipe until its writer is gone.
-// Reads the pipe to its end; sets begun when the first bytes come.
+// Reads the pipe until its writer is gone; sets begun when the first bytes
+// come.
 void drain(HANDLE pipe, std::string& into, HANDLE begun) {
   char buffer[65536];
   DWORD got = 0;

@@ -506,14 +506,14 @@ class CheckObserver {
     const MeantRow& meant = plain != nullptr ? plain->meant : kNoMeaning;
     const std::size_t meantPerson = meantOwner(meant.key);
     std::size_t named = Finding::kNobody;
-    if (meantPerson != Finding::kNobody && !meant.name.empty()) {
+    const PersonLookup* lookup = meantPerson != Finding::kNobody ? &lookups_[meantPerson] : nullptr;
+    if (lookup != nullptr && !meant.name.empty()) {
       const std::string_view first = std::string_view(meant.name).substr(0, meant.name.find(' '));
-      if (!lookups_[meantPerson].hasSurname(first, [&]() -> const std::string& { return listed_[meantPerson].surname; })) {
+      if (!lookup->hasSurname(first, [&]() -> const std::string& { return listed_[meantPerson].surname; })) {
         auto other = surnames_.find(first);
         if (other != surnames_.end()) named = other->second;
       }
     }
-    const PersonLookup* lookup = meantPerson != Finding::kNobody ? &lookups_[meantPerson] : nullptr;
     const bool meantReported = lookup != nullptr && lookup->meantReported;
     reading_->rows.push_back({line, e.row, meantPerson, meant.amountA, meant.amountB,
                               named == Finding::kNobody ? std::string() : meant.name, named,
@@ -961,13 +961,13 @@ class CheckPolicy : public OutputPolicy {
     std::unique_ptr<ByteSource> own;
     if (input.missing || openExistingFileSource(input.path, own) != 0) {
       own = std::make_unique<MemorySource>("");
-      source = std::make_unique<FactsSource>(std::move(source), facts_[file]);
+      source = std::make_unique<WatchedSource<FileFactsGatherer>>(std::move(source), facts_[file]);
     } else {
-      own = std::make_unique<FactsSource>(std::move(own), facts_[file]);
+      own = std::make_unique<WatchedSource<FileFactsGatherer>>(std::move(own), facts_[file]);
     }
     plain_[file] = std::make_unique<PlainCursor>(std::move(own), file == 0 ? 25 : 15, threads_,
                                                  file == 0 ? PlainCursor::RowKind::kListLines : PlainCursor::RowKind::kSheetRows);
-    source = std::make_unique<WatchedSource>(std::move(source), lines_[file]);
+    source = std::make_unique<WatchedSource<LineIndex&>>(std::move(source), lines_[file]);
   }
 
  private:

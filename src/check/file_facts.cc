@@ -59,7 +59,8 @@ void FileFactsGatherer::add(std::string_view raw) {
   afterCyrillicLead_ = lead(bytes[size - 1]);
 }
 
-void FileFactsGatherer::finish(FileFacts& facts) {
+void FileFactsGatherer::finish() {
+  FileFacts& facts = facts_;
   facts.size = size_;
   facts.sha256.clear();
   for (std::uint8_t byte : hash_.digest()) {
@@ -74,9 +75,6 @@ void FileFactsGatherer::finish(FileFacts& facts) {
   facts.semicolonSeparated = linesWithSemicolon_ + semicolon_ > linesWithComma_ + comma_;
 }
 
-namespace {
-
-// Reads source to its end, as far as it reads.
 void readToEnd(ByteSource& source) {
   std::vector<char> block(1 << 16);
   for (;;) {
@@ -85,44 +83,20 @@ void readToEnd(ByteSource& source) {
   }
 }
 
-}  // namespace
-
-ByteSource::Result FactsSource::read(char* into, std::size_t capacity) {
-  const Result got = source_->read(into, capacity);
-  gatherer_.add({into, got.size});
-  return got;
-}
-
-int FactsSource::close() {
-  readToEnd(*this);
-  gatherer_.finish(facts_);
-  return source_->close();
-}
-
-ByteSource::Result WatchedSource::read(char* into, std::size_t capacity) {
-  const Result got = source_->read(into, capacity);
-  lines_.add({into, got.size});
-  return got;
-}
-
-int WatchedSource::close() {
-  readToEnd(*this);
-  lines_.finish();
-  return source_->close();
-}
-
 int readFileFacts(const std::string& path, FileFacts& facts) {
   facts = FileFacts{};
   std::unique_ptr<ByteSource> source;
   if (int error = openExistingFileSource(path, source)) return error == ENOENT ? 0 : error;
-  FactsSource watched(std::move(source), facts);
+  FileFactsGatherer gatherer(facts);
   std::vector<char> block(1 << 16);
   for (;;) {
-    const ByteSource::Result got = watched.read(block.data(), block.size());
+    const ByteSource::Result got = source->read(block.data(), block.size());
     if (got.error != 0) return got.error;
     if (got.size == 0) break;
+    gatherer.add({block.data(), got.size});
   }
-  watched.close();
+  gatherer.finish();
+  source->close();
   facts.exists = true;
   return 0;
 }

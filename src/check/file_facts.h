@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "input/byte_source.h"
 #include "input/line_index.h"
@@ -30,44 +31,48 @@ struct FileFacts {
 // Gathers FileFacts from the raw bytes of a file, block by block.
 class FileFactsGatherer {
  public:
+  explicit FileFactsGatherer(FileFacts& facts) : facts_(facts) {}
   void add(std::string_view raw);
-  // The facts of the bytes given (facts.exists is the caller's).
-  void finish(FileFacts& facts);
+  // Puts the facts of the bytes given into facts (facts.exists is the
+  // caller's).
+  void finish();
 
  private:
+  FileFacts& facts_;
   Sha256 hash_;
   std::uint64_t size_ = 0, high_ = 0, utf8Cyrillic_ = 0, windowsLetters_ = 0, boxDrawing_ = 0;
   std::uint64_t linesWithComma_ = 0, linesWithSemicolon_ = 0;
   bool comma_ = false, semicolon_ = false, afterCyrillicLead_ = false;
 };
 
-// A source that passes on the bytes of another and gathers the file's facts
-// from them. Closing it reads what the reader left, so that the facts cover
-// the whole file; they are final then.
-class FactsSource : public ByteSource {
- public:
-  FactsSource(std::unique_ptr<ByteSource> source, FileFacts& facts) : source_(std::move(source)), facts_(facts) {}
-  Result read(char* into, std::size_t capacity) override;
-  int close() override;
+// Reads source to its end, as far as it reads.
+void readToEnd(ByteSource& source);
 
- private:
-  std::unique_ptr<ByteSource> source_;
-  FileFacts& facts_;
-  FileFactsGatherer gatherer_;
-};
-
-// A source that passes on the bytes of another and notes their line ends.
-// Closing it reads what the reader left, so that the lines cover the whole
-// file.
+// A source that passes on the bytes of another and shows each block to a
+// watcher (add): a LineIndex&, which notes the line ends, or a
+// FileFactsGatherer. Closing it reads what the reader left, so that the
+// watcher sees the whole file, and then tells it the file has ended
+// (finish).
+template <typename Watcher>
 class WatchedSource : public ByteSource {
  public:
-  WatchedSource(std::unique_ptr<ByteSource> source, LineIndex& lines) : source_(std::move(source)), lines_(lines) {}
-  Result read(char* into, std::size_t capacity) override;
-  int close() override;
+  template <typename Argument>
+  WatchedSource(std::unique_ptr<ByteSource> source, Argument& argument)
+      : source_(std::move(source)), watcher_(argument) {}
+  Result read(char* into, std::size_t capacity) override {
+    const Result got = source_->read(into, capacity);
+    watcher_.add({into, got.size});
+    return got;
+  }
+  int close() override {
+    readToEnd(*this);
+    watcher_.finish();
+    return source_->close();
+  }
 
  private:
   std::unique_ptr<ByteSource> source_;
-  LineIndex& lines_;
+  Watcher watcher_;
 };
 
 // The facts of the file at path, read whole: 0, or the errno value of a file
