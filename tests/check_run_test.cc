@@ -131,6 +131,21 @@ TEST(CheckRun, ALastListLineCutShortIsStillItsPersons) {
       << result.out;
 }
 
+// Петрова left on 15.06.2000, written with a blank before it: the report
+// takes the date as absent and credits her rows, while her line means no
+// one to report. What the rows mean to pay is Иванов's alone, and all of it
+// is carried; her money credited is carried for no one.
+TEST(CheckRun, MoneyCreditedToAPersonTheLineMeansNotToReportIsNotCarried) {
+  RunFixture tree;
+  writeCleanTree(tree);
+  tree.writeFile(kListPath, kIvanov + listLine("27", "Петрова", "Мария", "Сергеевна", "123-456-789 64", " 15.06.2000"));
+  auto result = check(tree);
+  EXPECT_NE(result.out.find(" year         24        24       12006.00       1680.84       18006.00       2520.84"
+                            "           0.00          0.00\n"),
+            std::string::npos)
+      << result.out;
+}
+
 // A file's size and SHA-256 are of all its bytes, those after an end-of-text
 // byte (0x1A), which the reading stops at, too. The bytes here are 79, their
 // SHA-256 taken by another program.
