@@ -147,16 +147,17 @@ TEST(CheckRun, MoneyCreditedToAPersonTheLineMeansNotToReportIsNotCarried) {
 }
 
 // A file's size and SHA-256 are of all its bytes, those after an end-of-text
-// byte (0x1A), which the reading stops at, too. The bytes here are 79, their
-// SHA-256 taken by another program.
+// byte (0x1A), which the reading stops at, too: here 100,000 of them, more
+// than one read takes. The bytes are 100,057, their SHA-256 taken by
+// another program.
 TEST(CheckRun, AFilesSizeAndHashCoverItsBytesPastTheEndOfText) {
   RunFixture tree;
   writeCleanTree(tree);
   tree.writeFile(sheet(1), sheetRow({"15", "1000.50", "", "", "", "140.07"}) + sheetRow({"27", "500", "", "", "", "70"}) +
-                               "\x1A" + sheetRow({"15", "999"}));
+                               "\x1A" + std::string(100000, 'x'));
   auto result = check(tree);
-  EXPECT_NE(result.out.find("\n  zarplata/vedzar.1                  79 bytes  sha256 "
-                            "cea5dc5405fb6840b6756ab201d261a8d5fb77e275520bbd5967ca365b8f04c8\n"),
+  EXPECT_NE(result.out.find("\n  zarplata/vedzar.1              100057 bytes  sha256 "
+                            "8cd7d1d20ac0d9e10d2a1f65e80dc288c0795020c70ae89913545a19112710a1\n"),
             std::string::npos)
       << result.out;
 }
