@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <iterator>
+#include <random>
 #include <string>
 
 namespace {
@@ -15,6 +19,12 @@ FileFacts factsOf(const std::string& bytes, std::size_t block) {
   for (std::size_t at = 0; at < bytes.size(); at += block) gatherer.add(std::string_view(bytes).substr(at, block));
   gatherer.finish();
   return facts;
+}
+
+std::string lines(int count, const std::string& line) {
+  std::string text;
+  for (int i = 0; i < count; ++i) text += line;
+  return text;
 }
 
 TEST(FileFacts, TellTheCodePageAndTheSeparatorInBlocksOfAnySize) {
@@ -34,6 +44,15 @@ TEST(FileFacts, TellTheCodePageAndTheSeparatorInBlocksOfAnySize) {
       // no line feed.
       {"semicolons", "a;b\nc,d\ne;f;g", false, false, true},
       {"as many commas as semicolons", "a;b\nc,d\n", false, false, false},
+      // Longer than the 64 bytes the facts take at once: lines of 38 bytes,
+      // a semicolon at the start or a comma at the end, so that many cross
+      // from one 64 bytes to the next; 21 of 41 hold a semicolon.
+      {"semicolons across 64 bytes", lines(21, ";" + std::string(36, 'b') + "\n") + lines(20, std::string(36, 'b') + ",\n"),
+       false, false, true},
+      {"commas across 64 bytes", lines(20, ";" + std::string(36, 'b') + "\n") + lines(21, std::string(36, 'b') + ",\n"),
+       false, false, false},
+      // Eight lines of 15 bytes: pairs stand across the 64 bytes' edges.
+      {"UTF-8 across 64 bytes", lines(8, "1,\xd0\x98\xd0\xb2\xd0\xb0\xd0\xbd\xd0\xbe\xd0\xb2\n"), true, false, false},
   };
   for (const Case& c : cases) {
     for (std::size_t block = 1; block <= c.bytes.size(); ++block) {
@@ -47,6 +66,40 @@ TEST(FileFacts, TellTheCodePageAndTheSeparatorInBlocksOfAnySize) {
   }
   // SHA-256 of "abc", as FIPS 180-2 gives it.
   EXPECT_EQ(factsOf("abc", 2).sha256, "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
+}
+
+// The classes of 64 bytes, with vector instructions and without.
+void expectSameClasses(const unsigned char* bytes) {
+  const ByteClasses vector = byteClasses(bytes), portable = byteClassesPortable(bytes, 64);
+  const std::uint64_t ByteClasses::*fields[] = {&ByteClasses::lineFeed,   &ByteClasses::comma,
+                                                &ByteClasses::semicolon,  &ByteClasses::high,
+                                                &ByteClasses::letter1251, &ByteClasses::boxDrawing,
+                                                &ByteClasses::cyrillicLead, &ByteClasses::follower};
+  for (std::size_t field = 0; field < std::size(fields); ++field) {
+    ASSERT_EQ(vector.*fields[field], portable.*fields[field]) << "class " << field;
+  }
+}
+
+// They agree on every byte value in every place, and on random bytes where
+// those at the classes' edges come often.
+TEST(FileFacts, ByteClassesAreTheSameWithVectorInstructions) {
+  unsigned char bytes[64];
+  for (int value = 0; value < 256; ++value) {
+    for (std::size_t place = 0; place < 64; ++place) {
+      SCOPED_TRACE(std::to_string(value) + " at " + std::to_string(place));
+      std::fill(std::begin(bytes), std::end(bytes), 'a');
+      bytes[place] = static_cast<unsigned char>(value);
+      ASSERT_NO_FATAL_FAILURE(expectSameClasses(bytes));
+    }
+  }
+  const unsigned char edges[] = {'\n', ',', ';', 0x7F, 0x80, 0xAF, 0xB0, 0xBF, 0xC0, 0xCF, 0xD0, 0xD1, 0xD2, 0xDF, 0xE0, 0xFF};
+  std::mt19937 random(11);
+  for (int round = 0; round < 20000; ++round) {
+    for (unsigned char& byte : bytes) {
+      byte = random() % 2 == 0 ? edges[random() % std::size(edges)] : static_cast<unsigned char>(random());
+    }
+    ASSERT_NO_FATAL_FAILURE(expectSameClasses(bytes));
+  }
 }
 
 }  // namespace

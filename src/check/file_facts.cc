@@ -1,62 +1,44 @@
 #include "check/file_facts.h"
 
-#include <array>
+#include <bit>
 #include <cerrno>
 #include <cstdio>
 #include <vector>
 
+#include "check/byte_classes.h"
 #include "input/file_source.h"
 
 void FileFactsGatherer::add(std::string_view raw) {
   hash_.add(raw);
   size_ += raw.size();
-  if (raw.empty()) return;
   const auto* const bytes = reinterpret_cast<const unsigned char*>(raw.data());
-  const std::size_t size = raw.size();
-  // How often each byte stands in the block, on four tables in turn so that
-  // a run of one byte does not wait on one counter; and whether each line
-  // holds a comma or a semicolon, told at its line feed.
-  std::uint32_t counts[4][256] = {};
-  constexpr std::uint8_t kComma = 1, kSemicolon = 2, kLineFeed = 4;
-  static constexpr auto kMarks = [] {
-    std::array<std::uint8_t, 256> marks{};
-    marks[','] = kComma;
-    marks[';'] = kSemicolon;
-    marks['\n'] = kLineFeed;
-    return marks;
-  }();
-  std::uint8_t line = (comma_ ? kComma : 0) | (semicolon_ ? kSemicolon : 0);
-  for (std::size_t i = 0; i < size; ++i) {
-    const unsigned char byte = bytes[i];
-    ++counts[i & 3][byte];
-    const std::uint8_t mark = kMarks[byte];
-    line |= mark;
-    if ((mark & kLineFeed) != 0) {
-      linesWithComma_ += (line & kComma) != 0;
-      linesWithSemicolon_ += (line & kSemicolon) != 0;
-      line = 0;
-    }
+  std::size_t at = 0;
+  for (; at + 64 <= raw.size(); at += 64) count(byteClasses(bytes + at), 64);
+  if (at < raw.size()) count(byteClassesPortable(bytes + at, raw.size() - at), raw.size() - at);
+}
+
+void FileFactsGatherer::count(const ByteClasses& classes, std::size_t size) {
+  high_ += std::popcount(classes.high);
+  windowsLetters_ += std::popcount(classes.letter1251);
+  boxDrawing_ += std::popcount(classes.boxDrawing);
+  // UTF-8's Cyrillic pairs: a lead byte, then a following byte; the first
+  // byte may follow the last lead byte of the bytes before.
+  utf8Cyrillic_ += std::popcount(classes.cyrillicLead & (classes.follower >> 1));
+  if (afterCyrillicLead_ && (classes.follower & 1) != 0) ++utf8Cyrillic_;
+  afterCyrillicLead_ = ((classes.cyrillicLead >> (size - 1)) & 1) != 0;
+  // Each line feed closes a line, which holds a comma when one stands
+  // between it and the line feed before.
+  std::uint64_t line = ~std::uint64_t{0};  // the bytes of the line still open
+  for (std::uint64_t feeds = classes.lineFeed; feeds != 0; feeds &= feeds - 1) {
+    const std::uint64_t feed = feeds & -feeds;
+    const std::uint64_t closed = line & (feed - 1);
+    linesWithComma_ += comma_ || (classes.comma & closed) != 0;
+    linesWithSemicolon_ += semicolon_ || (classes.semicolon & closed) != 0;
+    comma_ = semicolon_ = false;
+    line = ~((feed << 1) - 1);
   }
-  comma_ = (line & kComma) != 0;
-  semicolon_ = (line & kSemicolon) != 0;
-  auto counted = [&](unsigned from, unsigned to) {
-    std::uint64_t sum = 0;
-    for (unsigned byte = from; byte <= to; ++byte) sum += counts[0][byte] + counts[1][byte] + counts[2][byte] + counts[3][byte];
-    return sum;
-  };
-  high_ += counted(0x80, 0xFF);
-  windowsLetters_ += counted(0xC0, 0xFF);
-  boxDrawing_ += counted(0xB0, 0xDF);
-  // UTF-8's Cyrillic pairs: a lead byte D0 or D1, then one of 80 to BF.
-  auto follower = [](unsigned char byte) { return byte >= 0x80 && byte <= 0xBF; };
-  auto lead = [](unsigned char byte) { return byte == 0xD0 || byte == 0xD1; };
-  if (afterCyrillicLead_ && follower(bytes[0])) ++utf8Cyrillic_;
-  if (counted(0xD0, 0xD1) != 0) {
-    for (std::size_t i = 0; i + 1 < size; ++i) {
-      if (lead(bytes[i]) && follower(bytes[i + 1])) ++utf8Cyrillic_;
-    }
-  }
-  afterCyrillicLead_ = lead(bytes[size - 1]);
+  comma_ = comma_ || (classes.comma & line) != 0;
+  semicolon_ = semicolon_ || (classes.semicolon & line) != 0;
 }
 
 void FileFactsGatherer::finish() {

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <utility>
 
+#include "check/byte_classes.h"
 #include "input/byte_source.h"
 #include "input/line_index.h"
 #include "system/sha256.h"
@@ -38,6 +39,8 @@ class FileFactsGatherer {
   void finish();
 
  private:
+  void count(const ByteClasses& classes, std::size_t size);
+
   FileFacts& facts_;
   Sha256 hash_;
   std::uint64_t size_ = 0, high_ = 0, utf8Cyrillic_ = 0, windowsLetters_ = 0, boxDrawing_ = 0;
