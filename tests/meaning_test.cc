@@ -196,9 +196,12 @@ TEST(Meaning, ARowOfTheCommonShapeIsReadStraightAsItsCellsAre) {
     MeantRow meant;
     meant.unclearCell = "left from the row before";
     meant.decimalComma = true;
-    const bool common = meantCommonRow(bytes, meant);
-    EXPECT_EQ(common, c.common);
-    if (!common) continue;
+    // Read from a text where the next row follows; without a line end it
+    // is no row yet.
+    EXPECT_EQ(meantCommonRow(bytes, meant), 0u);
+    const std::size_t size = meantCommonRow(bytes + "\n9,9\n", meant);
+    EXPECT_EQ(size, c.common ? bytes.size() + 1 : 0);
+    if (size == 0) continue;
     EXPECT_EQ(meant.key.number, std::optional<std::int64_t>(c.key));
     EXPECT_EQ(meant.amountA, c.amountA);
     EXPECT_EQ(meant.amountB, c.amountB);
@@ -225,7 +228,9 @@ TEST(Meaning, TheStraightReadingOfARowMeansWhatItsCellsMean) {
     }
     const std::string bytes = cp866Bytes(row);
     MeantRow meant;
-    if (!meantCommonRow(bytes, meant)) continue;
+    // Another row follows, so that the delimiters are found many bytes at
+    // a time as in a sheet.
+    if (meantCommonRow(bytes + "\n" + std::string(70, '7') + "\n", meant) != bytes.size() + 1) continue;
     ++common;
     ASSERT_EQ(meant, meantFromCells(bytes)) << row;
   }

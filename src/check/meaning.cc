@@ -1,11 +1,13 @@
 #include "check/meaning.h"
 
-#include <cmath>
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include "check/plain_cursor.h"
+#include "input/delimiter_scan.h"
 #include "output/cp866.h"
 #include "plain/text_class.h"
 #include "register/person_record.h"
@@ -160,29 +162,33 @@ bool isCp866Letter(unsigned char byte) {
 
 }  // namespace
 
-bool meantCommonRow(std::string_view bytes, MeantRow& meant) {
-  if (bytes.find('"') != std::string_view::npos) return false;
-  // The first 12 cells, each taken as its comma or the row's end closes it
-  // (cells are short: a byte at a time finds their ends sooner than a search
-  // each); a row with fewer has the rest empty.
+std::size_t meantCommonRow(std::string_view text, MeantRow& meant) {
+  // The first 12 cells, each closed by its comma or the line end, which the
+  // delimiters' masks give many bytes at a time; a row with fewer has the
+  // rest empty.
+  const char* const begin = text.data();
+  const char* const end = begin + text.size();
+  Delimiters delimiters(begin, end);
   std::int64_t number = 0, amountA = 0, amountB = 0;
   std::string_view name;
-  int column = 1;
-  for (std::size_t at = 0, begin = 0;; ++at) {
-    if (at < bytes.size() && bytes[at] != ',') continue;
-    const std::string_view cell = bytes.substr(begin, at - begin);
+  const char* at = begin;
+  const char* close;
+  for (int column = 1;; ++column) {
+    close = delimiters.next();
+    if (close == end) return 0;
+    const std::string_view cell(at, static_cast<std::size_t>(close - at));
     switch (column) {
       case 1:
-        if (cell.empty() || cell.size() > 18) return false;
+        if (cell.empty() || cell.size() > 18) return 0;
         for (const char c : cell) {
-          if (!text_class::isDigit(c)) return false;
+          if (!text_class::isDigit(c)) return 0;
           number = number * 10 + text_class::digitValue(c);
         }
         break;
       case 2:
       case 3:
       case 4:
-        if (!addCommonAmount(cell, amountA)) return false;
+        if (!addCommonAmount(cell, amountA)) return 0;
         break;
       case 5:
         name = cell;
@@ -191,18 +197,25 @@ bool meantCommonRow(std::string_view bytes, MeantRow& meant) {
       case 10:
       case 11:
       case 12:
-        if (!addCommonAmount(cell, amountB)) return false;
+        if (!addCommonAmount(cell, amountB)) return 0;
         break;
       default:
         break;
     }
-    if (at >= bytes.size() || column == 12) break;
-    ++column;
-    begin = at + 1;
+    if (*close == '\n') break;
+    if (column == 12) {
+      // The rest of the line means nothing.
+      do close = delimiters.next();
+      while (close != end && *close != '\n');
+      if (close == end) return 0;
+      break;
+    }
+    at = close + 1;
   }
+  if (std::memchr(begin, '"', static_cast<std::size_t>(close - begin)) != nullptr) return 0;
   if (!name.empty() && (!isCp866Letter(static_cast<unsigned char>(name.front())) || name.back() == ' ' ||
                         name.back() == '\t' || static_cast<unsigned char>(name.back()) == 0xFF)) {
-    return false;
+    return 0;
   }
   meant.key.number = number;
   meant.key.text.clear();
@@ -215,7 +228,7 @@ bool meantCommonRow(std::string_view bytes, MeantRow& meant) {
   meant.unclearCell.clear();
   meant.unclearNegative = false;
   meant.nameColumn = 0;
-  return true;
+  return static_cast<std::size_t>(close - begin) + 1;
 }
 
 bool sameAmount(float read, std::int64_t meantKopecks) {

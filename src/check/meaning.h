@@ -72,14 +72,16 @@ MeantRow meantRow(const PlainRow& row);
 // The same into meant, whose strings keep their buffers from row to row.
 void meantRow(const PlainRow& row, MeantRow& meant);
 
-// What a sheet row of the common shape means, read straight from its CP866
-// bytes (its line end left off) without splitting it into cells; false,
-// meant left unspecified, for any other shape, which meantRow reads. The
-// common shape: no quote; a key of 1 to 18 digits; each amount cell empty,
-// or digits (at most 15) with at most two decimals after a point; the name
-// cell empty, or beginning with a letter and ending with no blank. Where it
-// gives true, meant is what meantRow makes of the row's cells.
-bool meantCommonRow(std::string_view bytes, MeantRow& meant);
+// What the sheet row at the start of text means when it is of the common
+// shape, read straight from its CP866 bytes without splitting it into
+// cells: the bytes of its line, line end included; 0, meant left
+// unspecified, when text holds no line end or the row is of any other
+// shape, which meantRow reads. The common shape: no quote; a key of 1 to 18
+// digits; each amount cell empty, or digits (at most 15) with at most two
+// decimals after a point; the name cell empty, or beginning with a letter and
+// ending with no blank. Where it reads a row, meant is what meantRow makes of
+// the row's cells.
+std::size_t meantCommonRow(std::string_view text, MeantRow& meant);
 
 // Whether an amount as read (single precision, summed) is the amount meant:
 // equal within the rounding single precision gives (six or seven digits).

@@ -31,18 +31,16 @@ bool PlainCursor::RowReader::read(PlainRow& row) {
   for (;;) {
     // A sheet row of the common shape is read straight from its bytes.
     if (kind_ == RowKind::kSheetRows) {
-      const std::string_view rest = std::string_view(text_).substr(read_);
-      const std::size_t lineEnd = rest.find('\n');
-      if (lineEnd != std::string_view::npos && meantCommonRow(rest.substr(0, lineEnd), row.meant)) {
+      if (const std::size_t size = meantCommonRow(std::string_view(text_).substr(read_), row.meant)) {
         row.offset = place_.offset;
         row.line = place_.line;
-        row.end = place_.offset + lineEnd + 1;
+        row.end = place_.offset + size;
         row.lines = 1;
         row.cells.clear();
         row.quoted.clear();
         row.quotedComma = false;
         place_ = {row.end, place_.line + 1};
-        read_ += lineEnd + 1;
+        read_ += size;
         return true;
       }
     }
