@@ -1,6 +1,7 @@
 #include "input/payroll_sheet.h"
 
 #include <cstdint>
+#include <iterator>
 
 #include "input/char_class.h"
 #include "input/decimal_text.h"
@@ -26,8 +27,10 @@ constexpr Column kColumns[] = {
 constexpr std::size_t kLongestSkipped = kSheetSkip - 2;
 
 // One plain row from at, whose commas and line feeds delimiters gives in
-// turn; on success, next is just past its line feed.
-bool readPlainRow(const char* at, const char* end, Delimiters& delimiters, SheetRow& row, const char*& next) {
+// turn; on success, next is just past its line feed, and commas counts the
+// row's commas.
+bool readPlainRow(const char* at, const char* end, Delimiters& delimiters, SheetRow& row, const char*& next,
+                  int& commas) {
   // A decimal key of one to nine digits, so neither octal nor out of range.
   const char* close = delimiters.next();
   if (close == end || *close != ',' || close == at || close - at > 9 || *at == '0') return false;
@@ -53,11 +56,12 @@ bool readPlainRow(const char* at, const char* end, Delimiters& delimiters, Sheet
     at = close + 1;
   }
   // The rest of the line, short enough to be skipped in one go.
-  do close = delimiters.next();
-  while (close != end && *close != '\n');
+  int restCommas = 0;
+  for (close = delimiters.next(); close != end && *close != '\n'; close = delimiters.next()) ++restCommas;
   if (close == end || static_cast<std::size_t>(close - at) > kLongestSkipped) return false;
   row = {amountA, amountB, key, 0};
   next = close + 1;
+  commas = 1 + static_cast<int>(std::size(kColumns)) + restCommas;
   return true;
 }
 
@@ -100,8 +104,16 @@ PlainRows readPlainSheetRows(std::string_view text, std::span<SheetRow> into) {
   Delimiters delimiters(begin, end);
   const char* at = begin;
   std::size_t count = 0;
-  while (count < into.size() && readPlainRow(at, end, delimiters, into[count], at)) ++count;
+  int commas;
+  while (count < into.size() && readPlainRow(at, end, delimiters, into[count], at, commas)) ++count;
   return {count, static_cast<std::size_t>(at - begin)};
+}
+
+std::size_t readPlainSheetRow(std::string_view text, SheetRow& row, int& commas) {
+  Delimiters delimiters(text.data(), text.data() + text.size());
+  const char* next;
+  if (!readPlainRow(text.data(), text.data() + text.size(), delimiters, row, next, commas)) return 0;
+  return static_cast<std::size_t>(next - text.data());
 }
 
 void readSheetRow(FieldReader& reader, SheetRow& row) {

@@ -70,6 +70,10 @@ struct PlainRows {
   std::size_t bytes;  // they take, with their line feeds
 };
 PlainRows readPlainSheetRows(std::string_view text, std::span<SheetRow> into);
+// The plain row at the start of text into row, as readPlainSheetRows reads
+// it: the bytes it takes, or 0 when it is not plain or not held whole; commas
+// counts the commas among them.
+std::size_t readPlainSheetRow(std::string_view text, SheetRow& row, int& commas);
 
 // Events of the observed read, for an observer (see observer.h): each row as
 // read, with the offsets of its key and of where its read ended, after the
@@ -98,9 +102,9 @@ SheetRowsRead readSheetRows(FieldReader& reader, std::span<SheetRow> into, Obser
       if (reader.peekChar() == -1) return {count, true};
       const std::string_view ahead = reader.buffered();
       const std::uint64_t start = reader.offset();
-      if (const PlainRows plain = readPlainSheetRows(ahead, into.subspan(count, 1)); plain.rows == 1) {
-        reader.consume(plain.bytes);
-        const int commas = static_cast<int>(std::count(ahead.begin(), ahead.begin() + static_cast<std::ptrdiff_t>(plain.bytes), ','));
+      int commas;
+      if (const std::size_t bytes = readPlainSheetRow(ahead, into[count], commas); bytes != 0) {
+        reader.consume(bytes);
         observer.on(SheetRowRead{start, reader.offset(), 10, into[count], commas});
         continue;
       }
@@ -111,9 +115,9 @@ SheetRowsRead readSheetRows(FieldReader& reader, std::span<SheetRow> into, Obser
       for (const ColumnEndNotComma& shift : notes.shifts) observer.on(shift);
       for (const AmountNotRead& skipped : notes.skipped) observer.on(skipped);
       const std::uint64_t consumed = reader.offset() - start;
-      const int commas = consumed <= ahead.size()
-                             ? static_cast<int>(std::count(ahead.begin(), ahead.begin() + static_cast<std::ptrdiff_t>(consumed), ','))
-                             : -1;
+      commas = consumed <= ahead.size()
+                   ? static_cast<int>(std::count(ahead.begin(), ahead.begin() + static_cast<std::ptrdiff_t>(consumed), ','))
+                   : -1;
       observer.on(SheetRowRead{reader.lastIntegerOffset(), reader.offset(), reader.lastIntegerBase(), into[count], commas});
     }
     return {into.size(), false};
