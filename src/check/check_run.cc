@@ -7,6 +7,7 @@
 #include <ctime>
 #include <map>
 #include <optional>
+#include <span>
 #include <unordered_map>
 #include <string>
 #include <string_view>
@@ -233,7 +234,7 @@ struct ReadRow {
 
 // Turns the events of the observed phases into findings. Files are indexed
 // by position: 0 the list, 1 to 12 the sheets.
-class CheckObserver {
+class CheckObserver final : public PlainCursor::Resolver {
  public:
   CheckObserver(Findings& findings, std::vector<LineIndex>& lines, std::vector<std::unique_ptr<PlainCursor>>& plain)
       : findings_(findings), lines_(lines), creditFindings_(findings.keepsEvery()), commaCounts_(findings.keepsEvery() ? SIZE_MAX : Findings::kKept), plain_(plain) {}
@@ -459,6 +460,46 @@ class CheckObserver {
     // Only the list's lines are compared with each other.
     keys_ = {};
     numbers_ = {};
+    // The list is read: the sheets' plain readings work out whose each row
+    // is on their threads as they read.
+    for (std::size_t file = 1; file < plain_.size(); ++file) {
+      if (plain_[file]) plain_[file]->resolveWith(*this);
+    }
+  }
+
+  // Whose each sheet row is: the list line its key plainly names, and
+  // another reported person its name column names. Runs on the plain
+  // readings' threads, and reads only what the list's lines made. The key's
+  // place in its table is fetched some rows ahead, and each person's lookup
+  // a pass before it is read.
+  void resolve(std::span<PlainRow> rows) const override {
+    static_assert(PlainRow::Whose::kNobody == Finding::kNobody);
+    constexpr std::size_t kKeysAhead = 16;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+      if (i + kKeysAhead < rows.size()) {
+        if (const std::optional<std::int64_t>& key = rows[i + kKeysAhead].meant.key.number) meantOwners_.prefetch(*key);
+      }
+      const std::size_t person = meantOwner(rows[i].meant.key);
+      rows[i].whose.meantPerson = person;
+      if (person != Finding::kNobody) __builtin_prefetch(&lookups_[person]);
+    }
+    for (PlainRow& row : rows) {
+      PlainRow::Whose& whose = row.whose;
+      whose.namedPerson = Finding::kNobody;
+      whose.meantSlotPlusOne = 0;
+      whose.meantReported = false;
+      if (whose.meantPerson == Finding::kNobody) continue;
+      const PersonLookup& lookup = lookups_[whose.meantPerson];
+      whose.meantSlotPlusOne = lookup.slotPlusOne;
+      whose.meantReported = lookup.meantReported;
+      const std::string& name = row.meant.name;
+      if (name.empty()) continue;
+      const std::string_view first = std::string_view(name).substr(0, name.find(' '));
+      if (!lookup.hasSurname(first, [&]() -> const std::string& { return listed_[whose.meantPerson].surname; })) {
+        auto other = surnames_.find(first);
+        if (other != surnames_.end()) whose.namedPerson = other->second;
+      }
+    }
   }
 
   void on(const SheetBegun& e) {
@@ -473,6 +514,7 @@ class CheckObserver {
     file_ = static_cast<std::size_t>(e.month);
     month_ = e.month;
     shifts_.clear();
+    if (plain_[file_]) plain_[file_]->resolveWith(*this);
   }
 
   // What the reading notes of a batch's rows for their crediting, which
@@ -502,22 +544,14 @@ class CheckObserver {
     const bool oneLine = plain != nullptr && plain->lines == 1;
     const std::uint64_t line = oneLine ? plain->line : lines_[file_].lineOf(e.offset);
     for (const PlainRow& row : passed_) lostRow(row);
-    static const MeantRow kNoMeaning;
-    const MeantRow& meant = plain != nullptr ? plain->meant : kNoMeaning;
-    const std::size_t meantPerson = meantOwner(meant.key);
-    std::size_t named = Finding::kNobody;
-    const PersonLookup* lookup = meantPerson != Finding::kNobody ? &lookups_[meantPerson] : nullptr;
-    if (lookup != nullptr && !meant.name.empty()) {
-      const std::string_view first = std::string_view(meant.name).substr(0, meant.name.find(' '));
-      if (!lookup->hasSurname(first, [&]() -> const std::string& { return listed_[meantPerson].surname; })) {
-        auto other = surnames_.find(first);
-        if (other != surnames_.end()) named = other->second;
-      }
-    }
-    const bool meantReported = lookup != nullptr && lookup->meantReported;
+    static const PlainRow kNoRow;
+    const MeantRow& meant = plain != nullptr ? plain->meant : kNoRow.meant;
+    const PlainRow::Whose& whose = plain != nullptr ? plain->whose : kNoRow.whose;
+    const std::size_t meantPerson = whose.meantPerson;
+    const bool meantReported = whose.meantReported;
     reading_->rows.push_back({line, e.row, meantPerson, meant.amountA, meant.amountB,
-                              named == Finding::kNobody ? std::string() : meant.name, named,
-                              lookup != nullptr ? lookup->slotPlusOne : 0, meantReported});
+                              whose.namedPerson == Finding::kNobody ? std::string() : meant.name, whose.namedPerson,
+                              whose.meantSlotPlusOne, meantReported});
     if (meantReported) {
       readMonths_[month_].meantA += meant.amountA / 100.0;
       readMonths_[month_].meantB += meant.amountB / 100.0;
@@ -575,28 +609,17 @@ class CheckObserver {
   }
 
   // Rows come in no order of persons: what the rows a little ahead will
-  // touch is fetched into the cache now, in three steps: the plain row,
-  // which its thread has just written, the key's place in the table, and
-  // then the person it leads to.
+  // touch is fetched into the cache now, in two steps: the plain row, which
+  // its thread has just written, and then the money of the person it names.
   void prefetchAhead(PlainCursor& cursor) {
-    constexpr std::size_t kRowsAhead = 32, kKeysAhead = 16, kPersonsAhead = 8;
+    constexpr std::size_t kRowsAhead = 32, kPersonsAhead = 8;
     if (const PlainRow* later = cursor.ahead(kRowsAhead)) {
       for (std::size_t line = 0; line < sizeof(PlainRow); line += 64) {
         __builtin_prefetch(reinterpret_cast<const char*>(later) + line);
       }
     }
-    if (const PlainRow* later = cursor.ahead(kKeysAhead)) {
-      __builtin_prefetch(later->meant.name.data());
-      if (const std::optional<std::int64_t>& key = later->meant.key.number) meantOwners_.prefetch(*key);
-    }
     if (const PlainRow* later = cursor.ahead(kPersonsAhead)) {
-      if (const std::optional<std::int64_t>& key = later->meant.key.number) {
-        const std::size_t owner = meantOwners_.find(*key);
-        if (owner != Finding::kNobody) {
-          __builtin_prefetch(&lookups_[owner]);
-          __builtin_prefetch(&meantMoney_[owner]);
-        }
-      }
+      if (later->whose.meantPerson != Finding::kNobody) __builtin_prefetch(&meantMoney_[later->whose.meantPerson]);
     }
   }
 
@@ -604,10 +627,8 @@ class CheckObserver {
   // or the sheet stopped before it): what it meant to pay is lost.
   void lostRow(const PlainRow& row, bool tell = true) {
     const MeantRow& meant = row.meant;
-    const std::size_t person = meantOwner(meant.key);
-    if (person == Finding::kNobody || !lookups_[person].meantReported || (meant.amountA == 0 && meant.amountB == 0)) {
-      return;
-    }
+    const std::size_t person = row.whose.meantPerson;
+    if (!row.whose.meantReported || (meant.amountA == 0 && meant.amountB == 0)) return;
     ReadMonth& facts = readMonths_[month_];
     facts.meantA += meant.amountA / 100.0;
     facts.meantB += meant.amountB / 100.0;
@@ -731,9 +752,7 @@ class CheckObserver {
       plain_[file_]->rest(rest);
       for (const PlainRow& row : rest) {
         const MeantRow& meant = row.meant;
-        const std::size_t owner = meantOwner(meant.key);
-        lost = lost || (owner != Finding::kNobody && lookups_[owner].meantReported &&
-                        (meant.amountA != 0 || meant.amountB != 0));
+        lost = lost || (row.whose.meantReported && (meant.amountA != 0 || meant.amountB != 0));
         // A line before where reading stopped was taken by the row before it.
         lostRow(row, row.end <= e.offset);
       }

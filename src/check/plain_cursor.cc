@@ -24,8 +24,21 @@ PlainCursor::PlainCursor(std::unique_ptr<ByteSource> source, std::size_t cellsWa
         rows.rows.resize(kRowsAtOnce);
         rows.count = 0;
         while (rows.count < kRowsAtOnce && reader_.read(rows.rows[rows.count])) ++rows.count;
+        rows.resolved = false;
+        resolve(rows, resolver_.load(std::memory_order_acquire));
         return rows.count > 0;
       }) {}
+
+void PlainCursor::resolve(Rows& rows, const Resolver* resolver) {
+  if (rows.resolved || resolver == nullptr) return;
+  resolver->resolve(std::span(rows.rows.data(), rows.count));
+  rows.resolved = true;
+}
+
+void PlainCursor::resolveWith(const Resolver& resolver) {
+  resolver_.store(&resolver, std::memory_order_release);
+  for (Rows& rows : taken_) resolve(rows, &resolver);
+}
 
 bool PlainCursor::RowReader::read(PlainRow& row) {
   for (;;) {
@@ -131,7 +144,9 @@ bool PlainCursor::takeRows() {
   // for more.
   Rows& rows = taken_.emplace_back();
   rows.count = taken->count;
+  rows.resolved = taken->resolved;
   std::swap(rows.rows, taken->rows);
+  resolve(rows, resolver_.load(std::memory_order_relaxed));
   if (!spare_.empty()) {
     std::swap(taken->rows, spare_.back());
     spare_.pop_back();

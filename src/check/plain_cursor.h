@@ -1,8 +1,10 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -22,6 +24,16 @@ struct PlainRow {
   std::vector<bool> quoted;        // of each cell: it began with a quote
   bool quotedComma = false;  // a quoted cell holds a comma, which the legacy reading takes as a separator
   MeantRow meant;            // what it plainly means, of a cursor over sheet rows
+  // Whose it plainly is, of a cursor over sheet rows told how to work it out
+  // (PlainCursor::resolveWith).
+  struct Whose {
+    static constexpr std::size_t kNobody = ~std::size_t{0};
+    std::size_t meantPerson = kNobody;  // the list line its key names
+    std::size_t namedPerson = kNobody;  // another reported person its name column names
+    std::uint32_t meantSlotPlusOne = 0; // the meant person's slot in the register + 1; 0 when not reported
+    bool meantReported = false;         // the meant person's line, plainly read, names a person to report
+  };
+  Whose whose;
 
   // The cell at index, or "" when the row has fewer.
   const std::string& cell(std::size_t index) const;
@@ -51,6 +63,18 @@ class PlainCursor {
   const PlainRow* ahead(std::size_t count);
   // The rows after the last one asked for, to the end of the text.
   void rest(std::vector<PlainRow>& rows);
+  // Works out whose each row is (PlainRow::whose), for every row of the
+  // cursor not yet worked out: on the reading's thread, where it has one,
+  // for the rows it reads from now on. The resolver is called on that
+  // thread and on the caller's, and must not change while the cursor lives.
+  class Resolver {
+   public:
+    virtual void resolve(std::span<PlainRow> rows) const = 0;
+
+   protected:
+    ~Resolver() = default;
+  };
+  void resolveWith(const Resolver& resolver);
   // Reads to the end of the text, whose rows go unasked. The source is
   // closed then: its close has been called, on the reading's thread, and
   // whatever it did is seen by the caller.
@@ -86,7 +110,9 @@ class PlainCursor {
   struct Rows {
     std::vector<PlainRow> rows;
     std::size_t count = 0;
+    bool resolved = false;  // whose each row is has been worked out
   };
+  void resolve(Rows& rows, const Resolver* resolver);
   // Takes the next rows the reading handed over; false when the text has
   // ended.
   bool takeRows();
@@ -94,6 +120,7 @@ class PlainCursor {
   void pass();
 
   RowReader reader_;
+  std::atomic<const Resolver*> resolver_{nullptr};
   Producer<Rows> producer_;
   std::deque<Rows> taken_;                   // taken, in order; at_ indexes the first
   std::size_t at_ = 0;                       // the first row of taken_ not passed
