@@ -44,7 +44,7 @@ TEST(PlainCursor, TranslatesLineEndsAndStopsAtEndOfFileMarkInEveryBlockSize) {
       PlainCursor cursor(std::make_unique<MemorySource>(c.bytes, block), 25,
                          block % 2 == 0 ? Threads::kSeveral : Threads::kOne);
       std::vector<PlainRow> rows;
-      cursor.rest(rows);
+      cursor.rest([&](const PlainRow& row) { rows.push_back(row); });
       ASSERT_EQ(rows.size(), c.rows.size());
       for (std::size_t i = 0; i < rows.size(); ++i) {
         EXPECT_EQ(rows[i].offset, c.rows[i].offset);
@@ -71,7 +71,7 @@ TEST(PlainCursor, RowsReadAheadAreGivenAfterwards) {
   ASSERT_EQ(passed.size(), 1u);
   EXPECT_EQ(passed[0].cells, std::vector<std::string>{"2"});
   std::vector<PlainRow> rest;
-  cursor.rest(rest);
+  cursor.rest([&](const PlainRow& row) { rest.push_back(row); });
   ASSERT_EQ(rest.size(), 2u);
   EXPECT_EQ(rest[0].cells, std::vector<std::string>{"4"});
   EXPECT_EQ(rest[1].cells, std::vector<std::string>{"5"});

@@ -504,13 +504,12 @@ class CheckObserver final : public PlainCursor::Resolver {
 
   void on(const SheetBegun& e) {
     // The files read before are read whole by now: where they stopped is
-    // told, and a sheet's line ends and plain rows are needed no more.
+    // told, and their plain rows, and a sheet's line ends, are needed no
+    // more.
     finish();
-    if (file_ != 0) {
-      lines_[file_] = LineIndex();
-      if (plain_[file_]) plain_[file_]->finish();  // for the file's facts
-      plain_[file_].reset();
-    }
+    if (file_ != 0) lines_[file_] = LineIndex();
+    if (plain_[file_]) plain_[file_]->finish();  // for the file's facts
+    plain_[file_].reset();
     file_ = static_cast<std::size_t>(e.month);
     month_ = e.month;
     shifts_.clear();
@@ -748,14 +747,16 @@ class CheckObserver final : public PlainCursor::Resolver {
     // The lines after the last row read: what they meant to pay is lost.
     bool lost = false;
     if (plain_[file_]) {
-      std::vector<PlainRow> rest;
-      plain_[file_]->rest(rest);
-      for (const PlainRow& row : rest) {
+      plain_[file_]->rest([&](const PlainRow& row) {
         const MeantRow& meant = row.meant;
         lost = lost || (row.whose.meantReported && (meant.amountA != 0 || meant.amountB != 0));
         // A line before where reading stopped was taken by the row before it.
         lostRow(row, row.end <= e.offset);
-      }
+      });
+      // The sheet's plain rows are all taken: its reading ends now, before
+      // the next sheet's begins.
+      plain_[file_]->finish();  // for the file's facts
+      plain_[file_].reset();
     }
     if (e.early) {
       ended_.push_back({file_, e.offset, readMonths_[month_].rowsRead == 1 && e.offset == firstRowOffset_, lost});

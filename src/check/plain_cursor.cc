@@ -13,14 +13,17 @@ const std::string& PlainRow::cell(std::size_t index) const {
 namespace {
 
 // Rows handed over at once, and how many such hand-overs a thread of the
-// reading may be ahead.
+// reading may be ahead: a sheet's reading far ahead, so that it keeps on
+// while the thread that takes its rows waits for a core (a sheet row holds
+// what it means, some 300 bytes); a list line holds its cells, some 2,000
+// bytes, and the list's reading less far.
 constexpr std::size_t kRowsAtOnce = 2048;
-constexpr std::size_t kHandOversAhead = 4;
+constexpr std::size_t kSheetHandOversAhead = 16, kListHandOversAhead = 2;
 
 }  // namespace
 
 PlainCursor::PlainCursor(std::unique_ptr<ByteSource> source, std::size_t cellsWanted, Threads threads, RowKind kind)
-    : reader_(std::move(source), cellsWanted, kind), producer_(threads, kHandOversAhead, [this](Rows& rows) {
+    : reader_(std::move(source), cellsWanted, kind), producer_(threads, kind == RowKind::kSheetRows ? kSheetHandOversAhead : kListHandOversAhead, [this](Rows& rows) {
         rows.rows.resize(kRowsAtOnce);
         rows.count = 0;
         while (rows.count < kRowsAtOnce && reader_.read(rows.rows[rows.count])) ++rows.count;
@@ -64,21 +67,25 @@ bool PlainCursor::RowReader::read(PlainRow& row) {
       row.end = reader.place().offset;
       row.lines = reader.place().line - row.line;
       row.quotedComma = false;
+      // A sheet row's cells are read into a row of the reader's own, and
+      // the row keeps only what they mean, as a row of the common shape
+      // does: rows many thousands at a time hold no cells' buffers.
+      PlainRow& celled = kind_ == RowKind::kSheetRows ? sheetCells_ : row;
       const std::size_t cells = std::min(row_.size(), cellsWanted_);
-      row.cells.resize(cells);
-      row.quoted.resize(cells);
+      celled.cells.resize(cells);
+      celled.quoted.resize(cells);
       for (std::size_t i = 0; i < cells; ++i) {
         const Row::Cell cell = row_.cell(i);
-        row.cells[i].clear();
-        appendUtf8FromCp866(cell.text, row.cells[i]);
-        row.quoted[i] = cell.quoted;
+        celled.cells[i].clear();
+        appendUtf8FromCp866(cell.text, celled.cells[i]);
+        celled.quoted[i] = cell.quoted;
         row.quotedComma = row.quotedComma || (cell.quoted && cell.text.find(',') != std::string_view::npos);
       }
       place_ = reader.place();
       read_ = text_.size() - reader.rest().size();
       if (kind_ == RowKind::kSheetRows) {
-        meantRow(row, row.meant);
-        row.cells.clear();  // as a row of the common shape has none
+        meantRow(sheetCells_, row.meant);
+        row.cells.clear();
         row.quoted.clear();
       }
       return true;
@@ -189,11 +196,11 @@ void PlainCursor::finish() {
   while (!taken_.empty() || takeRows()) pass();
 }
 
-void PlainCursor::rest(std::vector<PlainRow>& rows) {
+void PlainCursor::rest(const std::function<void(const PlainRow&)>& each) {
   if (asked_ && !taken_.empty()) pass();  // the row last asked for
   asked_ = false;
   while (!taken_.empty() || takeRows()) {
-    rows.push_back(std::move(taken_.front().rows[at_]));
+    each(taken_.front().rows[at_]);
     pass();
   }
 }

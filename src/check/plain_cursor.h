@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -61,8 +62,9 @@ class PlainCursor {
   // nullptr past the end of the text. For fetching what later rows need
   // while this one is handled.
   const PlainRow* ahead(std::size_t count);
-  // The rows after the last one asked for, to the end of the text.
-  void rest(std::vector<PlainRow>& rows);
+  // The rows after the last one asked for, to the end of the text, each
+  // given to each in turn.
+  void rest(const std::function<void(const PlainRow&)>& each);
   // Works out whose each row is (PlainRow::whose), for every row of the
   // cursor not yet worked out: on the reading's thread, where it has one,
   // for the rows it reads from now on. The resolver is called on that
@@ -105,6 +107,7 @@ class PlainCursor {
     bool pendingCr_ = false;  // the last raw byte was a CR
     bool closed_ = false;     // the source is closed: the text has ended
     Row row_;
+    PlainRow sheetCells_;  // the cells of a sheet row not of the common shape
   };
   // Rows read together, handed over at once.
   struct Rows {
