@@ -881,8 +881,8 @@ class CheckObserver final : public PlainCursor::Resolver {
     if (const std::size_t line = unreportedByKey_.find(key); line != KeyOwners::kNobody) return line;
     return Finding::kNobody;
   }
-  std::map<std::int32_t, std::uint64_t> keys_;       // of reported persons: the first line
-  std::map<std::string, std::uint64_t> numbers_;     // insurance numbers likewise
+  std::unordered_map<std::int32_t, std::uint64_t> keys_;    // of reported persons: the first line
+  std::unordered_map<std::string, std::uint64_t> numbers_;  // insurance numbers likewise
   ReadMonth readMonths_[13];
   CreditedMonth creditedMonths_[13];
   std::size_t file_ = 0;
