@@ -53,16 +53,20 @@ bool cp866FromUtf8Text(std::string_view utf8, std::string& out) {
 
 namespace {
 
-// The UTF-8 bytes of the characters of bytes 0x80 to 0xFF: two or three.
+// The UTF-8 bytes of the character of each byte: one for 0x00 to 0x7F, two
+// or three for the rest; with their count in the fourth byte, so that an
+// entry is copied whole at once.
 struct Utf8Bytes {
   char bytes[3];
   std::uint8_t size;
 };
-constexpr auto kHighHalfUtf8 = [] {
-  std::array<Utf8Bytes, 128> table{};
+static_assert(sizeof(Utf8Bytes) == 4);
+constexpr auto kUtf8 = [] {
+  std::array<Utf8Bytes, 256> table{};
+  for (std::size_t i = 0; i < 128; ++i) table[i] = {{static_cast<char>(i), 0, 0}, 1};
   for (std::size_t i = 0; i < 128; ++i) {
     const unsigned code = kHighHalf[i];
-    Utf8Bytes& utf8 = table[i];
+    Utf8Bytes& utf8 = table[0x80 + i];
     if (code < 0x800) {
       utf8 = {{static_cast<char>(0xC0 | code >> 6), static_cast<char>(0x80 | (code & 0x3F)), 0}, 2};
     } else {
@@ -76,7 +80,7 @@ constexpr auto kHighHalfUtf8 = [] {
 
 // Appends the UTF-8 bytes of the character of byte, 0x80 to 0xFF.
 void appendHighHalf(unsigned char byte, std::string& text) {
-  const Utf8Bytes& utf8 = kHighHalfUtf8[byte - 0x80];
+  const Utf8Bytes& utf8 = kUtf8[byte];
   text.append(utf8.bytes, utf8.size);
 }
 
@@ -117,19 +121,16 @@ std::string utf8FromCp866(std::string_view bytes) {
 }
 
 void appendUtf8FromCp866(std::string_view bytes, std::string& text) {
-  // Written in place: at most three bytes a character, the room cut back after.
+  // Written in place, each character's entry whole (the bytes past its
+  // character are written over by the next): at most three bytes a
+  // character and one more for the last entry, the room cut back after.
   const std::size_t start = text.size();
-  text.resize(start + bytes.size() * 3);
+  text.resize(start + bytes.size() * 3 + 1);
   char* out = text.data() + start;
   for (const char c : bytes) {
-    const unsigned char byte = static_cast<unsigned char>(c);
-    if (byte < 0x80) {
-      *out++ = c;
-    } else {
-      const Utf8Bytes& utf8 = kHighHalfUtf8[byte - 0x80];
-      std::memcpy(out, utf8.bytes, sizeof utf8.bytes);
-      out += utf8.size;
-    }
+    const Utf8Bytes& utf8 = kUtf8[static_cast<unsigned char>(c)];
+    std::memcpy(out, &utf8, sizeof utf8);
+    out += utf8.size;
   }
   text.resize(static_cast<std::size_t>(out - text.data()));
 }
