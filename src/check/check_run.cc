@@ -31,6 +31,7 @@
 #include "output/report_file.h"
 #include "register/register.h"
 #include "register/report_year.h"
+#include "system/producer.h"
 #include "run/conversion_run.h"
 #include "run/list_phase.h"
 #include "run/month_pass.h"
@@ -760,6 +761,8 @@ class CheckObserver final : public PlainCursor::Resolver {
     }
     if (e.early) {
       ended_.push_back({file_, e.offset, readMonths_[month_].rowsRead == 1 && e.offset == firstRowOffset_, lost});
+    } else {
+      lines_[file_] = LineIndex();  // read to its end: where it stopped need not be told
     }
   }
 
@@ -974,15 +977,31 @@ class CheckPolicy : public OutputPolicy {
       : facts_(facts), lines_(lines), plain_(plain), threads_(threads) {}
   bool createsInputs() const override { return false; }
   void opened(std::size_t file, const InputFile& input, std::unique_ptr<ByteSource>& source) override {
+    // The sheets' facts are read ahead from the list's opening on, on a
+    // thread of their own: nothing waits for them until a sheet is opened,
+    // so they take the core the list phase leaves free.
+    if (file == 0) sheetFacts_.emplace(threads_, 12, [month = 0](SheetFacts& sheet) mutable {
+      if (++month > 12) return false;
+      InputFile settled;
+      sheet.read = !settleInput("\\zarplata\\vedzar." + std::to_string(month), settled) && !settled.missing &&
+                   readFileFacts(settled.path, sheet.facts) == 0 && sheet.facts.exists;
+      sheet.path = settled.path;
+      return true;
+    });
+    const SheetFacts* ahead = nullptr;
+    for (; sheetFacts_ && factsTaken_ < file; ++factsTaken_) ahead = sheetFacts_->next();
+    const bool readAhead = ahead != nullptr && ahead->read && !input.missing && ahead->path == input.path;
+    if (readAhead) facts_[file] = ahead->facts;
     facts_[file].exists = !input.missing;
     // The plain reading reads the same file through a source of its own,
-    // on a thread of its own, and gathers the file's facts there; when that
-    // source cannot be opened, the run's reading gathers them.
+    // on a thread of its own, and gathers the file's facts there unless
+    // they were read ahead; when that source cannot be opened, the run's
+    // reading gathers them.
     std::unique_ptr<ByteSource> own;
     if (input.missing || openExistingFileSource(input.path, own) != 0) {
       own = std::make_unique<MemorySource>("");
       source = std::make_unique<WatchedSource<FileFactsGatherer>>(std::move(source), facts_[file]);
-    } else {
+    } else if (!readAhead) {
       own = std::make_unique<WatchedSource<FileFactsGatherer>>(std::move(own), facts_[file]);
     }
     plain_[file] = std::make_unique<PlainCursor>(std::move(own), file == 0 ? 25 : 15, threads_,
@@ -995,6 +1014,13 @@ class CheckPolicy : public OutputPolicy {
   std::vector<LineIndex>& lines_;
   std::vector<std::unique_ptr<PlainCursor>>& plain_;
   Threads threads_;  // of the plain reading
+  struct SheetFacts {
+    std::string path;  // as settled
+    FileFacts facts;
+    bool read = false;  // the file exists and was read whole
+  };
+  std::optional<Producer<SheetFacts>> sheetFacts_;  // month by month
+  std::size_t factsTaken_ = 0;                       // months taken from it
 };
 
 // The rule of a failure that stops the run.

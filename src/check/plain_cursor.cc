@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "output/cp866.h"
 
@@ -12,12 +13,11 @@ const std::string& PlainRow::cell(std::size_t index) const {
 
 namespace {
 
-// Rows handed over at once, and how many such hand-overs a thread of the
-// reading may be ahead: a sheet's reading far ahead, so that it keeps on
-// while the thread that takes its rows waits for a core (a sheet row holds
-// what it means, some 300 bytes); a list line holds its cells, some 2,000
-// bytes, and the list's reading less far.
-constexpr std::size_t kRowsAtOnce = 2048;
+// How many hand-overs a thread of the reading may be ahead: a sheet's
+// reading far ahead, so that it keeps on while the thread that takes its
+// rows waits for a core (a sheet row holds what it means, some 300 bytes); a
+// list line holds its cells, some 2,000 bytes, and the list's reading less
+// far.
 constexpr std::size_t kSheetHandOversAhead = 16, kListHandOversAhead = 2;
 
 }  // namespace
@@ -149,15 +149,13 @@ bool PlainCursor::takeRows() {
   // The rows move over whole; the reading gets the buffers of rows passed
   // before to read into. What it handed over is the caller's until it asks
   // for more.
-  Rows& rows = taken_.emplace_back();
-  rows.count = taken->count;
-  rows.resolved = taken->resolved;
-  std::swap(rows.rows, taken->rows);
-  resolve(rows, resolver_.load(std::memory_order_relaxed));
+  std::vector<PlainRow> spare;
   if (!spare_.empty()) {
-    std::swap(taken->rows, spare_.back());
+    spare = std::move(spare_.back());
     spare_.pop_back();
   }
+  Rows& rows = taken_.emplace_back(std::exchange(taken->rows, std::move(spare)), taken->count, taken->resolved);
+  resolve(rows, resolver_.load(std::memory_order_relaxed));
   return true;
 }
 

@@ -110,7 +110,14 @@ class PlainCursor {
     PlainRow sheetCells_;  // the cells of a sheet row not of the common shape
   };
   // Rows read together, handed over at once.
+  static constexpr std::size_t kRowsAtOnce = 2048;  // rows handed over at once
   struct Rows {
+    // The reading's places are made on the caller's thread with their rows,
+    // which pass from place to place and come back as spares: their memory
+    // is not held by the memory pool of a reading's short-lived thread.
+    Rows() : rows(kRowsAtOnce) {}
+    Rows(std::vector<PlainRow> taken, std::size_t count, bool resolved)
+        : rows(std::move(taken)), count(count), resolved(resolved) {}
     std::vector<PlainRow> rows;
     std::size_t count = 0;
     bool resolved = false;  // whose each row is has been worked out
