@@ -6,8 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <span>
+
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "input/memory_source.h"
@@ -110,6 +115,54 @@ TEST(PlainCursor, RowsReadOnAThreadComeInOrder) {
     for (std::size_t i = 0; i < passed.size(); ++i) ASSERT_EQ(passed[i].cells[0], std::to_string(3 * i));
     PlainCursor left(std::make_unique<MemorySource>(text, 1000), 25, threads);
     ASSERT_NE(left.rowAt(0), nullptr);
+  }
+}
+
+// Whose each sheet row is, once the cursor is told how: every row, taken
+// before it was told, read ahead after, passed over or left to the end.
+TEST(PlainCursor, EveryRowIsResolvedOnceTold) {
+  // Makes a row's key its meant person, and counts the rows it saw.
+  struct KeyResolver : PlainCursor::Resolver {
+    mutable std::atomic<std::size_t> rows{0};
+    void resolve(std::span<PlainRow> batch) const override {
+      for (PlainRow& row : batch) row.whose.meantPerson = static_cast<std::size_t>(*row.meant.key.number);
+      rows += batch.size();
+    }
+  };
+  std::string text;
+  for (int row = 0; row < 20000; ++row) text += std::to_string(row) + ",1.50\n";
+  for (Threads threads : {Threads::kOne, Threads::kSeveral}) {
+    SCOPED_TRACE(threads == Threads::kOne ? "one thread" : "several");
+    KeyResolver resolver;
+    PlainCursor cursor(std::make_unique<MemorySource>(text, 4096), 15, threads, PlainCursor::RowKind::kSheetRows);
+    // The first rows are taken, and read on ahead, before it is told; a
+    // reading thread is given time to read the rest before it is told too.
+    const PlainRow* first = cursor.rowAt(0);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(cursor.ahead(3000), nullptr);
+    if (threads == Threads::kSeveral) std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    cursor.resolveWith(resolver);
+    EXPECT_EQ(first->whose.meantPerson, 0u);
+    std::vector<PlainRow> passed;
+    std::uint64_t offset = 0;
+    std::size_t seen = 0;
+    for (int row = 0; row < 10000; ++row) {
+      const std::size_t size = std::to_string(row).size() + 6;
+      if (row % 2 == 0) {
+        const PlainRow* got = cursor.rowAt(offset, &passed);
+        ASSERT_NE(got, nullptr);
+        ASSERT_EQ(got->whose.meantPerson, static_cast<std::size_t>(row));
+        ++seen;
+      }
+      offset += size;
+    }
+    for (const PlainRow& row : passed) ASSERT_EQ(row.whose.meantPerson, static_cast<std::size_t>(*row.meant.key.number));
+    cursor.rest([&](const PlainRow& row) {
+      ASSERT_EQ(row.whose.meantPerson, static_cast<std::size_t>(*row.meant.key.number));
+      ++seen;
+    });
+    EXPECT_EQ(seen + passed.size(), 20000u);
+    EXPECT_EQ(resolver.rows.load(), 20000u);  // each row once
   }
 }
 
