@@ -23,7 +23,8 @@ constexpr std::size_t kSheetHandOversAhead = 16, kListHandOversAhead = 2;
 }  // namespace
 
 PlainCursor::PlainCursor(std::unique_ptr<ByteSource> source, std::size_t cellsWanted, Threads threads, RowKind kind)
-    : reader_(std::move(source), cellsWanted, kind), producer_(threads, kind == RowKind::kSheetRows ? kSheetHandOversAhead : kListHandOversAhead, [this](Rows& rows) {
+    : reader_(std::move(source), cellsWanted, kind),
+      producer_(threads, kind == RowKind::kSheetRows ? kSheetHandOversAhead : kListHandOversAhead, [this](Rows& rows) {
         rows.rows.resize(kRowsAtOnce);
         rows.count = 0;
         while (rows.count < kRowsAtOnce && reader_.read(rows.rows[rows.count])) ++rows.count;
