@@ -132,4 +132,41 @@ TEST(Register, CreditRowsTellsWhatBecameOfEachRow) {
   }
 }
 
+// Rows with amounts whose key no registered person has are counted apart:
+// of an unreported person in the list, or of nobody. A key a registered
+// person has stays his, whether the unreported person with it is listed
+// before or after him; thousands of keys of either kind, noted in turns,
+// grow the index past many sizes.
+TEST(Register, CountsRowsOfUnreportedPersonsApartFromRowsOfNobody) {
+  Register persons;
+  persons.addUnreportedKey(7);
+  persons.addPerson(insured(7));
+  persons.addPerson(insured(8));
+  persons.addUnreportedKey(8);
+  persons.addUnreportedKey(9);
+  persons.addUnreportedKey(9);
+  for (std::int32_t key = 1000; key < 5000; ++key) {
+    if (key % 2 == 0) {
+      persons.addPerson(insured(key));
+    } else {
+      persons.addUnreportedKey(key);
+    }
+  }
+  EXPECT_TRUE(persons.creditRow(1, SheetRow{1.0f, 0.0f, 7, 0}));
+  EXPECT_TRUE(persons.creditRow(1, SheetRow{1.0f, 0.0f, 8, 0}));
+  EXPECT_FALSE(persons.creditRow(1, SheetRow{1.0f, 0.0f, 9, 0}));
+  EXPECT_FALSE(persons.creditRow(1, SheetRow{0.0f, 0.0f, 9, 0}));  // no amounts: not counted
+  EXPECT_FALSE(persons.creditRow(1, SheetRow{0.0f, 2.0f, 10, 0}));
+  std::vector<SheetRow> rows;
+  for (std::int32_t key = 1000; key < 5000; ++key) rows.push_back(SheetRow{1.0f, 0.0f, key, 0});
+  std::size_t credited = 0;
+  Unobserved unobserved;
+  persons.creditRows(2, rows, [&](std::size_t, const AccrualCredit&) { ++credited; }, unobserved);
+  EXPECT_EQ(credited, 2000u);
+  EXPECT_EQ(persons.unreportedRows(), 1u + 2000u);
+  EXPECT_EQ(persons.unmatchedRows(), 1u);
+  EXPECT_EQ(persons.persons()[0].accrualCount, 1u);  // key 7
+  EXPECT_EQ(persons.persons()[1].accrualCount, 1u);  // key 8
+}
+
 }  // namespace

@@ -29,15 +29,27 @@ void Register::addPerson(const PersonRecord& record) {
   std::size_t slot = persons_.size();
   persons_.push_back(record);
   accruals_.setSlotCount(persons_.size());
-  if (2 * (slot + 1) > index_.size()) growIndex();
-  // The first person with a key keeps it: later ones are never credited.
-  for (std::size_t place = indexPlace(record.personKey);; place = (place + 1) & (index_.size() - 1)) {
+  // The first person with a key keeps it: later ones are never credited. It
+  // takes the key from an unreported person listed before.
+  IndexEntry& entry = placeFor(record.personKey);
+  if (entry.slotPlusOne == 0 || entry.slotPlusOne == kUnreportedEntry) {
+    indexed_ += entry.slotPlusOne == 0;
+    entry = {record.personKey, static_cast<std::uint32_t>(slot + 1)};
+  }
+}
+
+void Register::addUnreportedKey(std::int32_t key) {
+  IndexEntry& entry = placeFor(key);
+  if (entry.slotPlusOne != 0) return;  // a registered person's, or noted already
+  ++indexed_;
+  entry = {key, kUnreportedEntry};
+}
+
+Register::IndexEntry& Register::placeFor(std::int32_t key) {
+  if (2 * (indexed_ + 1) > index_.size()) growIndex();
+  for (std::size_t place = indexPlace(key);; place = (place + 1) & (index_.size() - 1)) {
     IndexEntry& entry = index_[place];
-    if (entry.slotPlusOne == 0) {
-      entry = {record.personKey, static_cast<std::uint32_t>(slot + 1)};
-      return;
-    }
-    if (entry.key == record.personKey) return;
+    if (entry.slotPlusOne == 0 || entry.key == key) return entry;
   }
 }
 
@@ -57,7 +69,7 @@ std::size_t Register::firstSlotWithKey(std::int32_t key) const {
   for (std::size_t place = indexPlace(key);; place = (place + 1) & (index_.size() - 1)) {
     const IndexEntry& entry = index_[place];
     if (entry.slotPlusOne == 0) return kNoSlot;
-    if (entry.key == key) return entry.slotPlusOne - 1;
+    if (entry.key == key) return entry.slotPlusOne == kUnreportedEntry ? kUnreported : entry.slotPlusOne - 1;
   }
 }
 

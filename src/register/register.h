@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <optional>
 #include <span>
-#include <unordered_set>
 #include <vector>
 
 #include "register/accrual_log.h"
@@ -50,10 +49,7 @@ class Register {
   // Notes the key of a listed person who is not reported, so that rows with
   // it are counted apart from rows whose key nobody in the list has; only
   // before the first credit. A key some registered person has stays his.
-  void addUnreportedKey(std::int32_t key) {
-    unreportedKeys_.insert(key);
-    unreportedBits_[unreportedBit(key) / 64] |= std::uint64_t{1} << (unreportedBit(key) % 64);
-  }
+  void addUnreportedKey(std::int32_t key);
 
   // Applies the rows of month (1 to 12), in order, each to the first person
   // with its key: records row.status as that month's status and, unless
@@ -87,10 +83,14 @@ class Register {
   AccrualReader accrualReader() const;
 
  private:
+  // What firstSlotWithKey gives for a key no registered person has: of an
+  // unreported person in the list, or of nobody.
   static constexpr std::size_t kNoSlot = ~std::size_t{0};
+  static constexpr std::size_t kUnreported = kNoSlot - 1;
   std::size_t firstSlotWithKey(std::int32_t key) const;
   void growIndex();
-  // The crediting of one row whose person is at slot (kNoSlot for nobody).
+  // The crediting of one row whose person is at slot (kNoSlot or kUnreported
+  // for nobody registered).
   template <typename Credited, typename Observer>
   void credit(std::int32_t month, std::size_t index, const SheetRow& row, std::size_t slot, Credited& credited,
               Observer& observer);
@@ -107,7 +107,7 @@ class Register {
   template <typename Credited>
   [[gnu::always_inline]] static void tellAhead(Credited& credited, std::size_t slot, int runsAhead) {
     if constexpr (requires { credited.prefetch(slot, runsAhead); }) {
-      if (slot != kNoSlot) credited.prefetch(slot, runsAhead);
+      if (slot < kUnreported) credited.prefetch(slot, runsAhead);
     }
   }
 
@@ -117,11 +117,17 @@ class Register {
   // bits of the key times an odd multiplier drawn for each run (multiply-
   // shift hashing): no list of keys, however chosen, crowds one run of
   // places except by chance, where a fixed multiplier kept keys that share
-  // their low bits (multiples of 65,536, say) in one place.
+  // their low bits (multiples of 65,536, say) in one place. The keys of
+  // unreported persons in the list stand in the index too, so that a row
+  // whose key no registered person has is told apart in the same look-up.
   struct IndexEntry {
     std::int32_t key;
-    std::uint32_t slotPlusOne;  // 0 marks an empty place
+    std::uint32_t slotPlusOne;  // 0 marks an empty place, kUnreportedEntry an unreported person's key
   };
+  static constexpr std::uint32_t kUnreportedEntry = ~std::uint32_t{0};
+  // The index's place for key: where it stands, or the empty place where it
+  // would go. Grows the index first when one more key would fill it past half.
+  IndexEntry& placeFor(std::int32_t key);
   std::size_t indexPlace(std::int32_t key) const {
     return static_cast<std::size_t>((std::uint64_t{static_cast<std::uint32_t>(key)} * multiplier_) >> indexShift_);
   }
@@ -130,14 +136,7 @@ class Register {
   std::vector<IndexEntry> index_ = std::vector<IndexEntry>(16);
   unsigned indexShift_ = 64 - 4;  // 64 less the bits of a place in index_
   std::uint64_t multiplier_;
-  std::unordered_set<std::int32_t> unreportedKeys_;  // looked up only for a row nobody registered has
-  // A bit for each key of unreportedKeys_, by the key's hash: a row whose
-  // bit is clear has no unreported person, found without a look into the
-  // set (sheets with many unmatched rows cost 5% more without it).
-  std::vector<std::uint64_t> unreportedBits_ = std::vector<std::uint64_t>(1024);
-  std::size_t unreportedBit(std::int32_t key) const {
-    return static_cast<std::size_t>((std::uint64_t{static_cast<std::uint32_t>(key)} * multiplier_) >> 48);
-  }
+  std::size_t indexed_ = 0;  // keys in index_
   std::size_t unreportedRows_ = 0;
   std::size_t unmatchedRows_ = 0;
   AccrualLog accruals_;
@@ -146,13 +145,8 @@ class Register {
 template <typename Credited, typename Observer>
 void Register::credit(std::int32_t month, std::size_t index, const SheetRow& row, std::size_t slot,
                       Credited& credited, Observer& observer) {
-  if (slot == kNoSlot) {
-    if (row.amountA != 0.0f || row.amountB != 0.0f) {
-      const std::size_t bit = unreportedBit(row.personKey);
-      const bool unreported =
-          (unreportedBits_[bit / 64] >> (bit % 64) & 1) != 0 && unreportedKeys_.contains(row.personKey);
-      ++(unreported ? unreportedRows_ : unmatchedRows_);
-    }
+  if (slot >= kUnreported) {
+    if (row.amountA != 0.0f || row.amountB != 0.0f) ++(slot == kUnreported ? unreportedRows_ : unmatchedRows_);
     return observer.on(RowLeftOut{index, RowLeftOut::Reason::kNoPerson, 0});
   }
   PersonRecord& person = persons_[slot];
@@ -181,7 +175,7 @@ void Register::creditRows(std::int32_t month, std::span<const SheetRow> rows, Cr
   auto locate = [&](std::size_t start, std::size_t* into) {
     for (std::size_t i = start; i < rows.size() && i < start + kRun; ++i) {
       const std::size_t slot = into[i - start] = firstSlotWithKey(rows[i].personKey);
-      if (slot == kNoSlot) continue;
+      if (slot >= kUnreported) continue;
       prefetchForCredit(slot);
       tellAhead(credited, slot, 1);
     }
