@@ -56,8 +56,8 @@ void writeCleanTree(const RunFixture& tree) {
 
 std::string sheet(int month) { return "zarplata/vedzar." + std::to_string(month); }
 
-RunFixture::Result check(const RunFixture& tree, std::vector<std::string> arguments = {}) {
-  return tree.run({.binary = PFCHECK_BINARY, .arguments = std::move(arguments)});
+RunFixture::Result check(const RunFixture& tree, std::vector<std::string> arguments = {}, bool modesBindRoot = false) {
+  return tree.run({.modesBindRoot = modesBindRoot, .binary = PFCHECK_BINARY, .arguments = std::move(arguments)});
 }
 
 std::vector<std::string> linesOf(const std::string& text) {
@@ -169,7 +169,7 @@ struct MistakeCase {
   std::vector<std::string> expected;            // every finding line of the output, in order
   int status = 1;                               // 0 when only notes are expected
   bool holdFolder = false;                      // another run holds the folder meanwhile
-  bool needsUser = false;                       // only a user other than root can meet it
+  bool modesBind = false;                       // the run is refused by file modes, even as root
   bool posixOnly = false;  // needs a link, a mode, /proc or names that differ in case alone, as POSIX has them
 };
 
@@ -542,7 +542,7 @@ void expectFindings(const MistakeCase& c) {
   if (c.holdFolder) {
     ASSERT_EQ(File::lockFolder(tree.dir(), held), 0);
   }
-  auto result = check(tree);
+  auto result = check(tree, {}, c.modesBind);
   held.close();
   EXPECT_EQ(result.status, c.status);
   EXPECT_EQ(result.err, "");
@@ -569,8 +569,8 @@ TEST_P(EachRule, HasACaseThatGivesExactlyItsFindings) {
       continue;
     }
 #else
-    if (c.needsUser && geteuid() == 0) {
-      GTEST_SKIP() << c.what << ": root lists every folder";
+    if (c.modesBind && !RunFixture::modesCanBindRoot()) {
+      GTEST_SKIP() << c.what << ": root lists every folder, and may not give that up here";
     }
 #endif
     ++ran;

@@ -34,8 +34,8 @@ class RunFixture {
     long maxResidentKb = 0;  // peak resident memory of the run (POSIX only)
     bool signalSent = false;  // Options::signal went to the run before its output closed
   };
-  // closeOutputAfter, fileSizeLimit and ignoredSignal are POSIX's alone (a
-  // Windows run refuses them), as is runInProcess; on Windows the signal
+  // closeOutputAfter, fileSizeLimit, ignoredSignal and modesBindRoot are
+  // POSIX's alone (a Windows run refuses them), as is runInProcess; on Windows the signal
   // is the console control event of that number (CTRL_BREAK_EVENT 1,
   // CTRL_CLOSE_EVENT 2), delivered as a console delivers it.
   struct Options {
@@ -44,6 +44,9 @@ class RunFixture {
     int signal = 0;                    // > 0: sent to the run after signalAfterMs
     int signalAfterMs = 0;
     int ignoredSignal = 0;  // > 0: ignored (SIG_IGN) from the run's start, as nohup does with SIGHUP
+    // The run is refused by file modes as any user is, even when the tests
+    // run as root (see modesCanBindRoot).
+    bool modesBindRoot = false;
     const char* binary = PFREPORT_BINARY;  // or PFCHECK_BINARY (on Windows a name beside the test program)
     std::vector<std::string> arguments = {};
   };
@@ -54,6 +57,10 @@ class RunFixture {
   // beforeRun (no peak memory is measured).
   Result runInProcess(Threads threads, const std::function<void()>& beforeRun = {}) const;
   Result runOnOneThread() const { return runInProcess(Threads::kOne); }
+  // Whether Options::modesBindRoot can be had here: always for a user other
+  // than root; for root on Linux, when it may give up the capabilities that
+  // override file modes (CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH).
+  static bool modesCanBindRoot();
 
  private:
   Result runChild(const Options& options, const std::function<void()>& inChild) const;

@@ -5,6 +5,10 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#ifdef __linux__
+#include <linux/capability.h>
+#include <sys/prctl.h>
+#endif
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -26,6 +30,31 @@ RunFixture::RunFixture() {
   std::string pattern = (std::filesystem::temp_directory_path() / "pfreport-test-XXXXXX").string();
   if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
   dir_ = pattern;
+}
+
+namespace {
+
+// Gives up root's override of file modes for this process and what it
+// runs: the two capabilities leave the bounding set, from which an exec by
+// root takes its permitted set (the inheritable set being empty). False
+// when this process may not do so, or the system has no such capabilities.
+bool dropModeOverride() {
+  if (geteuid() != 0) return true;
+#ifdef __linux__
+  return prctl(PR_CAPBSET_DROP, CAP_DAC_OVERRIDE, 0, 0, 0) == 0 &&
+         prctl(PR_CAPBSET_DROP, CAP_DAC_READ_SEARCH, 0, 0, 0) == 0;
+#else
+  return false;
+#endif
+}
+
+}  // namespace
+
+bool RunFixture::modesCanBindRoot() {
+  pid_t child = fork();
+  if (child == 0) _exit(dropModeOverride() ? 0 : 1);
+  int status = 0;
+  return child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 RunFixture::Result RunFixture::run(const Options& options) const {
@@ -60,6 +89,7 @@ RunFixture::Result RunFixture::runChild(const Options& options, const std::funct
     dup2(err[1], STDERR_FILENO);
     close(out[0]), close(out[1]), close(err[0]), close(err[1]);
     if (options.ignoredSignal > 0) std::signal(options.ignoredSignal, SIG_IGN);  // kept across exec
+    if (options.modesBindRoot && !dropModeOverride()) _exit(124);
     if (chdir(dir_.c_str()) != 0) _exit(126);
     // The programs speak English here, whatever the locale of the tests;
     // a test asks for Russian with --lang ru.

@@ -99,8 +99,12 @@ RunFixture::RunFixture() {
   throw std::runtime_error("no test folder could be made");
 }
 
+// Windows has no root; modesBindRoot is POSIX's.
+bool RunFixture::modesCanBindRoot() { return false; }
+
 RunFixture::Result RunFixture::run(const Options& options) const {
-  if (options.closeOutputAfter != 0 || options.fileSizeLimit != 0 || options.ignoredSignal != 0) {
+  if (options.closeOutputAfter != 0 || options.fileSizeLimit != 0 || options.ignoredSignal != 0 ||
+      options.modesBindRoot) {
     throw std::logic_error("a run option that only POSIX offers");
   }
   std::wstring commandLine = quoted(programFolder() + wide(options.binary));
