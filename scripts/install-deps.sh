@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
 # Installs what building and testing pfreport needs, where it is missing:
-# CMake, g++, pkg-config, toml++ (the settings file), nettle (SHA-256 for
-# pfcheck), nlohmann-json (pfcheck --json), iconv, and for the tests clang
-# with its sanitizer and fuzzer runtimes, GoogleTest, python3-jsonschema (to
-# validate pfcheck --json), Chromium (headless, for the review page), node
-# with puppeteer-core in tests/browser/node_modules (drives that Chromium over
-# its DevTools protocol; it downloads no browser of its own) and pdftotext
-# (reads the printed page). With the argument "build", only what building the
-# programs needs: what scripts/demo.sh uses.
+# CMake, g++, pkg-config, toml++ (the settings file), OpenSSL's libcrypto
+# (SHA-256 for pfcheck), nlohmann-json (pfcheck --json), iconv, and for the
+# tests clang with its sanitizer and fuzzer runtimes, GoogleTest,
+# python3-jsonschema (to validate pfcheck --json), Chromium (headless, for
+# the review page), node with puppeteer-core in tests/browser/node_modules
+# (drives that Chromium over its DevTools protocol; it downloads no browser
+# of its own) and pdftotext (reads the printed page). With the argument
+# "build", only what building the programs needs: what scripts/demo.sh uses.
 set -euo pipefail
 
 missing=()
@@ -15,7 +15,7 @@ command -v cmake >/dev/null || missing+=(cmake)
 command -v g++ >/dev/null || missing+=(g++)
 command -v pkg-config >/dev/null || missing+=(pkg-config)
 command -v iconv >/dev/null || missing+=(libc-bin)
-[ -f /usr/include/nettle/sha2.h ] || missing+=(nettle-dev)
+[ -f /usr/include/openssl/evp.h ] || missing+=(libssl-dev)
 [ -f /usr/include/toml++/toml.h ] || missing+=(libtomlplusplus-dev)
 [ -f /usr/include/nlohmann/json.hpp ] || missing+=(nlohmann-json3-dev)  # pfcheck --json
 if [ "${1:-}" != build ]; then

@@ -43,7 +43,7 @@ count "layer check" "$([ -z "$upward" ]; echo $?)"
 # files, behind one set of headers): no other source includes an OS header,
 # nor the library that hashes for pfcheck.
 echo "== the system seam"
-os=$(grep -rnE '#include <(unistd|fcntl|windows|io|dirent|signal|pthread|strings|bcrypt)\.h>|#include <(sys|nettle)/' \
+os=$(grep -rnE '#include <(unistd|fcntl|windows|io|dirent|signal|pthread|strings|bcrypt)\.h>|#include <(sys|openssl)/' \
        src --include='*.h' --include='*.cc' | grep -v '^src/system/')
 if [ -n "$os" ]; then
   echo "OS headers included outside src/system:"

@@ -6,7 +6,7 @@
 #include <string_view>
 
 // The SHA-256 of bytes given block by block: the system's library computes
-// it (nettle on POSIX, the system's cryptography on Windows), so that the
+// it (OpenSSL's libcrypto on POSIX, the system's cryptography on Windows), so that the
 // layers above include neither.
 class Sha256 {
  public:
