@@ -6,10 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <iterator>
 #include <random>
 #include <string>
+
+#include "check/byte_classes.h"
 
 namespace {
 
@@ -99,6 +102,18 @@ TEST(FileFacts, ByteClassesAreTheSameWithVectorInstructions) {
       byte = random() % 2 == 0 ? edges[random() % std::size(edges)] : static_cast<unsigned char>(random());
     }
     ASSERT_NO_FATAL_FAILURE(expectSameClasses(bytes));
+  }
+}
+
+TEST(FileFacts, BitCountCountsEveryBit) {
+  for (std::uint64_t bits : {std::uint64_t{0}, std::uint64_t{1}, std::uint64_t{1} << 63, ~std::uint64_t{0},
+                             std::uint64_t{0x5555555555555555}, std::uint64_t{0x8000000000000001}}) {
+    EXPECT_EQ(bitCount(bits), std::popcount(bits)) << bits;
+  }
+  std::mt19937_64 random(3);
+  for (int round = 0; round < 10000; ++round) {
+    const std::uint64_t bits = random() & random();
+    ASSERT_EQ(bitCount(bits), std::popcount(bits)) << bits;
   }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 
@@ -17,6 +18,21 @@ struct ByteClasses {
   std::uint64_t cyrillicLead = 0;  // 0xD0 and 0xD1, UTF-8's lead bytes of Cyrillic
   std::uint64_t follower = 0;      // 0x80 to 0xBF, UTF-8's following bytes
 };
+
+// The number of bits set. Where the build may not assume the processor's
+// popcnt instruction (the x86-64 baseline), std::popcount is a call into
+// the compiler's library, which took 1% of pfcheck's time; this is the
+// same sum in a dozen instructions inline.
+inline int bitCount(std::uint64_t bits) {
+#if defined(__POPCNT__) || !defined(__x86_64__)
+  return std::popcount(bits);
+#else
+  bits -= (bits >> 1) & 0x5555555555555555;
+  bits = (bits & 0x3333333333333333) + ((bits >> 2) & 0x3333333333333333);
+  bits = (bits + (bits >> 4)) & 0x0F0F0F0F0F0F0F0F;
+  return static_cast<int>((bits * 0x0101010101010101) >> 56);
+#endif
+}
 
 // The classes of size bytes (at most 64) at p, a byte at a time; it works
 // on any machine.

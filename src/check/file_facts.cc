@@ -1,6 +1,5 @@
 #include "check/file_facts.h"
 
-#include <bit>
 #include <cerrno>
 #include <cstdio>
 #include <vector>
@@ -18,12 +17,12 @@ void FileFactsGatherer::add(std::string_view raw) {
 }
 
 void FileFactsGatherer::count(const ByteClasses& classes, std::size_t size) {
-  high_ += std::popcount(classes.high);
-  windowsLetters_ += std::popcount(classes.letter1251);
-  boxDrawing_ += std::popcount(classes.boxDrawing);
+  high_ += bitCount(classes.high);
+  windowsLetters_ += bitCount(classes.letter1251);
+  boxDrawing_ += bitCount(classes.boxDrawing);
   // UTF-8's Cyrillic pairs: a lead byte, then a following byte; the first
   // byte may follow the last lead byte of the bytes before.
-  utf8Cyrillic_ += std::popcount(classes.cyrillicLead & (classes.follower >> 1));
+  utf8Cyrillic_ += bitCount(classes.cyrillicLead & (classes.follower >> 1));
   if (afterCyrillicLead_ && (classes.follower & 1) != 0) ++utf8Cyrillic_;
   afterCyrillicLead_ = ((classes.cyrillicLead >> (size - 1)) & 1) != 0;
   // Each line feed closes a line, which holds a comma when one stands
