@@ -24,7 +24,19 @@ TEST(DelimiterScan, MasksMarkCommasAndLineFeeds) {
   for (int round = 0; round < 20000; ++round) {
     for (char& c : text) c = static_cast<char>(random() % 4 == 0 ? ",\n,\n\x2C\x0A\xAC\x8A"[random() % 8] : random());
     ASSERT_EQ(delimiterMask(text.data()), delimiterMaskPortable(text.data()));
+    ASSERT_EQ(lineFeedMask(text.data()), lineFeedMaskPortable(text.data()));
   }
+}
+
+TEST(DelimiterScan, LineFeedMasksMarkTheLineFeedsAlone) {
+  std::string text(64, ',');
+  text[0] = '\n';
+  text[31] = '\r';
+  text[32] = '\n';
+  text[63] = '\n';
+  const std::uint64_t expected = (std::uint64_t{1} << 0) | (std::uint64_t{1} << 32) | (std::uint64_t{1} << 63);
+  EXPECT_EQ(lineFeedMaskPortable(text.data()), expected);
+  EXPECT_EQ(lineFeedMask(text.data()), expected);
 }
 
 TEST(DelimiterScan, DelimitersComeInOrderToTheEnd) {

@@ -31,13 +31,16 @@ TEST(LineIndex, CountsTheLinesTheReaderSeesWhereverBlocksEnd) {
   };
   std::mt19937 random(5);
   std::vector<std::string> cases = texts;
-  for (int i = 0; i < 200; ++i) {
+  // Short texts, and long ones whose line feeds are found 64 bytes at a
+  // time, in blocks that end anywhere in those 64.
+  for (int i = 0; i < 240; ++i) {
     std::string text;
-    for (int n = 0; n < 30; ++n) text += "ab\r\n\x1A"[random() % (random() % 40 == 0 ? 5 : 4)];
+    const int size = i < 200 ? 30 : 300;
+    for (int n = 0; n < size; ++n) text += "ab\r\n\x1A"[random() % (random() % (4 * size / 3) == 0 ? 5 : 4)];
     cases.push_back(text);
   }
   for (const std::string& text : cases) {
-    for (std::size_t block : {1, 2, 3, 7, 64}) {
+    for (std::size_t block : {1, 2, 3, 7, 64, 65, 100, 1000}) {
       SCOPED_TRACE(::testing::PrintToString(text) + " in blocks of " + std::to_string(block));
       LineIndex lines;
       for (std::size_t at = 0; at < text.size(); at += block) lines.add(std::string_view(text).substr(at, block));

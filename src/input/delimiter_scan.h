@@ -11,9 +11,12 @@
 // Finding the commas and line feeds of a text many at a time: a 64-bit mask
 // of 64 bytes has bit i set when byte i is a comma or a line feed.
 
-// The mask of the 64 bytes at p, eight bytes at a time in plain integer
-// arithmetic; it works on any machine.
-inline std::uint64_t delimiterMaskPortable(const char* p) {
+namespace delimiter_scan {
+
+// The mask of the 64 bytes at p that are one of Bytes, eight bytes at a
+// time in plain integer arithmetic; it works on any machine.
+template <unsigned char... Bytes>
+std::uint64_t maskPortable(const char* p) {
   constexpr std::uint64_t kOnes = 0x0101010101010101, kLows = 0x7F7F7F7F7F7F7F7F;
   // The high bit of each byte of word that equals b, and of no other.
   auto bytesEqual = [](std::uint64_t word, unsigned char b) {
@@ -25,7 +28,7 @@ inline std::uint64_t delimiterMaskPortable(const char* p) {
     std::uint64_t word;
     std::memcpy(&word, p + 8 * i, 8);
     if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
-    std::uint64_t high = bytesEqual(word, ',') | bytesEqual(word, '\n');
+    std::uint64_t high = (bytesEqual(word, Bytes) | ...);
     // One bit a byte, byte k's at bit k.
     std::uint64_t bits = ((high >> 7) * 0x0102040810204080) >> 56;
     mask |= bits << (8 * i);
@@ -34,20 +37,30 @@ inline std::uint64_t delimiterMaskPortable(const char* p) {
 }
 
 // The same mask, with the machine's vector instructions where it has them.
-inline std::uint64_t delimiterMask(const char* p) {
+template <unsigned char... Bytes>
+std::uint64_t mask(const char* p) {
 #if defined(__SSE2__)
-  const __m128i comma = _mm_set1_epi8(','), lineFeed = _mm_set1_epi8('\n');
   std::uint64_t mask = 0;
   for (int i = 0; i < 4; ++i) {
     __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * i));
-    __m128i found = _mm_or_si128(_mm_cmpeq_epi8(bytes, comma), _mm_cmpeq_epi8(bytes, lineFeed));
+    __m128i found = _mm_setzero_si128();
+    ((found = _mm_or_si128(found, _mm_cmpeq_epi8(bytes, _mm_set1_epi8(static_cast<char>(Bytes))))), ...);
     mask |= std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(found))} << (16 * i);
   }
   return mask;
 #else
-  return delimiterMaskPortable(p);
+  return maskPortable<Bytes...>(p);
 #endif
 }
+
+}  // namespace delimiter_scan
+
+inline std::uint64_t delimiterMaskPortable(const char* p) { return delimiter_scan::maskPortable<',', '\n'>(p); }
+inline std::uint64_t delimiterMask(const char* p) { return delimiter_scan::mask<',', '\n'>(p); }
+
+// The line feeds alone.
+inline std::uint64_t lineFeedMaskPortable(const char* p) { return delimiter_scan::maskPortable<'\n'>(p); }
+inline std::uint64_t lineFeedMask(const char* p) { return delimiter_scan::mask<'\n'>(p); }
 
 // The commas and line feeds of a text in order.
 class Delimiters {

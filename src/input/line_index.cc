@@ -1,7 +1,10 @@
 #include "input/line_index.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
+
+#include "input/delimiter_scan.h"
 
 void LineIndex::add(std::string_view raw) {
   if (cut_) return;
@@ -20,13 +23,23 @@ void LineIndex::add(std::string_view raw) {
     if (*begin != '\n') ++next;
   }
   // Only the CR just before an LF is dropped, so the line feeds alone need
-  // finding (memchr), each looking one byte back.
+  // finding, each looking one byte back.
   std::uint64_t dropped = 0;
-  for (const char* at = begin; const void* found = std::memchr(at, '\n', static_cast<std::size_t>(end - at));) {
-    const char* feed = static_cast<const char*>(found);
+  auto lineFeedAt = [&](const char* feed) {
     if (feed > begin && feed[-1] == '\r') ++dropped;
     lineEnds_.push_back(next + static_cast<std::uint64_t>(feed - begin) - dropped);
-    at = feed + 1;
+  };
+  // Lines are short, so one search a line feed cost more than a mask of
+  // 64 bytes at a time; the last bytes, fewer than 64, are searched.
+  const char* at = begin;
+  for (; end - at >= 64; at += 64) {
+    for (std::uint64_t feeds = lineFeedMask(at); feeds != 0; feeds &= feeds - 1) {
+      lineFeedAt(at + std::countr_zero(feeds));
+    }
+  }
+  for (; const void* found = std::memchr(at, '\n', static_cast<std::size_t>(end - at));) {
+    lineFeedAt(static_cast<const char*>(found));
+    at = static_cast<const char*>(found) + 1;
   }
   next += static_cast<std::uint64_t>(end - begin) - dropped;
   if (cut) {
