@@ -1137,6 +1137,10 @@ TEST(PosixCheckRun, AnInputOrTheSettingsThatIsNoRegularFileStopsTheCheck) {
     EXPECT_EQ(findingsOf(result.out), std::vector<std::string>{c.file + ": error: cannot open " + c.file + ": " +
                                                                c.reason + ": pfreport stops with status 1 "
                                                                "[input-not-opened]"});
+    // The summary's files tell it as not opened, not as missing.
+    const std::string padded = c.file + std::string(24 - c.file.size(), ' ');
+    EXPECT_NE(result.out.find("\n  " + padded + " cannot be opened: the run stops at it\n"), std::string::npos)
+        << result.out;
     EXPECT_EQ(tree.snapshot(), before);
   }
 }

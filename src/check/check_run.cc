@@ -1125,14 +1125,23 @@ int runCheck(const CheckOptions& options, std::FILE* out, std::FILE* errors) {
   // The summary.
   const std::size_t counts[3] = {findings.total(Severity::kError), findings.total(Severity::kWarning),
                                  findings.total(Severity::kNote)};
+  // The file the run stopped at for want of opening it (a link to nothing,
+  // a FIFO or a device in its place).
+  auto notOpened = [&](std::size_t file) {
+    return failure.kind == Failure::Kind::kInputNotOpened && failure.path == paths[file];
+  };
+  // The settings file is listed when it was read, or when the run stopped at it.
+  auto listsFile = [&](std::size_t file) { return file != kSettingsFile || run.settings.fromFile || notOpened(file); };
   say(text, tr(kFilesHeading));
   for (std::size_t file = 0; file <= kSettingsFile; ++file) {
-    if (file == kSettingsFile && !run.settings.fromFile) continue;
+    if (!listsFile(file)) continue;
     if (file < kSettingsFile && file >= run.inputs.size()) {
       say(text, tr(kFileNotRead), paths[file].c_str());
     } else if (facts[file].exists) {
       say(text, tr(kFileFacts), paths[file].c_str(),
                    static_cast<unsigned long long>(facts[file].size), facts[file].sha256.c_str());
+    } else if (notOpened(file)) {
+      say(text, tr(kFileNotOpened), paths[file].c_str());
     } else {
       say(text, tr(kFileMissing), paths[file].c_str());
     }
@@ -1210,7 +1219,7 @@ int runCheck(const CheckOptions& options, std::FILE* out, std::FILE* errors) {
     report.paths = paths;
     report.every = options.every;
     for (std::size_t file = 0; file <= kSettingsFile; ++file) {
-      if (file == kSettingsFile && !run.settings.fromFile) continue;
+      if (!listsFile(file)) continue;
       const bool read = file == kSettingsFile || file < run.inputs.size();
       report.files.push_back({paths[file], read, facts[file].exists, facts[file].size, facts[file].sha256});
     }
@@ -1238,7 +1247,7 @@ int runCheck(const CheckOptions& options, std::FILE* out, std::FILE* errors) {
   page.date = options.pageDate.empty() ? localDate() : options.pageDate;
   page.employerLines = employerLines;
   for (std::size_t file = 0; file < paths.size(); ++file) {
-    if (file == kSettingsFile && !run.settings.fromFile) continue;
+    if (!listsFile(file)) continue;
     page.files.push_back({paths[file], facts[file].exists, facts[file].size, facts[file].sha256});
   }
   page.listed = observer.listed().size();

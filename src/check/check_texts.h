@@ -260,6 +260,8 @@ inline constexpr Text kFileNotRead{"  %-24s not read: the run stops before it\n"
                                    "  %-24s не прочитан: запуск останавливается раньше\n"};
 inline constexpr Text kFileFacts{"  %-24s %12llu bytes  sha256 %s\n", "  %-24s %12llu байт  sha256 %s\n"};
 inline constexpr Text kFileMissing{"  %-24s does not exist\n", "  %-24s не существует\n"};
+inline constexpr Text kFileNotOpened{"  %-24s cannot be opened: the run stops at it\n",
+                                     "  %-24s не открывается: на нём запуск останавливается\n"};
 inline constexpr Text kEmployer{"\nEmployer in out.txt%s:\n  %s\n  %s\n", "\nСтрахователь в out.txt%s:\n  %s\n  %s\n"};
 inline constexpr Text kEmployerFrom{" (from {1})", " (из {1})"};
 inline constexpr Text kEmployerBuiltIn{" (built in)", " (встроенный)"};
