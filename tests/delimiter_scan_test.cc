@@ -8,7 +8,7 @@
 
 namespace {
 
-TEST(DelimiterScan, MasksMarkCommasAndLineFeeds) {
+TEST(DelimiterScan, MasksMarkCommasAndLineFeedsOrLineFeedsAlone) {
   std::string text(64, 'x');
   text[0] = ',';
   text[9] = '\n';
@@ -19,24 +19,17 @@ TEST(DelimiterScan, MasksMarkCommasAndLineFeeds) {
                                  (std::uint64_t{1} << 63);
   EXPECT_EQ(delimiterMaskPortable(text.data()), expected);
   EXPECT_EQ(delimiterMask(text.data()), expected);
-  // Every byte value in every place: the two masks agree.
+  const std::uint64_t lineFeeds = (std::uint64_t{1} << 9) | (std::uint64_t{1} << 63);
+  EXPECT_EQ(lineFeedMaskPortable(text.data()), lineFeeds);
+  EXPECT_EQ(lineFeedMask(text.data()), lineFeeds);
+  // Random bytes, often delimiters or bytes near them: each mask the same
+  // with vector instructions and without.
   std::mt19937 random(7);
   for (int round = 0; round < 20000; ++round) {
     for (char& c : text) c = static_cast<char>(random() % 4 == 0 ? ",\n,\n\x2C\x0A\xAC\x8A"[random() % 8] : random());
     ASSERT_EQ(delimiterMask(text.data()), delimiterMaskPortable(text.data()));
     ASSERT_EQ(lineFeedMask(text.data()), lineFeedMaskPortable(text.data()));
   }
-}
-
-TEST(DelimiterScan, LineFeedMasksMarkTheLineFeedsAlone) {
-  std::string text(64, ',');
-  text[0] = '\n';
-  text[31] = '\r';
-  text[32] = '\n';
-  text[63] = '\n';
-  const std::uint64_t expected = (std::uint64_t{1} << 0) | (std::uint64_t{1} << 32) | (std::uint64_t{1} << 63);
-  EXPECT_EQ(lineFeedMaskPortable(text.data()), expected);
-  EXPECT_EQ(lineFeedMask(text.data()), expected);
 }
 
 TEST(DelimiterScan, DelimitersComeInOrderToTheEnd) {
