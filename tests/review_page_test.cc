@@ -213,6 +213,22 @@ TEST(ReviewPage, TheChartHasRoundAxisValuesAndALegend) {
 
 // Russian: the page says so to the browser, and its headings, labels and
 // months are Russian.
+TEST(ReviewPage, TheInputsTableTellsEachFileAsItIs) {
+  ReviewPage page;
+  page.files = {{"gotprog/ok/cpisok", true, false, 1234, "ab12"},
+                {"zarplata/vedzar.1", false, false, 0, ""},
+                {"zarplata/vedzar.2", false, true, 0, ""}};
+  const std::string html = writeReviewPage(page);
+  EXPECT_NE(html.find("<tr><td>gotprog/ok/cpisok</td><td class=\"amount\">1234</td><td><code>ab12</code></td></tr>\n"),
+            std::string::npos)
+      << html;
+  EXPECT_NE(html.find("<tr><td>zarplata/vedzar.1</td><td colspan=\"2\" class=\"left\">does not exist</td></tr>\n"),
+            std::string::npos);
+  EXPECT_NE(html.find("<tr><td>zarplata/vedzar.2</td><td colspan=\"2\" class=\"left\">cannot be opened: the run "
+                      "stops at it</td></tr>\n"),
+            std::string::npos);
+}
+
 TEST(ReviewPage, RussianHasItsLanguageAndRussianWords) {
   ReviewPage page;
   page.date = "2002-01-15";

@@ -1248,7 +1248,7 @@ int runCheck(const CheckOptions& options, std::FILE* out, std::FILE* errors) {
   page.employerLines = employerLines;
   for (std::size_t file = 0; file < paths.size(); ++file) {
     if (!listsFile(file)) continue;
-    page.files.push_back({paths[file], facts[file].exists, facts[file].size, facts[file].sha256});
+    page.files.push_back({paths[file], facts[file].exists, notOpened(file), facts[file].size, facts[file].sha256});
   }
   page.listed = observer.listed().size();
   page.reported = persons.personCount();

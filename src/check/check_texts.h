@@ -349,5 +349,7 @@ inline constexpr Text kPageInputsHeading{"Inputs", "Входные файлы"};
 inline constexpr Text kPageInputsColumns{"<th>file</th><th class=\"amount\">bytes</th><th>SHA-256</th>",
                                          "<th>файл</th><th class=\"amount\">байт</th><th>SHA-256</th>"};
 inline constexpr Text kPageMissing{"does not exist", "не существует"};
+inline constexpr Text kPageNotOpened{"cannot be opened: the run stops at it",
+                                     "не открывается: на нём запуск останавливается"};
 
 }  // namespace check_texts

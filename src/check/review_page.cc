@@ -315,7 +315,8 @@ std::string writeReviewPage(const ReviewPage& page) {
       out("<td class=\"amount\">" + std::to_string(file.size) + "</td><td><code>" + escapeHtml(file.sha256) +
           "</code></td></tr>\n");
     } else {
-      out(join({"<td colspan=\"2\" class=\"left\">", tr(kPageMissing), "</td></tr>\n"}));
+      const Text& state = file.notOpened ? kPageNotOpened : kPageMissing;
+      out(join({"<td colspan=\"2\" class=\"left\">", tr(state), "</td></tr>\n"}));
     }
   }
   out("</table>\n</body></html>\n");

@@ -53,6 +53,7 @@ struct ReviewMonth {
 struct ReviewFile {
   std::string path;
   bool exists = false;
+  bool notOpened = false;  // the run stopped at it: a link to nothing, a FIFO or a device in its place
   std::uint64_t size = 0;
   std::string sha256;
 };
