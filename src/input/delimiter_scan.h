@@ -9,7 +9,8 @@
 #endif
 
 // Finding the commas and line feeds of a text many at a time: a 64-bit mask
-// of 64 bytes has bit i set when byte i is a comma or a line feed.
+// of 64 bytes has bit i set when byte i is one of those looked for, a comma
+// or a line feed (or a line feed alone, for counting lines).
 
 namespace delimiter_scan {
 
@@ -40,14 +41,14 @@ std::uint64_t maskPortable(const char* p) {
 template <unsigned char... Bytes>
 std::uint64_t mask(const char* p) {
 #if defined(__SSE2__)
-  std::uint64_t mask = 0;
+  std::uint64_t result = 0;
   for (int i = 0; i < 4; ++i) {
     __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * i));
     __m128i found = _mm_setzero_si128();
     ((found = _mm_or_si128(found, _mm_cmpeq_epi8(bytes, _mm_set1_epi8(static_cast<char>(Bytes))))), ...);
-    mask |= std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(found))} << (16 * i);
+    result |= std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(found))} << (16 * i);
   }
-  return mask;
+  return result;
 #else
   return maskPortable<Bytes...>(p);
 #endif
