@@ -1,11 +1,11 @@
 #include "system/sha256.h"
 
 // OpenSSL's own SHA-256 per processor: the SHA extensions where the
-// processor has them, AVX2 or SSSE3 otherwise (287 MB/s on a Xeon without
-// the SHA extensions, where nettle's took 170 MB/s, a tenth of pfcheck's
-// time). Its SHA256_ functions are that code without the EVP layer, whose
-// providers take 3.4 MB of memory when they start; OpenSSL 3 deprecates
-// them in favour of that layer, and keeps them.
+// processor has them, AVX2 or SSSE3 otherwise (on a Xeon without the SHA
+// extensions 287 MB/s against nettle's 170 MB/s, which took a tenth off
+// pfcheck's time there). Its SHA256_ functions are that code without the
+// EVP layer, whose providers take 3.4 MB of memory when they start;
+// OpenSSL 3 deprecates them in favour of that layer, and keeps them.
 #define OPENSSL_SUPPRESS_DEPRECATED
 #include <openssl/sha.h>
 
