@@ -569,7 +569,11 @@ TEST(WholeRun, ASignalLeavesBothOutputsOldOrBothNew) {
     tree.writeFile("hand.txt", "old list");
     auto result = tree.run({.signal = signal, .signalAfterMs = runMs * step / 10});
     const std::string report = tree.readFile("out.txt"), handList = tree.readFile("hand.txt");
-    if (result.signalSent) {
+    // At a whole run's length the signal can meet a run that has begun to
+    // exit, which takes no signal, and the run ends as a whole run: such a
+    // step is not counted. Before it, every signal sent must stop the run.
+    const bool ending = step == 10 && result.signalSent && result.status == 0;
+    if (result.signalSent && !ending) {
       ++sent;
       EXPECT_EQ(result.status, stoppedStatus(signal));
       EXPECT_TRUE((report == "old report" && handList == "old list") || (report == newReport && handList == newList));
