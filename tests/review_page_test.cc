@@ -211,8 +211,6 @@ TEST(ReviewPage, TheChartHasRoundAxisValuesAndALegend) {
   EXPECT_NE(chart.find(">second amounts</text>"), std::string::npos);
 }
 
-// Russian: the page says so to the browser, and its headings, labels and
-// months are Russian.
 TEST(ReviewPage, TheInputsTableTellsEachFileAsItIs) {
   ReviewPage page;
   page.files = {{"gotprog/ok/cpisok", true, false, 1234, "ab12"},
@@ -229,6 +227,8 @@ TEST(ReviewPage, TheInputsTableTellsEachFileAsItIs) {
             std::string::npos);
 }
 
+// Russian: the page says so to the browser, and its headings, labels and
+// months are Russian.
 TEST(ReviewPage, RussianHasItsLanguageAndRussianWords) {
   ReviewPage page;
   page.date = "2002-01-15";

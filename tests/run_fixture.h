@@ -35,9 +35,10 @@ class RunFixture {
     bool signalSent = false;  // Options::signal went to the run before its output closed
   };
   // closeOutputAfter, fileSizeLimit, ignoredSignal and modesBindRoot are
-  // POSIX's alone (a Windows run refuses them), as is runInProcess; on Windows the signal
-  // is the console control event of that number (CTRL_BREAK_EVENT 1,
-  // CTRL_CLOSE_EVENT 2), delivered as a console delivers it.
+  // POSIX's alone (a Windows run refuses them), as is runInProcess; on
+  // Windows the signal is the console control event of that number
+  // (CTRL_BREAK_EVENT 1, CTRL_CLOSE_EVENT 2), delivered as a console
+  // delivers it.
   struct Options {
     std::size_t closeOutputAfter = 0;  // > 0: close the reading end of stdout after that many bytes
     long fileSizeLimit = 0;            // > 0: RLIMIT_FSIZE of the run, in bytes

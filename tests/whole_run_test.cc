@@ -561,18 +561,19 @@ TEST(WholeRun, ASignalLeavesBothOutputsOldOrBothNew) {
   const int runMs = static_cast<int>(
       std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started).count());
   const std::string newReport = tree.readFile("out.txt"), newList = tree.readFile("hand.txt");
+  constexpr int kSteps = 10;  // a tenth of a run apart, from its start to its length
   int sent = 0;
-  for (int step = 0; step <= 10; ++step) {
+  for (int step = 0; step <= kSteps; ++step) {
     const int signal = kSignals[step % std::size(kSignals)];
-    SCOPED_TRACE("signal " + std::to_string(signal) + " after " + std::to_string(step * 10) + "% of a run");
+    SCOPED_TRACE("signal " + std::to_string(signal) + " after " + std::to_string(step * 100 / kSteps) + "% of a run");
     tree.writeFile("out.txt", "old report");
     tree.writeFile("hand.txt", "old list");
-    auto result = tree.run({.signal = signal, .signalAfterMs = runMs * step / 10});
+    auto result = tree.run({.signal = signal, .signalAfterMs = runMs * step / kSteps});
     const std::string report = tree.readFile("out.txt"), handList = tree.readFile("hand.txt");
     // At a whole run's length the signal can meet a run that has begun to
     // exit, which takes no signal, and the run ends as a whole run: such a
     // step is not counted. Before it, every signal sent must stop the run.
-    const bool ending = step == 10 && result.signalSent && result.status == 0;
+    const bool ending = step == kSteps && result.signalSent && result.status == 0;
     if (result.signalSent && !ending) {
       ++sent;
       EXPECT_EQ(result.status, stoppedStatus(signal));

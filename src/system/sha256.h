@@ -6,8 +6,8 @@
 #include <string_view>
 
 // The SHA-256 of bytes given block by block: the system's library computes
-// it (OpenSSL's libcrypto on POSIX, the system's cryptography on Windows), so that the
-// layers above include neither.
+// it (OpenSSL's libcrypto on POSIX, the system's cryptography on Windows),
+// so that the layers above include neither.
 class Sha256 {
  public:
   using Digest = std::array<std::uint8_t, 32>;
