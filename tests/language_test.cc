@@ -151,4 +151,122 @@ TEST_F(LanguageTest, PaddingCountsCharactersNotBytes) {
   EXPECT_EQ(padLeft("сентябрь", 3), "сентябрь");
 }
 
+TEST_F(LanguageTest, ThePatronymicTellsTheGender) {
+  struct Case {
+    const char* patronymic;
+    Gender expected;
+  };
+  const Case cases[] = {
+      {"Петрович", Gender::kMale},     {"Ильич", Gender::kMale},       {"ИВАНОВИЧ", Gender::kMale},
+      {"Кузьмич", Gender::kMale},
+      {"Ивановна", Gender::kFemale},   {"ИВАНОВНА ", Gender::kFemale}, {"Ильинична", Gender::kFemale},
+      {"Фоминична", Gender::kFemale},  {"Мамед оглы", Gender::kMale}, {"Алиевна", Gender::kFemale},
+      {"Гасан кызы", Gender::kFemale}, {"", Gender::kUnknown},         {"И.", Gender::kUnknown},
+      {"ич", Gender::kUnknown},       {"John", Gender::kUnknown},     {"Петровичъ", Gender::kUnknown},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.patronymic);
+    EXPECT_EQ(genderOfPatronymic(c.patronymic), c.expected);
+  }
+}
+
+TEST_F(LanguageTest, ATextAgreesWithThePersonsGender) {
+  constexpr PersonText kLeft{"{1} left on {2}", "{1}: уволен {2}", "{1}: уволена {2}", "{1}: дата увольнения {2}"};
+  EXPECT_EQ(fill(kLeft, Gender::kFemale, {"Васильева Анна Ивановна", "30.11.2000"}),
+            "Васильева Анна Ивановна left on 30.11.2000");
+  setTextLanguage(Language::kRussian);
+  struct Case {
+    const char* patronymic;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"Ивановна", "В: уволена 30.11.2000"},
+      {"Петрович", "В: уволен 30.11.2000"},
+      {"", "В: дата увольнения 30.11.2000"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.patronymic);
+    EXPECT_EQ(fill(kLeft, genderOfPatronymic(c.patronymic), {"В", "30.11.2000"}), c.expected);
+  }
+}
+
+TEST_F(LanguageTest, EveryCountOfRussianTextTakesItsForm) {
+  // The forms the tables count with, for the numbers that choose them.
+  constexpr Noun kBytes{"byte", "bytes", "байт", "байта", "байт"};
+  constexpr Noun kCells{"cell", "cells", "ячейка", "ячейки", "ячеек"};
+  constexpr Noun kChanges{"change", "changes", "изменение", "изменения", "изменений"};
+  struct Case {
+    std::uint64_t number;
+    const Noun& noun;
+    const char* russian;
+  };
+  const Case cases[] = {
+      {1, kBytes, "1 байт"},          {2, kBytes, "2 байта"},          {5, kBytes, "5 байт"},
+      {11, kBytes, "11 байт"},        {21, kBytes, "21 байт"},         {111, kBytes, "111 байт"},
+      {1074, kBytes, "1074 байта"},   {454, kBytes, "454 байта"},      {1, kCells, "1 ячейка"},
+      {2, kCells, "2 ячейки"},        {5, kCells, "5 ячеек"},          {11, kCells, "11 ячеек"},
+      {21, kCells, "21 ячейка"},      {111, kCells, "111 ячеек"},      {1, kChanges, "1 изменение"},
+      {2, kChanges, "2 изменения"},   {5, kChanges, "5 изменений"},    {11, kChanges, "11 изменений"},
+      {21, kChanges, "21 изменение"}, {111, kChanges, "111 изменений"}, {112, kChanges, "112 изменений"},
+  };
+  setTextLanguage(Language::kRussian);
+  for (const Case& c : cases) EXPECT_EQ(counted(c.number, c.noun), c.russian);
+}
+
+TEST_F(LanguageTest, MonthsAreNamedInTheCaseTheTextNeeds) {
+  struct Case {
+    int month;
+    MonthCase form;
+    const char* russian;
+    const char* english;
+  };
+  const Case cases[] = {
+      {12, MonthCase::kNominative, "декабрь", "December"}, {12, MonthCase::kGenitive, "декабря", "December"},
+      {12, MonthCase::kPrepositional, "декабре", "December"}, {1, MonthCase::kNominative, "январь", "January"},
+      {5, MonthCase::kGenitive, "мая", "May"},           {5, MonthCase::kPrepositional, "мае", "May"},
+      {3, MonthCase::kGenitive, "марта", "March"},       {8, MonthCase::kPrepositional, "августе", "August"},
+      {0, MonthCase::kNominative, "", ""},               {13, MonthCase::kGenitive, "", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.month);
+    EXPECT_STREQ(monthNameIn(c.month, c.form, Language::kRussian), c.russian);
+    EXPECT_STREQ(monthNameIn(c.month, c.form, Language::kEnglish), c.english);
+  }
+  setTextLanguage(Language::kRussian);
+  EXPECT_EQ(std::string("за ") + monthName(12), "за декабрь");
+}
+
+TEST_F(LanguageTest, MoneyAndDatesInEachLanguagesForm) {
+  struct Case {
+    double value;
+    const char* russian;  // "\u00A0" is the no-break space
+    const char* english;
+  };
+  const Case cases[] = {
+      {10000, "10\u00A0000,00", "10,000.00"},
+      {0, "0,00", "0.00"},
+      {-0.001, "0,00", "0.00"},  // no minus from rounding
+      {0.5, "0,50", "0.50"},
+      {999.99, "999,99", "999.99"},
+      {1000, "1\u00A0000,00", "1,000.00"},
+      {1234567.891, "1\u00A0234\u00A0567,89", "1,234,567.89"},
+      {-1234.5, "-1\u00A0234,50", "-1,234.50"},
+      {123456.006, "123\u00A0456,01", "123,456.01"},
+      {999999.996, "1\u00A0000\u00A0000,00", "1,000,000.00"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.english);
+    EXPECT_EQ(moneyFormIn(c.value, Language::kRussian), c.russian);
+    EXPECT_EQ(moneyFormIn(c.value, Language::kEnglish), c.english);
+  }
+  EXPECT_EQ(dateFormIn(2027, 1, 2, Language::kRussian), "02.01.2027");
+  EXPECT_EQ(dateFormIn(2027, 1, 2, Language::kEnglish), "2 January 2027");
+  EXPECT_EQ(dateFormIn(2001, 12, 31, Language::kRussian), "31.12.2001");
+  EXPECT_EQ(dateFormIn(2001, 12, 31, Language::kEnglish), "31 December 2001");
+  EXPECT_EQ(dateForm(2000, 11, 30), "30 November 2000");  // the run's language
+  setTextLanguage(Language::kRussian);
+  EXPECT_EQ(dateForm(2000, 11, 30), "30.11.2000");
+  EXPECT_EQ(moneyForm(30000), "30\u00A0000,00");
+}
+
 }  // namespace

@@ -1,5 +1,8 @@
 #include "system/language.h"
 
+#include <cmath>
+#include <cstdlib>
+
 #include "system/console_text.h"
 
 namespace {
@@ -28,6 +31,42 @@ void fillInto(const char* pattern, std::initializer_list<std::string_view> value
   }
   put(std::string_view(from));
 }
+
+// Cyrillic capitals (А to Я, Ё) to small letters, other text as it is: for
+// comparing the ends of names written in capitals.
+std::string smallCyrillic(std::string_view text) {
+  std::string small(text);
+  for (std::size_t i = 0; i + 1 < small.size(); ++i) {
+    unsigned char& lead = reinterpret_cast<unsigned char&>(small[i]);
+    unsigned char& next = reinterpret_cast<unsigned char&>(small[i + 1]);
+    if (lead == 0xD0 && next >= 0x90 && next <= 0x9F) {  // А to П
+      next += 0x20;
+    } else if (lead == 0xD0 && next >= 0xA0 && next <= 0xAF) {  // Р to Я
+      lead = 0xD1;
+      next -= 0x20;
+    } else if (lead == 0xD0 && next == 0x81) {  // Ё
+      lead = 0xD1;
+      next = 0x91;
+    }
+  }
+  return small;
+}
+
+struct MonthForms {
+  const char* english;
+  const char* nominative;
+  const char* genitive;
+  const char* prepositional;
+};
+
+constexpr MonthForms kMonths[] = {
+    {"January", "январь", "января", "январе"},       {"February", "февраль", "февраля", "феврале"},
+    {"March", "март", "марта", "марте"},             {"April", "апрель", "апреля", "апреле"},
+    {"May", "май", "мая", "мае"},                    {"June", "июнь", "июня", "июне"},
+    {"July", "июль", "июля", "июле"},                {"August", "август", "августа", "августе"},
+    {"September", "сентябрь", "сентября", "сентябре"}, {"October", "октябрь", "октября", "октябре"},
+    {"November", "ноябрь", "ноября", "ноябре"},      {"December", "декабрь", "декабря", "декабре"},
+};
 
 }  // namespace
 
@@ -97,4 +136,85 @@ std::string padLeft(std::string_view text, std::size_t width) {
 std::string padRight(std::string_view text, std::size_t width) {
   const std::size_t length = characters(text);
   return std::string(text) + std::string(length < width ? width - length : 0, ' ');
+}
+
+Gender genderOfPatronymic(std::string_view patronymic) {
+  while (!patronymic.empty() && patronymic.back() == ' ') patronymic.remove_suffix(1);
+  while (!patronymic.empty() && patronymic.front() == ' ') patronymic.remove_prefix(1);
+  const std::string small = smallCyrillic(patronymic);
+  const std::string_view name = small;
+  for (const char* male : {"ич", "оглы", "улы", "уулу"}) {
+    if (name.ends_with(male) && name.size() > std::string_view(male).size()) return Gender::kMale;
+  }
+  for (const char* female : {"вна", "чна", "кызы", "гызы"}) {
+    if (name.ends_with(female) && name.size() > std::string_view(female).size()) return Gender::kFemale;
+  }
+  return Gender::kUnknown;
+}
+
+const char* tr(const PersonText& text, Gender gender) {
+  if (runLanguage == Language::kEnglish) return text.english;
+  switch (gender) {
+    case Gender::kMale:
+      return text.russianMale;
+    case Gender::kFemale:
+      return text.russianFemale;
+    case Gender::kUnknown:
+      break;
+  }
+  return text.russianUnknown;
+}
+
+std::string fill(const PersonText& text, Gender gender, std::initializer_list<std::string_view> values) {
+  std::string filled;
+  fillInto(tr(text, gender), values, [&](std::string_view piece) { filled += piece; });
+  return filled;
+}
+
+const char* monthName(int month, MonthCase form) { return monthNameIn(month, form, runLanguage); }
+
+const char* monthNameIn(int month, MonthCase form, Language language) {
+  if (month < 1 || month > 12) return "";
+  const MonthForms& forms = kMonths[month - 1];
+  if (language == Language::kEnglish) return forms.english;
+  switch (form) {
+    case MonthCase::kNominative:
+      return forms.nominative;
+    case MonthCase::kGenitive:
+      return forms.genitive;
+    case MonthCase::kPrepositional:
+      return forms.prepositional;
+  }
+  return forms.nominative;
+}
+
+std::string moneyForm(double value) { return moneyFormIn(value, runLanguage); }
+
+std::string moneyFormIn(double value, Language language) {
+  // Rounded to the kopeck first, so that no "-0,00" comes of rounding.
+  const long long kopecks = std::llround(value * 100.0);
+  const unsigned long long size = static_cast<unsigned long long>(kopecks < 0 ? -kopecks : kopecks);
+  const std::string whole = std::to_string(size / 100);
+  const char* thousands = language == Language::kRussian ? "\u00A0" : ",";
+  std::string form = kopecks < 0 ? "-" : "";
+  for (std::size_t i = 0; i < whole.size(); ++i) {
+    if (i > 0 && (whole.size() - i) % 3 == 0) form += thousands;
+    form += whole[i];
+  }
+  form += language == Language::kRussian ? ',' : '.';
+  form += static_cast<char>('0' + size % 100 / 10);
+  form += static_cast<char>('0' + size % 10);
+  return form;
+}
+
+std::string dateForm(int year, int month, int day) { return dateFormIn(year, month, day, runLanguage); }
+
+std::string dateFormIn(int year, int month, int day, Language language) {
+  char text[48];
+  if (language == Language::kRussian) {
+    std::snprintf(text, sizeof text, "%02d.%02d.%04d", day, month, year);
+  } else {
+    std::snprintf(text, sizeof text, "%d %s %d", day, monthNameIn(month, MonthCase::kNominative, language), year);
+  }
+  return text;
 }

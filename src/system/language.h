@@ -77,6 +77,50 @@ const char* nounFor(std::uint64_t number, const Noun& noun);
 // The number and its noun: "1 row", "2 rows"; "1 строка", "5 строк".
 std::string counted(std::uint64_t number, const Noun& noun);
 
+// A person's grammatical gender, as a Russian text agreeing with the person
+// needs it ("уволен", "уволена"); unknown where the name does not tell.
+enum class Gender { kUnknown, kMale, kFemale };
+
+// The gender a patronymic tells (UTF-8, any case, blanks at the ends
+// ignored): male for -ич (Петрович, Ильич) and "оглы", female for -вна, -чна
+// (Ивановна, Ильинична) and "кызы";
+// unknown for anything else (none, initials, a foreign name).
+Gender genderOfPatronymic(std::string_view patronymic);
+
+// A text that agrees with a person: English has one form, Russian one for a
+// man, one for a woman, and one that needs no gender ("дата увольнения
+// {2}") for where the patronymic does not tell.
+struct PersonText {
+  const char* english;
+  const char* russianMale;
+  const char* russianFemale;
+  const char* russianUnknown;
+};
+
+// The run's form for a person of that gender, filled as fill() fills.
+const char* tr(const PersonText& text, Gender gender);
+std::string fill(const PersonText& text, Gender gender, std::initializer_list<std::string_view> values);
+
+// The case a month's Russian name stands in: "декабрь" (за декабрь, alone),
+// "декабря" (2 декабря), "декабре" (в декабре). English has one form.
+enum class MonthCase { kNominative, kGenitive, kPrepositional };
+
+// The month's name (1 to 12) in the run's language, or in the one named.
+const char* monthName(int month, MonthCase form = MonthCase::kNominative);
+const char* monthNameIn(int month, MonthCase form, Language language);
+
+// A sum of money to the kopeck as people write it, in the run's language or
+// the one named: Russian "10 000,00" (a no-break space, U+00A0, between
+// thousands, a decimal comma), English "10,000.00"; "-1 234,50" below zero.
+// Never the exchange format's form (output/amount_form.h), which is fixed.
+std::string moneyForm(double value);
+std::string moneyFormIn(double value, Language language);
+
+// A calendar date as people read it: Russian "02.01.2027", English
+// "2 January 2027". Dates quoted from a file stay as they are written.
+std::string dateForm(int year, int month, int day);
+std::string dateFormIn(int year, int month, int day, Language language);
+
 // Text padded with blanks to width characters (UTF-8 counted by
 // characters, not bytes), on the left or on the right, as printf's %Ns and
 // %-Ns pad ASCII.
