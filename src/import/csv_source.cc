@@ -1,0 +1,122 @@
+#include "import/csv_source.h"
+
+#include <algorithm>
+
+#include "import/import_texts.h"
+#include "plain/text_class.h"
+
+namespace {
+
+using namespace import_texts;
+
+const char* separatorName(char separator) {
+  return tr(separator == ';' ? kSemicolons : separator == '\t' ? kTabs : kCommas);
+}
+
+bool allAscii(std::string_view bytes) {
+  return std::none_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+}
+
+}  // namespace
+
+int CsvSource::open(const std::string& path, const std::string& name) {
+  name_ = name;
+  if (int error = File::openExisting(path, file_)) return error;
+  start();
+  return 0;
+}
+
+void CsvSource::openBytes(std::string_view bytes, const std::string& name, std::size_t block) {
+  name_ = name;
+  memory_ = bytes;
+  memoryBlock_ = std::max<std::size_t>(block, 1);
+  fromMemory_ = true;
+  start();
+}
+
+void CsvSource::start() {
+  // Enough text for the separator's sample rows, up to a block.
+  do {
+    if (!readBlock()) return;
+  } while (!atEnd_ && text_.size() < kBlock &&
+           std::count(text_.begin(), text_.end(), '\n') <= kSampleRows);
+  separator_ = detectSeparator(text_);
+  reader_.emplace(text_, separator_, TextPlace{}, atEnd_);
+}
+
+bool CsvSource::readBlock() {
+  raw_.clear();
+  if (fromMemory_) {
+    const std::size_t size = std::min(memory_.size(), memoryBlock_);
+    raw_.assign(memory_.substr(0, size));
+    memory_.remove_prefix(size);
+  } else {
+    raw_.resize(kBlock);
+    std::size_t filled = 0;
+    while (filled < kBlock) {
+      std::size_t got = 0;
+      if (int error = file_.read(raw_.data() + filled, kBlock - filled, got)) {
+        failure_ = errorText(error);
+        return false;
+      }
+      if (got == 0) break;
+      filled += got;
+    }
+    raw_.resize(filled);
+  }
+  if (raw_.empty()) {
+    atEnd_ = true;
+    return true;
+  }
+  if (!encoding_ && (firstBlock_ || !allAscii(raw_))) {
+    const Encoding found = detectEncoding(raw_);
+    // A byte-order mark counts at the file's start alone.
+    if (found == Encoding::kUtf8WithBom && !firstBlock_) {
+      encoding_ = Encoding::kUtf8;
+    } else if (found != Encoding::kUtf8 || !allAscii(raw_)) {
+      encoding_ = found;
+    }
+  }
+  Encoding decoding = encoding_.value_or(Encoding::kUtf8);
+  if (decoding == Encoding::kUtf8WithBom && !firstBlock_) decoding = Encoding::kUtf8;
+  text_ += utf8FromBytes(raw_, decoding);
+  firstBlock_ = false;
+  return true;
+}
+
+bool CsvSource::next(SourceRow& row) {
+  if (!reader_) return false;
+  for (;;) {
+    if (reader_->next(row_)) break;
+    if (atEnd_) return false;
+    const TextPlace place = reader_->place();
+    text_.erase(0, text_.size() - reader_->rest().size());
+    if (text_.size() > kLongestRow) {
+      failure_ = fill(kRowTooLong, {std::to_string(place.line), std::to_string(kLongestRow >> 20)});
+      reader_.reset();
+      return false;
+    }
+    if (!readBlock()) {
+      reader_.reset();
+      return false;
+    }
+    reader_.emplace(text_, separator_, place, atEnd_);
+  }
+  row.clear();
+  row.number = row_.place.line;
+  for (std::size_t i = 0; i < row_.size(); ++i) {
+    const std::string_view text = row_.cell(i).text;
+    row.add(text, text_class::trimBlanks(text).empty() ? CellKind::kEmpty : CellKind::kText);
+  }
+  return true;
+}
+
+std::string CsvSource::form() const {
+  return fill(kCsvForm, {encodingName(encoding()), separatorName(separator_)});
+}
+
+std::string CsvSource::rowPlace(std::uint64_t row) const { return name_ + ":" + std::to_string(row); }
+
+std::string CsvSource::cellPlace(std::uint64_t row, std::size_t column) const {
+  return fill(kCsvCell, {name_, std::to_string(row), columnLetters(column)});
+}

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "import/row_source.h"
+#include "plain/cell_table.h"
+#include "plain/encoding.h"
+#include "system/file.h"
+
+// The rows of delimited text (a spreadsheet saved as CSV) read as they come,
+// a block of the file at a time: the rows of cell_table.h over the text
+// encoding.h brings to UTF-8. Memory holds one block and the row being read,
+// never the file.
+//
+// The encoding is decided by detectEncoding from the first block that holds
+// a byte above 0x7F (the first block also for the byte-order mark): until
+// then the text is ASCII, which every encoding reads alike. The separator is
+// detectSeparator's over the first block's text (the first
+// kSampleRows rows at least, when the blocks are smaller). A row whose text grows past
+// kLongestRow bytes without its end (a one-line export of a gigabyte, a quote
+// never closed) is not read: next() gives false and failure() says so, so
+// that the import refuses the file and names it rather than run out of
+// memory.
+class CsvSource : public RowSource {
+ public:
+  static constexpr std::size_t kBlock = std::size_t{1} << 20;
+  static constexpr std::size_t kLongestRow = std::size_t{16} << 20;
+
+  // Opens path and reads its first block; 0 or the errno value of the
+  // failure. name is the file as the user gave it, for rowPlace.
+  int open(const std::string& path, const std::string& name);
+  // The same over bytes in memory, for tests; block is the size of the
+  // pieces they are handed over in, to try every cut.
+  void openBytes(std::string_view bytes, const std::string& name, std::size_t block = kBlock);
+
+  bool next(SourceRow& row) override;
+  const std::string& failure() const override { return failure_; }
+  std::string form() const override;
+  std::string rowPlace(std::uint64_t row) const override;
+  std::string cellPlace(std::uint64_t row, std::size_t column) const override;
+
+  Encoding encoding() const { return encoding_.value_or(Encoding::kUtf8); }
+  char separator() const { return separator_; }
+
+ private:
+  // Reads the next block of bytes into text_, decoded; false at the end of
+  // the file or on a failure (failure_ set).
+  bool readBlock();
+  void start();
+
+  File file_;
+  std::string name_;
+  std::string_view memory_;  // openBytes's bytes not yet handed over
+  std::size_t memoryBlock_ = kBlock;
+  bool fromMemory_ = false;
+  bool atEnd_ = false;       // every byte has been read into text_
+  bool firstBlock_ = true;
+  std::optional<Encoding> encoding_;
+  char separator_ = ',';
+  std::string raw_;   // the block just read
+  std::string text_;  // decoded text not yet read into rows
+  std::size_t readFrom_ = 0;  // where the reader began in text_
+  std::optional<CellReader> reader_;
+  Row row_;
+  std::string failure_;
+};
