@@ -126,7 +126,7 @@ void expectListReadsAsMeant(const std::string& canonical, const std::vector<Mean
 
 const std::vector<MeantPerson> kMeantPersons = {
     {7, "Иванов", "Иван", "Иванович", 3, "112 233 445 95", 1, "IV", "АБ", "123456", "ОВД  Москва", {16, 4, 2001}, false, {}, true, {16, 4, 2001}},
-    {12, "Пётрова", "Анна Мария", "", 0, "012 233 445 86", 21, "45", "01", "654321", "", {0, 0, 0}, true, {31, 12, 2001}, true, {1, 2, 1999}},
+    {12, "Пётрова", "Анна Мария", "", 0, "012 233 445 86", 21, "45", "01", "654321", "", {0, 0, 0}, true, {31, 12, 2001}, true, {21, 2, 1999}},
     {3, "Ли", "Ю", "", 0, "", 0, "", "", "", "", {5, 6, 1990}, false, {}, false, {}},
 };
 
@@ -143,7 +143,7 @@ std::vector<std::vector<std::string>> writtenPersons(char separator) {
                {7, "1"}, {8, "IV-АБ"}, {9, "123456"}, {11, comma}, {12, "16.04.2001 г."}, {25, "2001-04-16"}}),
       {"", "", ""},
       listRow({{1, "12"}, {2, "Пётрова"}, {3, "Анна Мария"}, {5, "0"}, {6, "1223344586"}, {7, "21"},
-               {8, "45 01"}, {9, "654321"}, {24, "31.12.01"}, {25, "1/2/1999"}}),
+               {8, "45 01"}, {9, "654321"}, {24, "31.12.01"}, {25, "21/2/1999"}}),
       listRow({{1, "3"}, {2, "Ли"}, {3, "Ю"}, {12, "5-6-1990"}}),
       {"Итого: 3"},
   };
@@ -174,7 +174,7 @@ TEST(Import, ListCanonicalBytes) {
             dosText("7,Иванов,Иван,Иванович,3,112-233-445 95,1,IV-АБ,123456,,ОВД  Москва,16.04.2001," + commas13to23 +
                     ",16.04.2001\n"
                     "12,Пётрова,Анна Мария,,0,012-233-445 86,21,45 01,654321,,,,0" + commas13to23 +
-                    "31.12.2001,01.02.1999\n"
+                    "31.12.2001,21.02.1999\n"
                     "3,Ли,Ю,,0,,00, ,,,,05.06.1990," + commas13to23 + ",\n"));
   EXPECT_EQ(noteTexts(imported.changes), (std::vector<std::string>{
                                              "4: key 007 written 7",
@@ -185,7 +185,7 @@ TEST(Import, ListCanonicalBytes) {
                                              "4: employed from 2001-04-16 written 16.04.2001",
                                              "6: insurance number 1223344586 written 012-233-445 86",
                                              "6: employed until 31.12.01 written 31.12.2001",
-                                             "6: employed from 1/2/1999 written 01.02.1999",
+                                             "6: employed from 21/2/1999 written 21.02.1999",
                                              "7: field 5: empty, written as 0",
                                              "7: document kind: empty, written as 0",
                                              "7: issue date 5-6-1990 written 05.06.1990",
@@ -295,6 +295,30 @@ std::string sheetText(std::vector<std::string> cells) {
   return table({cells}, ';');
 }
 
+// A list and a sheet as an English locale's spreadsheet writes them: dates
+// month first, which one date that can only be read so shows for the whole
+// file, year first; thousands commas beside a decimal point, binary noise,
+// an accounting format's padding and dash.
+TEST(Import, ExportsOfAnEnglishLocale) {
+  const Imported list = importList(table({listRow({{1, "1"}, {2, "Иванов"}, {12, "09/27/1995"}, {25, "1/2/2001"}}),
+                                          listRow({{1, "2"}, {2, "Ли"}, {12, "1935/12/15"}, {25, "12/31/2000"}})},
+                                         ','));
+  ASSERT_TRUE(list.problems.empty()) << formatImportNote(list.problems.front());
+  const std::string commas13to23 = ",,,,,,,,,,,";
+  EXPECT_EQ(list.text, dosText("1,Иванов,,,0,,00, ,,,,27.09.1995," + commas13to23 + ",02.01.2001\n"
+                               "2,Ли,,,0,,00, ,,,,15.12.1935," + commas13to23 + ",31.12.2000\n"));
+
+  const Imported sheet =
+      importSheet(sheetText({"1", "25,185.00 р.", "499.76999999999999999", "  -  ", "", " 172.82999999 "}));
+  ASSERT_TRUE(sheet.problems.empty()) << formatImportNote(sheet.problems.front());
+  EXPECT_EQ(sheet.text, "1,25185.00,499.77,0.00,,172.83,,,,0.00,0.00,0.00,,,,\r\n");
+  EXPECT_EQ(noteTexts(sheet.changes), (std::vector<std::string>{
+                                          "1: column 2 25,185.00 р. written 25185.00",
+                                          "1: column 3 499.76999999999999999 written 499.77",
+                                          "1: column 6 172.82999999 written 172.83",
+                                      }));
+}
+
 TEST(Import, LongUnreadTextsAreCut) {
   const Imported list = importList(listText({{11, std::string(80, 'x')}}));
   EXPECT_NE(list.text.find("," + std::string(78, 'x') + ","), std::string::npos);
@@ -316,6 +340,12 @@ TEST(Import, Refusals) {
       {true, listText({{12, "31.02.2001"}}), {"1: issue date: no date"}},
       {true, listText({{25, "вчера"}}), {"1: employed from: no date"}},
       {true, listText({{24, "2.3.0999"}}), {"1: employed until: a year before 1000"}},
+      {true, listText({{12, "05/05/1995"}}) + listText({{25, "03/04/2001"}}),
+       {"2: 03/04/2001: day or month first? No slashed date in the file can be read one way only; write the "
+        "dates as dd.mm.yyyy"}},
+      {true, listText({{12, "27/09/1995"}, {25, "03/04/2001"}}) + listText({{24, "09/28/1995"}}),
+       {"2: slashed dates in both orders: 27/09/1995 (line 1) can only be day first, 09/28/1995 (line 2) only "
+        "month first"}},
       {true, listText({{6, "123-456"}}), {"1: insurance number: not one"}},
       {true, listText({{5, "x"}, {7, "паспорт"}}), {"1: field 5: no number", "1: document kind: no number"}},
       {true, listText({{10, "x"}}), {"1: field 10: not empty"}},
@@ -326,6 +356,8 @@ TEST(Import, Refusals) {
       {true, listText({}) + "Итого\r\n" + listText({}), {"2: a row whose key is no number between data rows"}},
       {false, sheetText({"1", "-5"}), {"1: column 2: a negative amount"}},
       {false, sheetText({"1", "", "1,234"}), {"1: column 3: more than two decimals"}},
+      {false, sheetText({"1", "", "499.7699999"}), {"1: column 3: more than two decimals"}},
+      {false, sheetText({"1", "", "1,234,567"}), {"1: column 3: no amount"}},
       {false, sheetText({"1", "", "", "", "", "", "", "", "", "", "", "1e5"}), {"1: column 12: no amount"}},
       {false, sheetText({"1", "", "", "", "", "", "a,b"}), {"1: column 7: a comma in the text"}},
       {false, "1;a;3\r\n", {"1: 3 cells, fewer than the 15 the layout needs"}},

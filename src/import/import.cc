@@ -8,6 +8,7 @@
 #include "import/import_texts.h"
 #include "output/cp866.h"
 #include "plain/cell_table.h"
+#include "plain/date_order.h"
 #include "plain/encoding.h"
 #include "plain/insurance_digits.h"
 #include "plain/plain_value.h"
@@ -35,6 +36,8 @@ struct Line {
   std::uint64_t number;
   Imported& imported;
   std::string out;
+  // The file's, for its slashed dates; none when it was refused.
+  std::optional<DateOrder> dateOrder = DateOrder::kDayFirst;
 
   void refuse(const std::string& what) { imported.problems.push_back({number, what}); }
   // name is the field's, what follows it after ": ".
@@ -131,7 +134,9 @@ void numberField(Line& line, std::string_view cell, const std::string& name, boo
 // Whether a date was written: false for an empty cell and for a refused one.
 bool dateField(Line& line, std::string_view cell, const std::string& name) {
   DateForm form;
-  const std::optional<CalendarDate> date = plainDate(cell, &form);
+  const std::optional<CalendarDate> date = plainDate(cell, &form, line.dateOrder.value_or(DateOrder::kDayFirst));
+  // A date of the other order was told with the file's.
+  if (!date && !line.dateOrder && plainDate(cell, nullptr, DateOrder::kMonthFirst)) return false;
   if (!date) {
     if (!form.empty) line.refuse(fill(kNoDate, {name}));
     return false;
@@ -330,7 +335,8 @@ void amountField(Line& line, std::string_view cell, std::size_t column) {
   written += static_cast<char>('0' + amount.kopecks % 100 / 10);
   written += static_cast<char>('0' + amount.kopecks % 10);
   // 100 written 100.00 is the same number in the same form to any reader.
-  if (amount.decimalComma || amount.thousandsBlanks || amount.currencyWord) {
+  if (amount.decimalComma || amount.thousandsBlanks || amount.thousandsCommas || amount.currencyWord ||
+      amount.noiseRounded) {
     line.changeForm(name, text_class::trimBlanks(cell), written);
   }
   line.out += written;
@@ -359,13 +365,40 @@ void sheetLine(Line& line, const Row& row) {
   plainTextField(line, rest, tr(kCellsPastLast), kLongestSkipped, Delimiters::kCommasKept);
 }
 
+// The list's date fields.
+constexpr std::size_t kDateFields[] = {12, 24, 25};
+
+// The order of the list's slashed dates, from all of them; none, with the
+// problem told, when it cannot be told.
+std::optional<DateOrder> listDateOrder(const std::vector<Row>& rows, Imported& imported) {
+  SlashedDateOrder dates;
+  for (const Row& row : rows) {
+    for (std::size_t field : kDateFields) {
+      if (field <= row.size()) dates.add(row.cell(field - 1).text, row.place.line);
+    }
+  }
+  const SlashedDateOrder::Decision decision = dates.decide();
+  if (decision.order) return decision.order;
+  const SlashedDateOrder::Example& day = decision.dayFirst;
+  const SlashedDateOrder::Example& month = decision.monthFirst;
+  if (!day.cell.empty() && !month.cell.empty()) {
+    const std::uint64_t line = std::max(day.line, month.line);
+    imported.problems.push_back({line, fill(kDateOrderMixed, {day.cell, std::to_string(day.line), month.cell,
+                                                              std::to_string(month.line)})});
+  } else {
+    imported.problems.push_back({decision.eitherWay.line, fill(kDateOrderUnknown, {decision.eitherWay.cell})});
+  }
+  return std::nullopt;
+}
+
 template <typename Render>
-Imported importRows(std::string_view fileBytes, Render render) {
+Imported importRows(std::string_view fileBytes, Render render, bool list) {
   Imported imported;
   const std::vector<Row> rows = dataRows(fileBytes, imported);
   imported.rows = rows.size();
+  const std::optional<DateOrder> dateOrder = list ? listDateOrder(rows, imported) : DateOrder::kDayFirst;
   for (const Row& row : rows) {
-    Line line{row.place.line, imported, {}};
+    Line line{row.place.line, imported, {}, dateOrder};
     render(line, row);
     imported.text += line.out;
     imported.text += "\r\n";
@@ -381,6 +414,6 @@ Imported importRows(std::string_view fileBytes, Render render) {
 
 std::string formatImportNote(const ImportNote& note) { return std::to_string(note.line) + ": " + note.what; }
 
-Imported importList(std::string_view fileBytes) { return importRows(fileBytes, listLine); }
+Imported importList(std::string_view fileBytes) { return importRows(fileBytes, listLine, true); }
 
-Imported importSheet(std::string_view fileBytes) { return importRows(fileBytes, sheetLine); }
+Imported importSheet(std::string_view fileBytes) { return importRows(fileBytes, sheetLine, false); }

@@ -34,7 +34,8 @@
 //   insurance number as NNN-NNN-NNN NN, or empty; the series (field 8) split
 //   by '-' for kind 1 and by a blank for the others, the mark added at its
 //   end when the cell has none; the issue date (12) and the employment dates
-//   (24, 25) as dd.mm.yyyy, or empty; when the issue date is empty, a blank
+//   (24, 25) as dd.mm.yyyy, or empty (slashed dates in the order the
+//   file's dates show, see date_order.h); when the issue date is empty, a blank
 //   field 13 is written 0, because the legacy read then takes one byte of
 //   it; every other field as the cell holds it. Cells past the 25th must be
 //   empty, and are dropped.
@@ -51,6 +52,8 @@
 // - a comma or a line end in a field other than the two below;
 // - a negative amount, one with more than two decimals, one too large for
 //   the legacy read (1e15 roubles and more), a cell that is no amount;
+// - slashed dates whose order the file does not show, where it changes a
+//   date, or that show both orders;
 // - a value that is no date, a key or field 5 or kind that is no number or
 //   lies beyond 2147483647, an insurance number that is not one;
 // - a field longer than the legacy read passes over (names 38 bytes, series

@@ -136,6 +136,14 @@ inline constexpr Text kFieldTenNotEmpty{"field 10: not empty", "поле 10: н�
 inline constexpr Text kNegativeAmount{"{1}: a negative amount", "{1}: отрицательная сумма"};
 inline constexpr Text kTooManyDecimals{"{1}: more than two decimals", "{1}: больше двух знаков после точки"};
 inline constexpr Text kNoAmount{"{1}: no amount", "{1}: не сумма"};
+inline constexpr Text kDateOrderMixed{
+    "slashed dates in both orders: {1} (line {2}) can only be day first, {3} (line {4}) only month first",
+    "даты через косую черту в обоих порядках: {1} (строка {2}) читается только как день первым, {3} (строка {4}) "
+    "только как месяц первым"};
+inline constexpr Text kDateOrderUnknown{
+    "{1}: day or month first? No slashed date in the file can be read one way only; write the dates as dd.mm.yyyy",
+    "{1}: первым день или месяц? Ни одна дата файла через косую черту не читается однозначно; запишите даты как "
+    "дд.мм.гггг"};
 inline constexpr Text kAmountTooLarge{"{1}: an amount too large", "{1}: слишком большая сумма"};
 
 }  // namespace import_texts

@@ -1,5 +1,6 @@
 #include "plain/plain_value.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <limits>
 #include <utility>
@@ -69,7 +70,7 @@ std::string_view plainName(std::string_view cell, NameChanges* changes) {
   return text;
 }
 
-std::optional<CalendarDate> plainDate(std::string_view cell, DateForm* form) {
+std::optional<CalendarDate> plainDate(std::string_view cell, DateForm* form, DateOrder order) {
   DateForm seen;
   if (form != nullptr) *form = seen;
   std::string_view text = text_class::trimBlanks(cell);
@@ -105,16 +106,19 @@ std::optional<CalendarDate> plainDate(std::string_view cell, DateForm* form) {
   }
   auto dayOrMonth = [](std::string_view run) { return run.size() == 1 || run.size() == 2; };
   CalendarDate date;
-  if (runs[0].size() == 4 && separator == '-' && dayOrMonth(runs[1]) && dayOrMonth(runs[2])) {
+  if (runs[0].size() == 4 && separator != '.' && dayOrMonth(runs[1]) && dayOrMonth(runs[2])) {
     date = CalendarDate(smallValue(runs[2]), smallValue(runs[1]), smallValue(runs[0]));
-    seen.iso = true;
+    seen.yearFirst = true;
+    seen.iso = separator == '-';
   } else if (dayOrMonth(runs[0]) && dayOrMonth(runs[1]) && (runs[2].size() == 2 || runs[2].size() == 4)) {
     std::int32_t year = smallValue(runs[2]);
     if (runs[2].size() == 2) {
       year += year < 30 ? 2000 : 1900;
       seen.twoDigitYear = true;
     }
-    date = CalendarDate(smallValue(runs[0]), smallValue(runs[1]), year);
+    const bool monthFirst = separator == '/' && order == DateOrder::kMonthFirst;
+    seen.monthFirst = monthFirst;
+    date = CalendarDate(smallValue(runs[monthFirst ? 1 : 0]), smallValue(runs[monthFirst ? 0 : 1]), year);
   } else {
     return std::nullopt;
   }
@@ -134,7 +138,7 @@ PlainAmount plainAmount(std::string_view cell) {
     amount.outcome = AmountOutcome::kEmpty;
     return amount;
   }
-  for (std::string_view word : {"руб.", "руб", "р.", "р"}) {
+  for (std::string_view word : {"руб.", "руб", "р.", "р", "₽"}) {
     if (text.ends_with(word)) {
       text = trimEndBlanks(text.substr(0, text.size() - word.size()));
       amount.currencyWord = true;
@@ -168,6 +172,19 @@ PlainAmount plainAmount(std::string_view cell) {
     if (!takeDigits(3)) return notAnAmount;
     amount.thousandsBlanks = true;
   }
+  // Or groups of thousands after commas, taken only when a decimal point
+  // follows them: 1,234 alone may be a decimal comma.
+  if (firstGroup >= 1 && firstGroup <= 3 && !amount.thousandsBlanks) {
+    std::size_t end = at;
+    while (end < text.size() && text[end] == ',' && digitRun(text, end + 1) == 3) end += 4;
+    if (end > at && end < text.size() && text[end] == '.') {
+      while (at < end) {
+        ++at;  // the comma
+        if (!takeDigits(3)) return notAnAmount;
+      }
+      amount.thousandsCommas = true;
+    }
+  }
 
   std::int64_t kopecks = 0;
   if (at < text.size()) {
@@ -176,11 +193,26 @@ PlainAmount plainAmount(std::string_view cell) {
     ++at;
     const std::size_t decimals = digitRun(text, at);
     if (decimals == 0 || at + decimals != text.size()) return notAnAmount;
-    if (decimals > 2) {
+    kopecks = smallValue(text.substr(at, std::min<std::size_t>(decimals, 2))) * (decimals == 1 ? 10 : 1);
+    if (decimals == 3) {
       amount.outcome = AmountOutcome::kTooManyDecimals;
       return amount;
     }
-    kopecks = smallValue(text.substr(at, decimals)) * (decimals == 1 ? 10 : 1);
+    if (decimals > 3) {
+      // A fraction of a kopeck: binary noise when within a millionth of
+      // none or of a whole one.
+      const std::string_view fraction = text.substr(at + 2, 6);
+      const std::string_view past = text.substr(at + 2 + fraction.size());
+      const bool none = fraction.find_first_not_of('0') == std::string_view::npos ||
+                        (fraction == "000001" && past.find_first_not_of('0') == std::string_view::npos);
+      const bool whole = fraction == "999999";
+      if (!none && !whole) {
+        amount.outcome = AmountOutcome::kTooManyDecimals;
+        return amount;
+      }
+      if (whole) ++kopecks;
+      amount.noiseRounded = true;
+    }
   } else if (firstGroup == 0) {
     return notAnAmount;  // no digit at all
   }

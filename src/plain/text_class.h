@@ -8,9 +8,10 @@
 // The character classes of the plain reading, over UTF-8 text and
 // independent of any locale: the decimal digits 0 to 9, and the blanks a
 // spreadsheet shows as empty space between words or thousands: space, tab,
-// the no-break space U+00A0 and the narrow no-break space U+202F (some
-// systems group thousands with the latter). Line ends are not blanks: a
-// line end inside a cell is something to see, not to pass over.
+// the no-break space U+00A0, the narrow no-break space U+202F, the thin
+// space U+2009 and the hair space U+200A (systems group thousands with the
+// last three, and accounting formats pad with them). Line ends are not
+// blanks: a line end inside a cell is something to see, not to pass over.
 namespace text_class {
 
 inline constexpr std::uint8_t kDigit = 1;
@@ -24,6 +25,9 @@ inline constexpr std::array<std::uint8_t, 256> kTable = [] {
   return table;
 }();
 
+// The blanks of more than one byte.
+inline constexpr std::string_view kWideBlanks[] = {"\u00A0", "\u202F", "\u2009", "\u200A"};
+
 inline bool isDigit(char c) { return (kTable[static_cast<unsigned char>(c)] & kDigit) != 0; }
 inline int digitValue(char c) { return c - '0'; }
 
@@ -33,8 +37,9 @@ inline std::size_t blankAt(std::string_view text, std::size_t at) {
   if (at >= text.size()) return 0;
   if ((kTable[static_cast<unsigned char>(text[at])] & kBlank) != 0) return 1;
   const std::string_view rest = text.substr(at);
-  if (rest.starts_with("\u00A0")) return 2;
-  if (rest.starts_with("\u202F")) return 3;
+  for (std::string_view blank : kWideBlanks) {
+    if (rest.starts_with(blank)) return blank.size();
+  }
   return 0;
 }
 
@@ -43,8 +48,9 @@ inline std::size_t blankBefore(std::string_view text, std::size_t end) {
   if (end == 0 || end > text.size()) return 0;
   if ((kTable[static_cast<unsigned char>(text[end - 1])] & kBlank) != 0) return 1;
   const std::string_view head = text.substr(0, end);
-  if (head.ends_with("\u00A0")) return 2;
-  if (head.ends_with("\u202F")) return 3;
+  for (std::string_view blank : kWideBlanks) {
+    if (head.ends_with(blank)) return blank.size();
+  }
   return 0;
 }
 
