@@ -521,6 +521,12 @@ const std::vector<MistakeCase>& mistakeCases() {
        [](const RunFixture& tree) { std::filesystem::remove(tree.path("pfreport.toml")); },
        {"pfreport.toml: warning: there is no settings file: out.txt carries the built-in employer 012-345-678901 ООО "
         "ЛУНДАР; name yours in pfreport.toml [no-settings]"}},
+      {Rule::kEarlyPackDate, "a pack dated inside the year reported",
+       [](const RunFixture& tree) {
+         tree.writeFile("pfreport.toml", kSettings.substr(0, kSettings.find("date")) + "date = \"31/12/2001\"\n");
+       },
+       {"pfreport.toml:6: warning: the pack date 31 December 2001 is before 2002, though the report on 2001 is filed "
+        "in 2002 [early-pack-date]"}},
       {Rule::kBadSettings, "a settings file with a wrong key",
        [](const RunFixture& tree) { tree.writeFile("pfreport.toml", kSettings + "extra = 1\n"); },
        {"pfreport.toml:7: error: unknown key 'extra' in [pack]: pfreport stops with status 1 [bad-settings]"}},

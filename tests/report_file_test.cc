@@ -27,12 +27,12 @@ std::string reportOf(const Register& persons) {
 // The four header lines, byte by byte:
 //   "ЗГЛВ","02.50"
 //   "РБТД","РБТД","012-345-678901","ООО ЛУНДАР"
-//   "ПАЧК",1,"20/01/2001",1
+//   "ПАЧК",1,"20/01/2002",1
 //   "ТИПД","ИНДС",<count>
 const std::string kHeader =
     "\"\x87\x83\x8B\x82\",\"02.50\"\r\n"
     "\"\x90\x81\x92\x84\",\"\x90\x81\x92\x84\",\"012-345-678901\",\"\x8E\x8E\x8E \x8B\x93\x8D\x84\x80\x90\"\r\n"
-    "\"\x8F\x80\x97\x8A\",1,\"20/01/2001\",1\r\n"
+    "\"\x8F\x80\x97\x8A\",1,\"20/01/2002\",1\r\n"
     "\"\x92\x88\x8F\x84\",\"\x88\x8D\x84\x91\",";
 
 TEST(ReportFile, AnEmptyRegisterGivesTheFourHeaderLines) {

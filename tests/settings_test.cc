@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "output/report_file.h"
+#include "system/language.h"
 #include "test_support.h"
 
 namespace {
@@ -49,7 +50,7 @@ TEST(Settings, EveryKeyRequiredAndNothingElse) {
       {"registration a number", withLine(2, "registration = 87654321000"),
        "2: registration must be a string NNN-NNN-NNNNNN, as \"012-345-678901\""},
       {"a name outside CP866", withLine(3, "name = \"ЗАО «ВОСХОД»\""),
-       "3: name holds a character that CP866, the report's code page, has not"},
+       "3: name holds the quote « at character 5: quotes cannot stand in the name; write name = \"ЗАО ВОСХОД\""},
       {"a name with a quote", withLine(3, "name = 'ООО \"ЛУНДАР\"'"),
        "3: name must not hold a quote, a comma or a line break: the report's fields are quoted and comma-separated"},
       {"a name with a comma", withLine(3, "name = \"ООО ЛУНДАР, филиал\""),
@@ -59,7 +60,7 @@ TEST(Settings, EveryKeyRequiredAndNothingElse) {
       {"an empty name", withLine(3, "name = \"\""), "3: name must be a string that is not empty"},
       {"pack number 0", withLine(5, "number = 0"), "5: number must be a whole number above 0"},
       {"pack number a string", withLine(5, "number = \"3\""), "5: number must be a whole number above 0"},
-      {"date out of form", withLine(6, "date = \"15.01.2002\""), "6: date must be a string DD/MM/YYYY, as \"20/01/2001\""},
+      {"date out of form", withLine(6, "date = \"15.01.2002\""), "6: date must be a string DD/MM/YYYY, as \"20/01/2002\""},
       {"date no calendar date", withLine(6, "date = \"30/02/2002\""), "6: date 30/02/2002 is no calendar date"},
       {"date in year 0", withLine(6, "date = \"15/02/0000\""), "6: date 15/02/0000 is not in the years 1990 to 2099"},
       {"date before 1990", withLine(6, "date = \"31/12/1989\""), "6: date 31/12/1989 is not in the years 1990 to 2099"},
@@ -87,6 +88,75 @@ TEST(Settings, EveryKeyRequiredAndNothingElse) {
       EXPECT_EQ(told.substr(0, c.problem.size()), c.problem) << told;
     } else {
       EXPECT_EQ(told, c.problem);
+    }
+  }
+}
+
+// The usual mistakes, told in the user's words on their line with the line
+// as it may be written, and a character the report cannot hold named with
+// its place.
+TEST(Settings, TheUsualMistakesAreToldInTheUsersWords) {
+  struct Case {
+    const char* what;
+    std::string text;
+    const char* english;
+    const char* russian;
+  };
+  const Case cases[] = {
+      {"a quote inside the quoted text", withLine(3, "name = \"ООО \"Восход\"\""),
+       "3: a quote inside the quoted text of name ends it early; write it without the inner quotes: name = \"ООО "
+       "Восход\"",
+       "3: кавычка внутри текста name закрывает его раньше времени; уберите внутренние кавычки, напишите name = "
+       "\"ООО Восход\""},
+      {"no closing quote", withLine(3, "name = \"ООО Восход"),
+       "3: the text of name has no closing quote; end it with \" on the same line: name = \"ООО Восход\"",
+       "3: у текста name нет закрывающей кавычки; поставьте \" в конце той же строки: name = \"ООО Восход\""},
+      {"no opening quote", withLine(3, "name = ООО Восход\""),
+       "3: the text of name must stand in quotes: name = \"ООО Восход\"",
+       "3: текст name пишется в кавычках: name = \"ООО Восход\""},
+      {"no quotes", withLine(3, "name = OOO Voshod"), "3: the text of name must stand in quotes: name = \"OOO Voshod\"",
+       "3: текст name пишется в кавычках: name = \"OOO Voshod\""},
+      {"a date without quotes, with points", withLine(6, "date = 20.01.2002"),
+       "6: the text of date must stand in quotes: date = \"20/01/2002\"",
+       "6: текст date пишется в кавычках: date = \"20/01/2002\""},
+      {"a comma for a point", withLine(5, "number = 3,0"),
+       "5: number holds a comma: a number takes a point, not a comma, and the pack number is whole; write number = 3",
+       "5: в number стоит запятая: в числах дробную часть отделяют точкой, а номер пачки — целое число; напишите "
+       "number = 3"},
+      {"typographic quotes in the name", withLine(3, "name = \"ООО «Восход»\""),
+       "3: name holds the quote « at character 5: quotes cannot stand in the name; write name = \"ООО Восход\"",
+       "3: в name на 5-м месте стоит кавычка «: кавычки в названии стоять не могут; напишите name = \"ООО Восход\""},
+      {"a closing quote alone", withLine(3, "name = \"ООО Восход”\""),
+       "3: name holds the quote ” at character 11: quotes cannot stand in the name; write name = \"ООО Восход\"",
+       "3: в name на 11-м месте стоит кавычка ”: кавычки в названии стоять не могут; напишите name = \"ООО Восход\""},
+      {"a dash", withLine(3, "name = \"ООО Восход — филиал\""),
+       "3: name holds «—» at character 12, which the report's code page (CP866) has not; write name = \"ООО Восход - "
+       "филиал\"",
+       "3: в name на 12-м месте стоит знак «—», которого в отчёте быть не может; напишите name = \"ООО Восход - "
+       "филиал\""},
+      {"a character with no plain form", withLine(3, "name = \"ООО Восход☺\""),
+       "3: name holds «☺» at character 11, which the report's code page (CP866) has not; write it otherwise",
+       "3: в name на 11-м месте стоит знак «☺», которого в отчёте быть не может; замените его"},
+      // Anything else is told in the reader's words (not pinned: they are the
+      // library's), inside a Russian sentence.
+      {"no value", withLine(5, "number = = 3"), "5: ", "5: строка написана не по правилам файла настроек (TOML: "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const Language language : {Language::kEnglish, Language::kRussian}) {
+      setTextLanguage(language);
+      EmployerHeader employer;
+      auto problem = parseSettings(c.text, employer);
+      setTextLanguage(Language::kEnglish);
+      ASSERT_TRUE(problem);
+      const std::string told = std::to_string(problem->line) + ": " + problem->what;
+      const std::string expected = language == Language::kEnglish ? c.english : c.russian;
+      if (expected.back() == ' ') {
+        EXPECT_EQ(told.substr(0, expected.size()), expected) << told;
+        EXPECT_EQ(told.find("TOML: Error") == std::string::npos, language == Language::kEnglish) << told;
+      } else {
+        EXPECT_EQ(told, expected);
+      }
     }
   }
 }

@@ -85,7 +85,7 @@ TEST(WholeRun, AnEmptyOrMissingListEchoesZero) {
     EXPECT_TRUE(tree.exists(kListPath));
     EXPECT_EQ(tree.readFile("out.txt"), dosText("\"ЗГЛВ\",\"02.50\"\n"
                                                "\"РБТД\",\"РБТД\",\"012-345-678901\",\"ООО ЛУНДАР\"\n"
-                                               "\"ПАЧК\",1,\"20/01/2001\",1\n"
+                                               "\"ПАЧК\",1,\"20/01/2002\",1\n"
                                                "\"ТИПД\",\"ИНДС\",0\n"));
   }
 }
@@ -173,7 +173,7 @@ TEST(WholeRun, ASmallYearByteForByte) {
   EXPECT_EQ(tree.readFile("out.txt"),
             dosText("\"ЗГЛВ\",\"02.50\"\n"
                     "\"РБТД\",\"РБТД\",\"012-345-678901\",\"ООО ЛУНДАР\"\n"
-                    "\"ПАЧК\",1,\"20/01/2001\",1\n"
+                    "\"ПАЧК\",1,\"20/01/2002\",1\n"
                     "\"ТИПД\",\"ИНДС\",2\n"
                     "\"ИНДС\",1,\"ИСХД\",\"112-233-445 95\",\"\",\"Иванов\",\"Иван\",\"Петрович\",0,2000,\"\",\"\",\"\",\"НР\",\"РУБ\"\n"
                     "\"НЧСЛ\",1,1000.5,140.07\n"
@@ -707,7 +707,7 @@ TEST(WholeRun, TheSettingsFileNamesTheEmployer) {
   EXPECT_EQ(result.out, builtIn.out);
   EXPECT_EQ(result.err, kSmallYearHints);
   std::string expected = reference.readFile("out.txt");
-  const std::string oldHeader = dosText("\"012-345-678901\",\"ООО ЛУНДАР\"\n\"ПАЧК\",1,\"20/01/2001\",1\n");
+  const std::string oldHeader = dosText("\"012-345-678901\",\"ООО ЛУНДАР\"\n\"ПАЧК\",1,\"20/01/2002\",1\n");
   ASSERT_NE(expected.find(oldHeader), std::string::npos);
   expected.replace(expected.find(oldHeader), oldHeader.size(),
                    dosText("\"087-654-321000\",\"ЗАО ВОСХОД\"\n\"ПАЧК\",3,\"15/01/2002\",1\n"));

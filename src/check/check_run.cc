@@ -1082,6 +1082,11 @@ int runCheck(const CheckOptions& options, std::FILE* out, std::FILE* errors) {
     observer.add(kSettingsFile, 0, Rule::kNoSettings,
                  fill(kNoSettings, {run.settings.employer.registration, utf8FromCp866(run.settings.employer.name)}));
   }
+  const CalendarDate& packDate = run.settings.employer.packDate;
+  if (run.settingsRead && run.settings.fromFile && packDate.year < 2002) {
+    observer.add(kSettingsFile, run.settings.packDateLine, Rule::kEarlyPackDate,
+                 fill(kEarlyPackDate, {dateForm(packDate.year, packDate.month, packDate.day)}));
+  }
   if (run.settings.fromFile) readFileFacts(run.settings.path, facts[kSettingsFile]);
 
   // What each input is as a whole.

@@ -229,6 +229,9 @@ inline constexpr Text kStops{"{1}: pfreport stops with status {2}", "{1}: pfrepo
 inline constexpr Text kNoSettings{
     "there is no settings file: out.txt carries the built-in employer {1} {2}; name yours in pfreport.toml",
     "файла настроек нет: в out.txt стоит встроенный страхователь {1} {2}; укажите своего в pfreport.toml"};
+inline constexpr Text kEarlyPackDate{
+    "the pack date {1} is before 2002, though the report on 2001 is filed in 2002",
+    "дата пачки {1} раньше 2002 года, а отчёт за 2001 год сдают в 2002 году"};
 inline constexpr Text kMissingList{"the list does not exist: pfreport creates it empty and reports nobody",
                                    "списка нет: pfreport создаёт его пустым, и в отчёте никого нет"};
 inline constexpr Text kMissingSheet{"the sheet does not exist: pfreport creates it empty; no rows for {1}",

@@ -382,6 +382,13 @@ constexpr RuleRow kRules[] = {
     "папка данных без `pfreport.toml`"},
    {"name your employer in `pfreport.toml` (see Settings)",
     "укажите своего страхователя в `pfreport.toml` (см. README.ru.md, шаг 3)"}},
+  {Rule::kEarlyPackDate, "early-pack-date", kWarning,
+   {"the pack date is before 2002, though the report on 2001 is filed in 2002",
+    "дата пачки раньше 2002 года, а отчёт за 2001 год сдают в 2002 году"},
+   {"`date = \"20/01/2001\"` in `[pack]`",
+    "`date = \"20/01/2001\"` в `[pack]`"},
+   {"write the date the pack is filed: `date = \"20/01/2002\"`",
+    "впишите дату сдачи пачки: `date = \"20/01/2002\"`"}},
 };
 // clang-format on
 
@@ -389,7 +396,7 @@ constexpr bool inRuleOrder() {
   for (std::size_t i = 0; i < std::size(kRules); ++i) {
     if (static_cast<std::size_t>(kRules[i].rule) != i) return false;
   }
-  return std::size(kRules) == static_cast<std::size_t>(Rule::kNoSettings) + 1;
+  return std::size(kRules) == static_cast<std::size_t>(Rule::kEarlyPackDate) + 1;
 }
 static_assert(inRuleOrder(), "one row a rule, in the order of Rule");
 

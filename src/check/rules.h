@@ -76,6 +76,7 @@ enum class Rule {
   kLeadingZeroSheet,
   kEmptySheet,
   kNoSettings,
+  kEarlyPackDate,
 };
 
 struct RuleRow {

@@ -19,7 +19,7 @@ constexpr Cp866Text kPersonTail(",0,2000,\"\",\"\",\"\",\"НР\",\"РУБ\"\n");
 }  // namespace
 
 EmployerHeader builtInEmployer() {
-  return EmployerHeader{"012-345-678901", std::string(kBuiltInName.view()), 1, CalendarDate(20, 1, 2001)};
+  return EmployerHeader{"012-345-678901", std::string(kBuiltInName.view()), 1, CalendarDate(20, 1, 2002)};
 }
 
 void writeReportHeader(TextWriter& writer, const EmployerHeader& employer, std::size_t personCount) {

@@ -98,7 +98,8 @@ inline constexpr Text kAccrualsUnreadable{
 }  // namespace run_texts
 
 // What is wrong with pfreport.toml, after its file and line. The TOML
-// reader's own words, for text that is no TOML, stay English.
+// reader's own words, for text that is no TOML and no usual mistake, stay
+// English, inside a Russian sentence in Russian.
 namespace run_texts {
 
 inline constexpr Text kUnknownKeyIn{"unknown key '{1}' in [{2}]", "неизвестный ключ «{1}» в [{2}]"};
@@ -118,12 +119,34 @@ inline constexpr Text kNameDelimiter{
     "name must not hold a quote, a comma or a line break: the report's fields are quoted and comma-separated",
     "в name не должно быть кавычек, запятых и переводов строки: поля отчёта берутся в кавычки и разделяются "
     "запятыми"};
-inline constexpr Text kNameNotCp866{"name holds a character that CP866, the report's code page, has not",
-                                    "в name есть символ, которого нет в CP866, кодировке отчёта"};
+// A character of the name the report cannot hold: {1} its place among the
+// name's characters, {2} the character, {3} the name as it may be written.
+inline constexpr Text kNameQuoteCharacter{
+    "name holds the quote {2} at character {1}: quotes cannot stand in the name; write name = \"{3}\"",
+    "в name на {1}-м месте стоит кавычка {2}: кавычки в названии стоять не могут; напишите name = \"{3}\""};
+inline constexpr Text kNameCharacterReplaced{
+    "name holds «{2}» at character {1}, which the report's code page (CP866) has not; write name = \"{3}\"",
+    "в name на {1}-м месте стоит знак «{2}», которого в отчёте быть не может; напишите name = \"{3}\""};
+inline constexpr Text kNameNotCp866{
+    "name holds «{2}» at character {1}, which the report's code page (CP866) has not; write it otherwise",
+    "в name на {1}-м месте стоит знак «{2}», которого в отчёте быть не может; замените его"};
 inline constexpr Text kBadPackNumber{"number must be a whole number above 0", "number должен быть целым числом больше 0"};
-inline constexpr Text kBadPackDate{"date must be a string DD/MM/YYYY, as \"20/01/2001\"",
-                                   "date должен быть строкой ДД/ММ/ГГГГ, например \"20/01/2001\""};
+inline constexpr Text kBadPackDate{"date must be a string DD/MM/YYYY, as \"20/01/2002\"",
+                                   "date должен быть строкой ДД/ММ/ГГГГ, например \"20/01/2002\""};
 inline constexpr Text kPackDateNotInCalendar{"date {1} is no calendar date", "даты {1} нет в календаре"};
+// The usual mistakes of a line that is no TOML, told before the reader's own
+// words; {1} is the key, {2} the line as it may be written.
+inline constexpr Text kQuoteInsideText{
+    "a quote inside the quoted text of {1} ends it early; write it without the inner quotes: {2}",
+    "кавычка внутри текста {1} закрывает его раньше времени; уберите внутренние кавычки, напишите {2}"};
+inline constexpr Text kNoClosingQuote{"the text of {1} has no closing quote; end it with \" on the same line: {2}",
+                                      "у текста {1} нет закрывающей кавычки; поставьте \" в конце той же строки: {2}"};
+inline constexpr Text kNoOpeningQuote{"the text of {1} must stand in quotes: {2}",
+                                      "текст {1} пишется в кавычках: {2}"};
+inline constexpr Text kCommaForPoint{
+    "{1} holds a comma: a number takes a point, not a comma, and the pack number is whole; write {2}",
+    "в {1} стоит запятая: в числах дробную часть отделяют точкой, а номер пачки — целое число; напишите {2}"};
+inline constexpr Text kNotToml{"{1}", "строка написана не по правилам файла настроек (TOML: {1})"};
 inline constexpr Text kPackDateOutOfYears{"date {1} is not in the years 1990 to 2099", "дата {1} не в 1990–2099 годах"};
 
 }  // namespace run_texts

@@ -16,7 +16,7 @@
 //   name = "ООО ЛУНДАР"
 //   [pack]
 //   number = 1
-//   date = "20/01/2001"
+//   date = "20/01/2002"
 //
 // With the file every key is required and no other is allowed, so that two
 // employers' data never mix: registration NNN-NNN-NNNNNN, a name that CP866
@@ -40,15 +40,18 @@ struct SettingsProblem {
   std::string what;
 };
 
-// Reads the settings text into employer (texts in CP866); the first problem
-// when there is one. A text over kMaxSettingsBytes, or nested deeper than
+// Reads the settings text into employer (texts in CP866), and the line of
+// the pack date into packDateLine when given; the first problem when there
+// is one. A text over kMaxSettingsBytes, or nested deeper than
 // kMaxSettingsNesting, is refused before it is parsed.
-std::optional<SettingsProblem> parseSettings(std::string_view text, EmployerHeader& employer);
+std::optional<SettingsProblem> parseSettings(std::string_view text, EmployerHeader& employer,
+                                             std::uint64_t* packDateLine = nullptr);
 
 struct Settings {
   EmployerHeader employer;
-  bool fromFile = false;  // else the built-in employer
-  std::string path;       // of the file, as found
+  bool fromFile = false;        // else the built-in employer
+  std::string path;             // of the file, as found
+  std::uint64_t packDateLine = 0;  // in the file
 };
 
 // Reads pfreport.toml in the working directory (any spelling, by the name
