@@ -1,0 +1,115 @@
+#pragma once
+
+// The sheets' rows as credited, observed: inlined into the month pass.
+
+#include <cmath>
+#include <cstdlib>
+
+#include "check/check_observer.h"
+#include "check/check_texts.h"
+#include "check/value_text.h"
+#include "output/amount_form.h"
+#include "system/language.h"
+
+// Whether the report writes amount otherwise than its value in kopecks: its
+// form has six significant digits.
+inline bool roundedInReport(float amount) {
+  const float size = std::fabs(amount);
+  // Below 10,000 an amount in kopecks has at most six digits.
+  if (size < 9999.995f) return false;
+  const double kopecks = std::round(static_cast<double>(amount) * 100.0);
+  // From 10,000 to below 99,999.5 the form keeps one decimal (most amounts
+  // of a payroll, so the form is spared).
+  if (size >= 10000.0f && size < 99999.5f) return std::llround(kopecks) % 10 != 0;
+  char form[kAmountFormMaxSize + 1];
+  form[formatAmount(amount, form)] = 0;
+  return std::fabs(std::strtod(form, nullptr) - kopecks / 100.0) >= 0.005;
+}
+
+inline void CheckObserver::on(const RowCredited& e) {
+  using namespace check_texts;
+  if (keepsSlotMonths_) {
+    if (slotMonths_.size() <= e.credit.slot) slotMonths_.resize(e.credit.slot + 1);
+    SlotMonths& slot = slotMonths_[e.credit.slot];
+    slot.months[credit_.month - 1].first += e.credit.entry.amountA;
+    slot.months[credit_.month - 1].second += e.credit.entry.amountB;
+    slot.paid |= static_cast<std::uint16_t>(1u << (credit_.month - 1));
+  }
+  const ReadRow& read = credit_.notes->rows[e.row];
+  // The person a row plainly means is nearly always the one credited,
+  // whose slot the reading noted: the slot's list line is looked up only
+  // when not. The money of the rows a little ahead is fetched now.
+  const std::size_t credited = read.meantPerson != Finding::kNobody && read.meantSlotPlusOne == e.credit.slot + 1
+                                   ? read.meantPerson
+                                   : reportedListed_[e.credit.slot];
+  constexpr std::size_t kAhead = 8;
+  if (e.row + kAhead < credit_.notes->rows.size() && credit_.notes->rows[e.row + kAhead].meantPerson != Finding::kNobody) {
+    __builtin_prefetch(&creditedMoney_[credit_.notes->rows[e.row + kAhead].meantPerson]);
+  }
+  const About about(creditSide_, credited, credit_.month);
+  CreditedMonth& facts = creditedMonths_[credit_.month];
+  ++facts.rowsCredited;
+  facts.creditedA += e.credit.entry.amountA;
+  facts.creditedB += e.credit.entry.amountB;
+  const ListedPerson& person = listed_[credited];
+
+  if (read.meantPerson == credited) {
+    if (read.meantReported) {
+      // An amount single precision keeps as meant counts as meant: its
+      // rounding is no money lost.
+      const double a = sameAmount(e.credit.entry.amountA, read.meantA) ? read.meantA / 100.0 : e.credit.entry.amountA;
+      const double b = sameAmount(e.credit.entry.amountB, read.meantB) ? read.meantB / 100.0 : e.credit.entry.amountB;
+      creditedMoney_[credited] += a + b;
+      facts.carriedA += a;
+      facts.carriedB += b;
+    }
+    otherPersonNamed(read, credited);
+  } else if (wanted(creditSide_, credit_.file, Rule::kCreditedToAnotherPerson)) {
+    const std::string meant = read.meantPerson == Finding::kNobody
+                                  ? std::string(tr(kNobodyInList))
+                                  : fill(kPersonOfLine, {nameOf(listed_[read.meantPerson].name),
+                                                         std::to_string(listed_[read.meantPerson].line)});
+    add(creditSide_, credit_.file, read.line, Rule::kCreditedToAnotherPerson,
+        fill(kCreditedTo, {nameOf(person.name), std::to_string(person.line), std::to_string(read.row.personKey), meant}));
+  }
+  for (float amount : {e.credit.entry.amountA, e.credit.entry.amountB}) {
+    if (!roundedInReport(amount) || !wanted(creditSide_, credit_.file, Rule::kAmountRounded)) continue;
+    char form[kAmountFormMaxSize + 1];
+    form[formatAmount(amount, form)] = 0;
+    add(creditSide_, credit_.file, credit_.notes->rows[e.row].line, Rule::kAmountRounded,
+        fill(kAmountRounded, {money(amount), nameOf(person.name), std::to_string(credit_.month), form}));
+  }
+}
+
+inline void CheckObserver::otherPersonNamed(const ReadRow& read, std::size_t credited) {
+  using namespace check_texts;
+  if (read.namedPerson == Finding::kNobody || !wanted(creditSide_, credit_.file, Rule::kKeyNamesOtherPerson)) return;
+  add(creditSide_, credit_.file, read.line, Rule::kKeyNamesOtherPerson,
+      fill(kKeyNamesOther, {std::to_string(read.row.personKey), nameOf(listed_[credited].name), read.otherName,
+                            nameOf(listed_[read.namedPerson].name), std::to_string(listed_[read.namedPerson].line)}));
+}
+
+inline void CheckObserver::on(const RowLeftOut& e) {
+  using namespace check_texts;
+  const ReadRow& read = credit_.notes->rows[e.row];
+  const SheetRow& row = read.row;
+  const About about(creditSide_, row.personKey, credit_.month);
+  if (row.amountA == 0.0f && row.amountB == 0.0f) return;
+  auto amounts = [&] { return fill(kAmountsLeftOut, {money(row.amountA), money(row.amountB)}); };
+  if (e.reason == RowLeftOut::Reason::kNoFirstAmount) {
+    if (!wanted(creditSide_, credit_.file, Rule::kNoFirstAmount)) return;
+    add(creditSide_, credit_.file, read.line, Rule::kNoFirstAmount, fill(kNoFirstAmount, {money(row.amountB)}));
+    return;
+  }
+  if (const std::size_t unreported = unreportedByKey_.find(row.personKey); unreported != KeyOwners::kNobody) {
+    if (!wanted(creditSide_, credit_.file, Rule::kRowOfUnreportedPerson)) return;
+    const ListedPerson& person = listed_[unreported];
+    add(creditSide_, credit_.file, read.line, Rule::kRowOfUnreportedPerson,
+        fill(kKeyOfUnreported, {std::to_string(row.personKey), nameOf(person.name), std::to_string(person.line),
+                                reasonOf(person.selection), amounts()}));
+    return;
+  }
+  if (!wanted(creditSide_, credit_.file, Rule::kUnmatchedKey)) return;
+  add(creditSide_, credit_.file, read.line, Rule::kUnmatchedKey,
+      fill(kKeyMatchesNobody, {std::to_string(row.personKey), amounts()}));
+}
