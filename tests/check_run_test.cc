@@ -854,7 +854,17 @@ TEST(CheckRun, CommandLine) {
                                       "directory: pfreport stops with status 1 [input-not-opened]",
                                       "pfreport.toml: warning: there is no settings file: out.txt carries the built-in "
                                       "employer 012-345-678901 ООО ЛУНДАР; name yours in pfreport.toml [no-settings]"}));
-  EXPECT_NE(noList.out.find("\nEmployer in out.txt (built in):\n"), std::string::npos);
+  // No out.txt, so no employer in it: in the text, the JSON and the page alike.
+  EXPECT_NE(noList.out.find("\nEmployer in out.txt: none, since pfreport stops before it writes out.txt\n"),
+            std::string::npos);
+  EXPECT_EQ(noList.out.find("Employer in out.txt ("), std::string::npos);
+  auto noListJson = check(empty, {"--json"});
+  EXPECT_EQ(noListJson.status, 1);
+  EXPECT_TRUE(nlohmann::json::parse(noListJson.out)["summary"]["employer"].is_null());
+  auto noListPage = check(empty, {"--html", "-", "--page-date", "2002-01-15"});
+  EXPECT_EQ(noListPage.status, 1);
+  EXPECT_NE(noListPage.out.find("<html"), std::string::npos);
+  EXPECT_EQ(noListPage.out.find("Employer in out.txt"), std::string::npos);
 
   auto codes = check(tree, {"--list-codes"});
   EXPECT_EQ(codes.status, 0);
@@ -1189,6 +1199,24 @@ TEST(CheckRun, TheReviewPageCarriesTheMonthTableAndNoEmptyFindings) {
                       "<td class=\"amount\">0.00</td><td class=\"amount\">0.00</td></tr>"),
             std::string::npos);
   EXPECT_EQ(html.find("Findings</h2>"), std::string::npos);
+}
+
+// A name from the list quoted in a finding's text is text on the page, as
+// in the grid: the page holds no element made of it.
+TEST(CheckRun, AHostileNameInAFindingIsTextOnThePage) {
+  RunFixture tree;
+  tree.writeFile("pfreport.toml", kSettings);
+  tree.writeFile(kListPath, kIvanov + listLine("27", "<script>x()</script>", "<b>", "'\"&", ""));
+  for (int month = 1; month <= 12; ++month) tree.writeFile(sheet(month), sheetRow({"15", "100"}));
+  auto result = check(tree, {"--html", "-", "--page-date", "2002-01-15"});
+  ASSERT_EQ(result.status, 1);
+  EXPECT_NE(result.err.find("key 27 (<script>x()</script> <b> '\"&) has no insurance number"), std::string::npos);
+  const std::string& html = result.out;
+  EXPECT_EQ(html.find("<script>"), std::string::npos);
+  EXPECT_EQ(html.find("<b>"), std::string::npos);
+  EXPECT_NE(html.find(" error: key 27 (&lt;script&gt;x()&lt;/script&gt; &lt;b&gt; &#39;&quot;&amp;) has no insurance "
+                      "number"),
+            std::string::npos);
 }
 
 TEST(CheckRun, TheReviewPageInABrowser) {

@@ -4,9 +4,12 @@
 
 #include <string>
 
+#include "check/html_writer.h"
 #include "system/language.h"
 
 namespace {
+
+const PageOptions kOptions;
 
 std::size_t occurrences(const std::string& text, const std::string& what) {
   std::size_t count = 0;
@@ -16,18 +19,32 @@ std::size_t occurrences(const std::string& text, const std::string& what) {
 
 TEST(ReviewPage, EscapesEveryText) {
   EXPECT_EQ(escapeHtml("<b>Иванов</b> & \"Ко\" 'x'"), "&lt;b&gt;Иванов&lt;/b&gt; &amp; &quot;Ко&quot; &#39;x&#39;");
-  ReviewPage page;
-  ReviewPerson person;
+  CheckReport page;
+  ReportedPerson person;
   person.ordinal = 1;
   person.name = "<script>alert(1)</script>";
   person.insuranceNumber = "1&2";
-  page.persons.push_back(person);
-  page.employerLines = {"\"РБТД\",\"<x>\""};
-  const std::string html = writeReviewPage(page);
+  page.grid.push_back(person);
+  page.employer = CheckReport::Employer{{"\"РБТД\",\"<x>\"", "\"ПАЧК\""}, ""};
+  const std::string html = writeReviewPage(page, kOptions);
   EXPECT_EQ(html.find("<script>"), std::string::npos);
   EXPECT_NE(html.find("&lt;script&gt;alert(1)&lt;/script&gt;"), std::string::npos);
   EXPECT_NE(html.find("1&amp;2"), std::string::npos);
   EXPECT_NE(html.find("&quot;РБТД&quot;,&quot;&lt;x&gt;&quot;"), std::string::npos);
+
+  // A finding's text, its file's path and a person's period are text too.
+  page.paths = {"<i>list</i>"};
+  page.findings.add(Finding(0, 2, Rule::kUnmatchedKey, "key 7 (<img src=x onerror=alert(1)>) 'a' & \"b\""));
+  page.grid[0].personFinding = 1;
+  page.grid[0].period = "<u>01.01.2001</u>";
+  const std::string withFinding = writeReviewPage(page, kOptions);
+  for (const char* markup : {"<img", "<i>", "<u>", "<script>"}) {
+    EXPECT_EQ(withFinding.find(markup), std::string::npos) << markup;
+  }
+  EXPECT_NE(withFinding.find("<code>&lt;i&gt;list&lt;/i&gt;:2</code> error: key 7 (&lt;img src=x onerror=alert(1)&gt;) "
+                             "&#39;a&#39; &amp; &quot;b&quot; <code>[unmatched-key]</code>"),
+            std::string::npos);
+  EXPECT_NE(withFinding.find("&lt;u&gt;01.01.2001&lt;/u&gt;"), std::string::npos);
 }
 
 TEST(ReviewPage, CellKindsByPrecedence) {
@@ -42,7 +59,7 @@ TEST(ReviewPage, CellKindsByPrecedence) {
       {true, true, 3, CellKind::kFinding},      {false, false, 3, CellKind::kFinding},
   };
   for (const Case& c : cases) {
-    ReviewPerson person;
+    ReportedPerson person;
     person.paid[4] = c.paid;
     person.inPeriod[4] = c.inPeriod;
     person.finding[4] = c.finding;
@@ -51,21 +68,22 @@ TEST(ReviewPage, CellKindsByPrecedence) {
 }
 
 TEST(ReviewPage, ALargeGridKeepsEveryoneWithAFindingOrLeftOut) {
-  ReviewPage page;
-  page.gridLimit = 10;
+  CheckReport page;
+  PageOptions options;
+  options.gridLimit = 10;
   for (int i = 0; i < 100; ++i) {
-    ReviewPerson person;
+    ReportedPerson person;
     person.ordinal = static_cast<std::size_t>(i + 1);
     person.key = i;
     if (i == 50) person.finding[2] = 1;
     if (i == 70) person.personFinding = 1;
-    page.persons.push_back(person);
+    page.grid.push_back(person);
   }
-  ReviewPerson leftOut;
+  ReportedPerson leftOut;
   leftOut.key = 999;
   leftOut.status = "no insurance number";
-  page.persons.push_back(leftOut);
-  const std::string html = writeReviewPage(page);
+  page.grid.push_back(leftOut);
+  const std::string html = writeReviewPage(page, options);
   EXPECT_EQ(occurrences(html, "<tr class=\"person\""), 13u);  // ten, the two with findings, the one left out
   EXPECT_NE(html.find("data-key=\"50\""), std::string::npos);
   EXPECT_NE(html.find("data-key=\"70\""), std::string::npos);
@@ -83,20 +101,20 @@ TEST(ReviewPage, ListsAtMostTheLimitOfAKindAndCountsTheRest) {
   // some): 3 listed, then one line for the other 1,497, which every later
   // finding of the kind links to; another file's finding of the kind is its
   // own group.
-  ReviewPage page;
-  page.listedPerKind = 3;
+  CheckReport page;
+  PageOptions options;
+  options.listedPerKind = 3;
   page.paths = {"gotprog/ok/cpisok", "zarplata/vedzar.1"};
   for (std::uint64_t line = 1; line <= 23; ++line) {
-    page.findings.push_back(Finding(1, line, Rule::kUnmatchedKey, "row " + std::to_string(line)));
+    page.findings.add(Finding(1, line, Rule::kUnmatchedKey, "row " + std::to_string(line)));
   }
-  page.findings.push_back(Finding(0, 4, Rule::kUnmatchedKey, "a list finding"));
-  page.groupTotals[{1, "unmatched-key"}] = 1500;
-  page.groupTotals[{0, "unmatched-key"}] = 1;
-  ReviewPerson person;
+  for (int more = 23; more < 1500; ++more) page.findings.count(1, Rule::kUnmatchedKey);
+  page.findings.add(Finding(0, 4, Rule::kUnmatchedKey, "a list finding"));
+  ReportedPerson person;
   person.ordinal = 1;
   person.finding[0] = 23;  // about the 23rd, which is not listed
-  page.persons.push_back(person);
-  const std::string html = writeReviewPage(page);
+  page.grid.push_back(person);
+  const std::string html = writeReviewPage(page, options);
   EXPECT_NE(html.find("<li id=\"f3\" class=\"error\"><code>zarplata/vedzar.1:3</code> error: row 3"), std::string::npos);
   EXPECT_EQ(html.find("row 4 <code>"), std::string::npos);
   EXPECT_NE(html.find("<li id=\"g1-unmatched-key\" class=\"error\"><code>zarplata/vedzar.1</code> 1497 more like "
@@ -113,28 +131,26 @@ TEST(ReviewPage, ListsAtMostTheLimitOfAKindAndCountsTheRest) {
 namespace {
 
 TEST(ReviewPage, YearTotalsAddThePaidMonthsOnly) {
-  ReviewPerson person;
+  ReportedPerson person;
   person.paid[0] = person.paid[11] = true;
-  person.firstAmounts[0] = 1000.50, person.secondAmounts[0] = 140.07;
-  person.firstAmounts[11] = 250.25, person.secondAmounts[11] = 35.03;
-  person.firstAmounts[5] = 999;  // not paid: no part of the year
-  const AmountPair year = yearTotals(person);
-  EXPECT_DOUBLE_EQ(year.first, 1250.75);
-  EXPECT_DOUBLE_EQ(year.second, 175.10);
+  person.credited[0] = {100050, 14007};
+  person.credited[11] = {25025, 3503};
+  person.credited[5] = {99900, 0};  // not paid: no part of the year
+  EXPECT_EQ(person.year(), (Money{125075, 17510}));
 }
 
 TEST(ReviewPage, TheGridShowsEachPersonsYearAndBothMonthTotals) {
-  ReviewPage page;
-  ReviewPerson person;
+  CheckReport page;
+  ReportedPerson person;
   person.ordinal = 1;
   person.key = 15;
   person.paid[0] = person.paid[11] = true;
-  person.firstAmounts[0] = 1000.50, person.secondAmounts[0] = 140.07;
-  person.firstAmounts[11] = 250.25, person.secondAmounts[11] = 35.03;
-  page.persons.push_back(person);
-  page.totalFirst[0] = 1000.50, page.totalSecond[0] = 140.07;
-  page.totalFirst[11] = 250.25, page.totalSecond[11] = 35.03;
-  const std::string html = writeReviewPage(page);
+  person.credited[0] = {100050, 14007};
+  person.credited[11] = {25025, 3503};
+  page.grid.push_back(person);
+  page.gridTotals[0] = {100050, 14007};
+  page.gridTotals[11] = {25025, 3503};
+  const std::string html = writeReviewPage(page, kOptions);
   EXPECT_NE(html.find("<thead><tr><th>#</th>"), std::string::npos);
   EXPECT_NE(html.find("<th class=\"amount\">Dec</th><th class=\"amount\">year</th></tr></thead>"), std::string::npos);
   const std::size_t row = html.find("data-key=\"15\"");
@@ -153,10 +169,10 @@ TEST(ReviewPage, TheGridShowsEachPersonsYearAndBothMonthTotals) {
 }
 
 TEST(ReviewPage, TheMonthTableHasAMonthALineAndTheYear) {
-  ReviewPage page;
-  page.months[2] = {5, 4, {300, 42}, {200, 28}, {100, 14}};
-  page.year = {60, 59, {3600, 504}, {3500, 490}, {100, 14}};
-  const std::string html = writeReviewPage(page);
+  CheckReport page;
+  page.months[2] = {5, 4, {30000, 4200}, {20000, 2800}, {6000, 1000}, {0, 0}, {4000, 400}};
+  page.year = {60, 59, {360000, 50400}, {350000, 49000}, {6000, 1000}, {0, 0}, {4000, 400}};
+  const std::string html = writeReviewPage(page, kOptions);
   const std::size_t table = html.find("<table class=\"months\"");
   ASSERT_NE(table, std::string::npos);
   const std::size_t body = html.find("<tbody>", table);
@@ -180,15 +196,15 @@ TEST(ReviewPage, TheMonthTableHasAMonthALineAndTheYear) {
 }
 
 TEST(ReviewPage, NoSectionWithoutAnythingInIt) {
-  ReviewPage page;  // no findings, no out.txt
-  std::string html = writeReviewPage(page);
+  CheckReport page;  // no findings, no out.txt
+  std::string html = writeReviewPage(page, kOptions);
   EXPECT_EQ(html.find("Findings</h2>"), std::string::npos);
   EXPECT_EQ(html.find("<ol"), std::string::npos);
   EXPECT_EQ(html.find("Employer in out.txt"), std::string::npos);
-  page.employerLines = {"\"РБТД\"", "\"ПАЧК\""};
+  page.employer = CheckReport::Employer{{"\"РБТД\"", "\"ПАЧК\""}, ""};
   page.paths = {"gotprog/ok/cpisok"};
-  page.findings.push_back(Finding(0, 4, Rule::kUnmatchedKey, "a list finding"));
-  html = writeReviewPage(page);
+  page.findings.add(Finding(0, 4, Rule::kUnmatchedKey, "a list finding"));
+  html = writeReviewPage(page, kOptions);
   EXPECT_EQ(occurrences(html, "<h2>Findings</h2>\n<ol class=\"findings\">"), 1u);
   EXPECT_EQ(occurrences(html, "<h2>Employer in out.txt</h2>"), 1u);
 }
@@ -196,10 +212,9 @@ TEST(ReviewPage, NoSectionWithoutAnythingInIt) {
 TEST(ReviewPage, TheChartHasRoundAxisValuesAndALegend) {
   // The largest total is 950: a fifth is 190, so the step is 200 and the
   // axis runs 0 to 1000.
-  ReviewPage page;
-  page.totalFirst[6] = 950;
-  page.totalSecond[6] = 133;
-  const std::string html = writeReviewPage(page);
+  CheckReport page;
+  page.gridTotals[6] = {95000, 13300};
+  const std::string html = writeReviewPage(page, kOptions);
   EXPECT_EQ(occurrences(html, "<text class=\"tick\""), 6u);
   for (const char* value : {">0<", ">200<", ">400<", ">600<", ">800<", ">1000<"}) {
     EXPECT_NE(html.find(std::string("text-anchor=\"end\"") + value + "/text>"), std::string::npos) << value;
@@ -212,11 +227,13 @@ TEST(ReviewPage, TheChartHasRoundAxisValuesAndALegend) {
 }
 
 TEST(ReviewPage, TheInputsTableTellsEachFileAsItIs) {
-  ReviewPage page;
-  page.files = {{"gotprog/ok/cpisok", true, false, 1234, "ab12"},
-                {"zarplata/vedzar.1", false, false, 0, ""},
-                {"zarplata/vedzar.2", false, true, 0, ""}};
-  const std::string html = writeReviewPage(page);
+  CheckReport page;
+  using State = CheckReport::File::State;
+  page.files = {{"gotprog/ok/cpisok", State::kRead, 1234, "ab12"},
+                {"zarplata/vedzar.1", State::kMissing, 0, ""},
+                {"zarplata/vedzar.2", State::kNotOpened, 0, ""},
+                {"zarplata/vedzar.3", State::kNotReached, 0, ""}};
+  const std::string html = writeReviewPage(page, kOptions);
   EXPECT_NE(html.find("<tr><td>gotprog/ok/cpisok</td><td class=\"amount\">1234</td><td><code>ab12</code></td></tr>\n"),
             std::string::npos)
       << html;
@@ -225,29 +242,31 @@ TEST(ReviewPage, TheInputsTableTellsEachFileAsItIs) {
   EXPECT_NE(html.find("<tr><td>zarplata/vedzar.2</td><td colspan=\"2\" class=\"left\">cannot be opened: the run "
                       "stops at it</td></tr>\n"),
             std::string::npos);
+  EXPECT_NE(html.find("<tr><td>zarplata/vedzar.3</td><td colspan=\"2\" class=\"left\">not read: the run stops "
+                      "before it</td></tr>\n"),
+            std::string::npos);
 }
 
 // Russian: the page says so to the browser, and its headings, labels and
 // months are Russian.
 TEST(ReviewPage, RussianHasItsLanguageAndRussianWords) {
-  ReviewPage page;
-  page.date = "2002-01-15";
-  page.listed = 2;
-  page.reported = 1;
+  CheckReport page;
+  PageOptions options;
+  options.date = "2002-01-15";
+  page.persons.listed = 2;
+  page.persons.reported = 1;
   page.errors = 1;
   page.warnings = 2;
   page.notes = 5;
-  ReviewPerson person;
+  ReportedPerson person;
   person.ordinal = 1;
   person.paid[0] = true;
   person.inPeriod[0] = true;
-  person.firstAmounts[0] = 100;
-  person.secondAmounts[0] = 14;
-  page.persons.push_back(person);
-  page.totalFirst[0] = 100;
-  page.totalSecond[0] = 14;
+  person.credited[0] = {10000, 1400};
+  page.grid.push_back(person);
+  page.gridTotals[0] = {10000, 1400};
   setTextLanguage(Language::kRussian);
-  const std::string html = writeReviewPage(page);
+  const std::string html = writeReviewPage(page, options);
   setTextLanguage(Language::kEnglish);
   EXPECT_TRUE(html.starts_with("<!DOCTYPE html>\n<html lang=\"ru\">"));
   for (const char* words :
@@ -264,7 +283,7 @@ TEST(ReviewPage, RussianHasItsLanguageAndRussianWords) {
   for (const char* english : {"Persons", "Months", "Jan", ">year<", "amounts"}) {
     EXPECT_EQ(html.find(english), std::string::npos) << english;
   }
-  EXPECT_TRUE(writeReviewPage(page).starts_with("<!DOCTYPE html>\n<html lang=\"en\">"));
+  EXPECT_TRUE(writeReviewPage(page, kOptions).starts_with("<!DOCTYPE html>\n<html lang=\"en\">"));
 }
 
 }  // namespace

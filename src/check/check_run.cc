@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "check/check_observer.h"
+#include "check/check_report.h"
 #include "check/check_texts.h"
 #include "check/file_facts.h"
 #include "check/comma_counts.h"
@@ -26,6 +27,7 @@
 #include "check/observed_reading.h"
 #include "check/plain_cursor.h"
 #include "check/review_page.h"
+#include "check/text_report.h"
 #include "check/value_text.h"
 #include "input/file_source.h"
 #include "input/line_index.h"
@@ -58,17 +60,6 @@ class NullSink : public ByteSink {
   bool write(const char*, std::size_t) override { return true; }
   bool discards() const override { return true; }
 };
-
-// Prints on out, unless there is no out (pfcheck --json prints no text).
-template <typename... Values>
-void say(std::FILE* out, const char* format, Values... values) {
-  if (out == nullptr) return;
-  if constexpr (sizeof...(Values) == 0) {
-    std::fputs(format, out);
-  } else {
-    std::fprintf(out, format, values...);
-  }
-}
 
 // The absolute path a file has or would have, in lower case, to compare
 // names as the DOS names are matched.
@@ -195,7 +186,7 @@ Rule ruleOf(Failure::Kind kind) {
 
 }  // namespace
 
-int runCheck(const CheckOptions& options, std::FILE* out, std::FILE* errors) {
+CheckReport checkFolder(bool every, bool withGrid) {
   // Files 0 the list, 1 to 12 the sheets, 13 the settings; more when the run
   // stops at another file.
   constexpr std::size_t kSettingsFile = 13;
@@ -203,9 +194,9 @@ int runCheck(const CheckOptions& options, std::FILE* out, std::FILE* errors) {
   std::vector<FileFacts> facts(14);
   std::vector<LineIndex> lines(14);
   std::vector<std::unique_ptr<PlainCursor>> plain(14);
-  Findings findings(options.every);
+  Findings findings(every);
   CheckObserver observer(findings, lines, plain);
-  if (!options.html.empty()) observer.keepSlotMonths();
+  if (withGrid) observer.keepSlotMonths();
   CheckPolicy policy(facts, lines, plain, Threads::kSeveral);
   NullSink nowhere;
   TextWriter console(nowhere);
@@ -275,162 +266,94 @@ int runCheck(const CheckOptions& options, std::FILE* out, std::FILE* errors) {
   }
 
   findings.sort();
-  std::FILE* const text = options.json ? nullptr : out;
-  if (text) printFindings(findings, paths, options.every, text);
+  CheckReport report;
+  report.every = every;
+  report.errors = findings.total(Severity::kError);
+  report.warnings = findings.total(Severity::kWarning);
+  report.notes = findings.total(Severity::kNote);
+  report.findings = std::move(findings);
+  report.paths = paths;
+  report.outputs = {run.reportPath, run.listPath};
 
-  // The summary.
-  const std::size_t counts[3] = {findings.total(Severity::kError), findings.total(Severity::kWarning),
-                                 findings.total(Severity::kNote)};
   // The file the run stopped at for want of opening it (a link to nothing,
   // a FIFO or a device in its place).
   auto notOpened = [&](std::size_t file) {
     return failure.kind == Failure::Kind::kInputNotOpened && failure.path == paths[file];
   };
   // The settings file is listed when it was read, or when the run stopped at it.
-  auto listsFile = [&](std::size_t file) { return file != kSettingsFile || run.settings.fromFile || notOpened(file); };
-  say(text, tr(kFilesHeading));
   for (std::size_t file = 0; file <= kSettingsFile; ++file) {
-    if (!listsFile(file)) continue;
-    if (file < kSettingsFile && file >= run.inputs.size()) {
-      say(text, tr(kFileNotRead), paths[file].c_str());
-    } else if (facts[file].exists) {
-      say(text, tr(kFileFacts), paths[file].c_str(),
-                   static_cast<unsigned long long>(facts[file].size), facts[file].sha256.c_str());
-    } else if (notOpened(file)) {
-      say(text, tr(kFileNotOpened), paths[file].c_str());
-    } else {
-      say(text, tr(kFileMissing), paths[file].c_str());
-    }
+    if (file == kSettingsFile && !run.settings.fromFile && !notOpened(file)) continue;
+    using State = CheckReport::File::State;
+    const State state = file < kSettingsFile && file >= run.inputs.size() ? State::kNotReached
+                        : facts[file].exists                              ? State::kRead
+                        : notOpened(file)                                 ? State::kNotOpened
+                                                                          : State::kMissing;
+    report.files.push_back({paths[file], state, facts[file].size, facts[file].sha256});
   }
-  std::vector<std::string> employerLines;  // the employer and pack lines out.txt carries, decoded
-  if (run.settingsRead) {
+  // The employer and pack lines out.txt carries, decoded: none where
+  // pfreport stops before it writes out.txt.
+  if (failure) {
+    report.stop = fill(kStops, {failureText(failure), std::to_string(failureStatus(failure))});
+  } else if (run.settingsRead) {
     StringSink header;
     TextWriter writer(header);
     writeReportHeader(writer, run.settings.employer, 0);
     writer.close();
+    CheckReport::Employer employer;
     std::size_t at = header.bytes.find("\r\n") + 2;
     for (int line = 0; line < 2; ++line) {
       const std::size_t end = header.bytes.find("\r\n", at);
-      employerLines.push_back(utf8FromCp866(header.bytes.substr(at, end - at)));
+      employer.lines.push_back(utf8FromCp866(header.bytes.substr(at, end - at)));
       at = end + 2;
     }
-    say(text, tr(kEmployer),
-                 run.settings.fromFile ? fill(kEmployerFrom, {run.settings.path}).c_str() : tr(kEmployerBuiltIn),
-                 employerLines[0].c_str(), employerLines[1].c_str());
-  } else {
-    say(text, tr(kNoEmployer));
+    if (run.settings.fromFile) employer.from = run.settings.path;
+    report.employer = std::move(employer);
   }
   std::size_t reasons[4] = {};
   for (const ListedPerson& person : observer.listed()) ++reasons[static_cast<int>(person.selection)];
-  say(text,
-               tr(kPersons),
-               observer.listed().size(), reasons[0], observer.listed().size() - reasons[0], reasons[1], reasons[2],
-               reasons[3]);
+  report.persons = {observer.listed().size(), reasons[0], reasons[1], reasons[2], reasons[3]};
   // Each month's money: what the rows plainly pay the persons the list
   // plainly reports, what the report credits, and what of the first the
   // report does not carry to the person meant.
-  say(text, fill(kMonthHeading, {padLeft(tr(kMeantColumns), 27), padLeft(tr(kCreditedColumns), 27),
-                                  padLeft(tr(kNotCarriedColumns), 27)}).c_str());
-  MonthFacts year;
-  auto monthLine = [&](const char* label, const MonthFacts& m) {
-    say(text, "%5s  %9llu  %8llu  %13s %13s  %13s %13s  %13s %13s\n", padLeft(label, 5).c_str(),
-                 static_cast<unsigned long long>(m.rowsRead), static_cast<unsigned long long>(m.rowsCredited),
-                 money(m.meantA).c_str(), money(m.meantB).c_str(), money(m.creditedA).c_str(),
-                 money(m.creditedB).c_str(), money(m.meantA - m.carriedA).c_str(),
-                 money(m.meantB - m.carriedB).c_str());
-  };
   for (int month = 1; month <= 12; ++month) {
     const MonthFacts m = observer.month(month);
-    monthLine(std::to_string(month).c_str(), m);
-    year.rowsRead += m.rowsRead;
-    year.rowsCredited += m.rowsCredited;
-    year.meantA += m.meantA, year.meantB += m.meantB;
-    year.creditedA += m.creditedA, year.creditedB += m.creditedB;
-    year.carriedA += m.carriedA, year.carriedB += m.carriedB;
+    MonthLine& line = report.months[month - 1];
+    line.rowsRead = m.rowsRead;
+    line.rowsCredited = m.rowsCredited;
+    line.meant = {kopecksOf(m.meantA), kopecksOf(m.meantB)};
+    line.credited = {kopecksOf(m.creditedA), kopecksOf(m.creditedB)};
+    line.readOtherwise = line.meant - Money{kopecksOf(m.carriedA), kopecksOf(m.carriedB)};
+    report.year += line;
   }
-  monthLine(tr(kYear), year);
   // Whose money the report does not carry, the largest sums first.
-  const double notCarried = year.meantA + year.meantB - year.carriedA - year.carriedB;
-  if (notCarried >= 0.005) {
+  {
     std::vector<std::size_t> short_;  // list lines
-    auto lost = [&](std::size_t line) { return observer.meantMoney()[line] - observer.creditedMoney()[line]; };
+    auto lost = [&](std::size_t line) { return kopecksOf(observer.meantMoney()[line] - observer.creditedMoney()[line]); };
     for (std::size_t line = 0; line < observer.meantMoney().size(); ++line) {
-      if (lost(line) >= 0.005) short_.push_back(line);
+      if (lost(line) > 0) short_.push_back(line);
     }
     std::stable_sort(short_.begin(), short_.end(), [&](std::size_t a, std::size_t b) { return lost(a) > lost(b); });
-    say(text, tr(kNotCarried),
-                 money(notCarried).c_str(), money(year.meantA + year.meantB).c_str());
+    report.shortCount = short_.size();
     for (std::size_t i = 0; i < short_.size() && i < 5; ++i) {
       const ListedPerson& person = observer.listed()[short_[i]];
-      say(text, tr(kShortPerson), i == 0 ? ":" : ";", nameOf(person.name).c_str(),
-                   static_cast<unsigned long long>(person.line), money(lost(short_[i])).c_str());
+      report.shortfalls.push_back({nameOf(person.name), person.line, lost(short_[i])});
     }
-    if (short_.size() > 5) say(text, tr(kAndMore), short_.size() - 5);
-    say(text, "\n");
   }
-  say(text, "\n%s, %s, %s\n", counted(counts[0], kErrors).c_str(), counted(counts[1], kWarnings).c_str(),
-               counted(counts[2], kNotes).c_str());
-  if (options.json) {
-    JsonReport report;
-    report.paths = paths;
-    report.every = options.every;
-    for (std::size_t file = 0; file <= kSettingsFile; ++file) {
-      if (!listsFile(file)) continue;
-      const bool read = file == kSettingsFile || file < run.inputs.size();
-      report.files.push_back({paths[file], read, facts[file].exists, facts[file].size, facts[file].sha256});
-    }
-    if (run.settingsRead) report.employerLines = employerLines;
-    if (run.settings.fromFile) report.employerFrom = run.settings.path;
-    report.listed = observer.listed().size();
-    report.reported = reasons[0];
-    report.withoutInsuranceNumber = reasons[1], report.hiredAfterYear = reasons[2], report.leftBeforeYear = reasons[3];
-    auto monthOf = [](const MonthFacts& m) {
-      return JsonReport::Month{m.rowsRead, m.rowsCredited, {m.meantA, m.meantB}, {m.creditedA, m.creditedB},
-                               {m.meantA - m.carriedA, m.meantB - m.carriedB}};
-    };
-    for (int month = 1; month <= 12; ++month) report.months[month - 1] = monthOf(observer.month(month));
-    report.year = monthOf(year);
-    report.errors = counts[0], report.warnings = counts[1], report.notes = counts[2];
-    std::fputs(writeJsonReport(report, findings).c_str(), out);
-  }
-  const int status = counts[0] + counts[1] > 0 ? 1 : 0;
-  if (options.html.empty()) return status;
+  if (!withGrid) return report;
 
-  // The review page.
+  // The grid: each person's months.
   if (failure) runPeriodPhase(run.persons, console);
   const Register& persons = run.persons;
-  ReviewPage page;
-  page.date = options.pageDate.empty() ? localDate() : options.pageDate;
-  page.employerLines = employerLines;
-  for (std::size_t file = 0; file < paths.size(); ++file) {
-    if (!listsFile(file)) continue;
-    page.files.push_back({paths[file], facts[file].exists, notOpened(file), facts[file].size, facts[file].sha256});
-  }
-  page.listed = observer.listed().size();
-  page.reported = persons.personCount();
-  page.errors = counts[0];
-  page.warnings = counts[1];
-  page.notes = counts[2];
-  auto reviewMonthOf = [](const MonthFacts& m) {
-    return ReviewMonth{m.rowsRead, m.rowsCredited, {m.meantA, m.meantB}, {m.creditedA, m.creditedB},
-                       {m.meantA - m.carriedA, m.meantB - m.carriedB}};
-  };
-  for (int month = 1; month <= 12; ++month) page.months[month - 1] = reviewMonthOf(observer.month(month));
-  page.year = reviewMonthOf(year);
-  page.findings = findings.kept();
-  for (const Finding& finding : page.findings) {
-    page.groupTotals[{finding.file, finding.code}] = findings.total(finding.file, finding.code);
-  }
-  page.paths = paths;
   std::map<std::pair<std::size_t, int>, std::size_t> firstFinding;  // (list line, month) -> number
-  for (std::size_t i = 0; i < page.findings.size(); ++i) {
+  const std::vector<Finding>& kept = report.findings.kept();
+  for (std::size_t i = 0; i < kept.size(); ++i) {
     // A note is lawful: it marks no cell and keeps nobody on the page.
-    if (page.findings[i].person != Finding::kNobody && page.findings[i].severity != Severity::kNote) {
-      firstFinding.try_emplace({page.findings[i].person, page.findings[i].month}, i + 1);
+    if (kept[i].person != Finding::kNobody && kept[i].severity != Severity::kNote) {
+      firstFinding.try_emplace({kept[i].person, kept[i].month}, i + 1);
     }
   }
   auto personOf = [&](std::size_t listed, const ListedPerson& who) {
-    ReviewPerson person;
+    ReportedPerson person;
     person.key = who.key;
     person.name = nameOf(who.name);
     person.insuranceNumber = who.hasInsuranceNumber ? who.insuranceNumber : "";
@@ -446,7 +369,7 @@ int runCheck(const CheckOptions& options, std::FILE* out, std::FILE* errors) {
   const auto& slots = observer.slotMonths();
   for (std::size_t slot = 0; slot < persons.personCount(); ++slot) {
     const std::size_t listed = observer.reportedListed()[slot];
-    ReviewPerson person = personOf(listed, observer.listedPersons()[listed]);
+    ReportedPerson person = personOf(listed, observer.listedPersons()[listed]);
     person.ordinal = slot + 1;
     const InsuredPeriod& period = persons.persons()[slot].insuredPeriod;
     person.period = dateOf(period.periodStart) + " – " + dateOf(period.periodEnd);
@@ -456,21 +379,31 @@ int runCheck(const CheckOptions& options, std::FILE* out, std::FILE* errors) {
       if (slot < slots.size() && (slots[slot].paid >> (month - 1) & 1) != 0) {
         const auto& amounts = slots[slot].months[month - 1];
         person.paid[month - 1] = true;
-        person.firstAmounts[month - 1] = amounts.first;
-        person.secondAmounts[month - 1] = amounts.second;
-        page.totalFirst[month - 1] += amounts.first;
-        page.totalSecond[month - 1] += amounts.second;
+        person.credited[month - 1] = {kopecksOf(amounts.first), kopecksOf(amounts.second)};
+        report.gridTotals[month - 1] += person.credited[month - 1];
       }
     }
-    page.persons.push_back(std::move(person));
+    report.grid.push_back(std::move(person));
   }
   for (std::size_t listed = 0; listed < observer.listedPersons().size(); ++listed) {
     const ListedPerson& who = observer.listedPersons()[listed];
-    if (who.selection != Selection::kReported) page.persons.push_back(personOf(listed, who));
+    if (who.selection != Selection::kReported) report.grid.push_back(personOf(listed, who));
   }
-  std::vector<std::string> taken = paths;
-  taken.push_back(run.reportPath);
-  taken.push_back(run.listPath);
-  if (int error = writePage(options.html, writeReviewPage(page), taken, errors)) return error;
-  return status;
+  return report;
+}
+
+int runCheck(const CheckOptions& options, std::FILE* out, std::FILE* errors) {
+  const CheckReport report = checkFolder(options.every, !options.html.empty());
+  const bool written = options.json ? writeJsonReport(report, out) : writeTextReport(report, out);
+  if (!written) {
+    std::fputs(tr(options.json ? kCannotWriteJson : kCannotWriteText), errors);
+    return 2;
+  }
+  if (options.html.empty()) return report.status();
+  PageOptions page;
+  page.date = options.pageDate.empty() ? localDate() : options.pageDate;
+  std::vector<std::string> taken = report.paths;
+  taken.insert(taken.end(), report.outputs.begin(), report.outputs.end());
+  if (int error = writePage(options.html, writeReviewPage(report, page), taken, errors)) return error;
+  return report.status();
 }

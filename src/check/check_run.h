@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "check/check_report.h"
+
 struct CheckOptions {
   bool every = false;    // every finding, not five per code and file
   std::string html;      // when given, the review page is written there
@@ -16,6 +18,8 @@ struct CheckOptions {
 // did with the files: findings first, then a summary (each input's size and
 // SHA-256, the employer header out.txt will carry, the persons, each month's
 // rows and sums, the count of each severity). Writes and creates nothing.
+// An output that cannot be written whole (a full disk, a closed pipe) ends
+// the check with status 2 after one line on errors.
 // With options.json, prints the same findings and summary on out as one JSON
 // document instead (see json_report.h).
 //
@@ -29,3 +33,10 @@ struct CheckOptions {
 // when the check could not run (the list's folder is missing, a file cannot
 // be read, the page cannot be written), after one line on errors.
 int runCheck(const CheckOptions& options, std::FILE* out, std::FILE* errors);
+
+// The check itself, for a caller that renders the report its own way: runs
+// it in the working directory (as runCheck does, writing nothing) and
+// returns what it found, with every finding kept when every, and the grid of
+// persons and months filled when withGrid. Throws std::bad_alloc when out of
+// memory.
+CheckReport checkFolder(bool every, bool withGrid);

@@ -224,6 +224,11 @@ inline constexpr Text kPageToOutput{"pfcheck: cannot write the review page to st
                                     "pfcheck: не удаётся записать страницу для проверки в стандартный вывод\n"};
 inline constexpr Text kPageOverInput{"pfcheck: will not write the review page to {1}: it is {2}\n",
                                      "pfcheck: страница для проверки не будет записана в {1}: это {2}\n"};
+inline constexpr Text kCannotWriteText{"pfcheck: cannot write the findings and the summary\n",
+                                       "pfcheck: не удаётся вывести замечания и сводку\n"};
+inline constexpr Text kCannotWriteJson{"pfcheck: cannot write the JSON document\n", "pfcheck: не удаётся вывести документ JSON\n"};
+inline constexpr Text kEmptyPagePath{"--html needs a file name, or - for standard output",
+                                     "--html нужно имя файла или - для стандартного вывода"};
 inline constexpr Text kCannotWrite{"pfcheck: cannot write {1}: {2}\n", "pfcheck: не удаётся записать {1}: {2}\n"};
 inline constexpr Text kStops{"{1}: pfreport stops with status {2}", "{1}: pfreport останавливается с кодом {2}"};
 inline constexpr Text kNoSettings{
@@ -290,7 +295,7 @@ inline constexpr Noun kErrors{"error", "errors", "ошибка", "ошибки",
 inline constexpr Noun kWarnings{"warning", "warnings", "предупреждение", "предупреждения", "предупреждений"};
 inline constexpr Noun kNotes{"note", "notes", "примечание", "примечания", "примечаний"};
 
-// The review page (review_page.cc); the values are escaped where they go in.
+// The review page (review_page.cc): plain texts, which its writer escapes; the markup is the writer's.
 inline constexpr Text kPageLanguage{"en", "ru"};
 inline constexpr Text kPageTitle{"Review of the 2001 report", "Проверка отчёта за 2001 год"};
 inline constexpr Text kPageHeading{"Review of the 2001 pension report", "Проверка отчёта в Пенсионный фонд за 2001 год"};
@@ -300,19 +305,22 @@ inline constexpr Text kPageEmployer{"Employer in out.txt", "Страховате
 inline constexpr Text kPageCounts{"Persons: {1} in the list, {2} reported, {3} left out. Findings: {4}, {5}, {6}.",
                                   "Люди: в списке {1}, в отчёте {2}, не вошли {3}. Замечания: {4}, {5}, {6}."};
 inline constexpr Text kPageGridHeading{"Persons and months", "Люди и месяцы"};
-inline constexpr Text kPageLegend{
-    "<span class=\"paid\">paid</span><span class=\"gap\">no pay inside the insured period</span><span "
-    "class=\"outside\">paid outside it</span><span class=\"finding\">a finding</span> Each cell shows the first "
-    "amounts credited in the month; its title, the second. The year column and the totals row show both: the "
-    "first, and the second below it.",
-    "<span class=\"paid\">начислено</span><span class=\"gap\">нет начислений в периоде стажа</span><span "
-    "class=\"outside\">начислено вне периода</span><span class=\"finding\">есть замечание</span> В каждой "
-    "клетке — первые суммы, зачтённые за месяц; во всплывающей подсказке — вторые. В столбце года и в строке "
-    "итогов — обе: первая и под ней вторая."};
-inline constexpr Text kPageGridColumns{
-    "<th>#</th><th>key</th><th>name</th><th>insurance number</th><th>insured period</th><th>report</th>",
-    "<th>№</th><th>таб. номер</th><th>фамилия, имя, отчество</th><th>страховой номер</th><th>период стажа</th>"
-    "<th>отчёт</th>"};
+// The legend: a sample of each kind of cell, then what the cells show.
+inline constexpr Text kPageLegendPaid{"paid", "начислено"};
+inline constexpr Text kPageLegendGap{"no pay inside the insured period", "нет начислений в периоде стажа"};
+inline constexpr Text kPageLegendOutside{"paid outside it", "начислено вне периода"};
+inline constexpr Text kPageLegendFinding{"a finding", "есть замечание"};
+inline constexpr Text kPageLegendCells{
+    "Each cell shows the first amounts credited in the month; its title, the second. The year column and the "
+    "totals row show both: the first, and the second below it.",
+    "В каждой клетке — первые суммы, зачтённые за месяц; во всплывающей подсказке — вторые. В столбце года и в "
+    "строке итогов — обе: первая и под ней вторая."};
+inline constexpr Text kPageGridColumns[] = {{"#", "№"},
+                                            {"key", "таб. номер"},
+                                            {"name", "фамилия, имя, отчество"},
+                                            {"insurance number", "страховой номер"},
+                                            {"insured period", "период стажа"},
+                                            {"report", "отчёт"}};
 inline constexpr Text kPageMonths[] = {{"Jan", "янв"}, {"Feb", "фев"}, {"Mar", "мар"}, {"Apr", "апр"},
                                        {"May", "май"}, {"Jun", "июн"}, {"Jul", "июл"}, {"Aug", "авг"},
                                        {"Sep", "сен"}, {"Oct", "окт"}, {"Nov", "ноя"}, {"Dec", "дек"}};
@@ -329,15 +337,15 @@ inline constexpr Text kPageMonthsNote{
     "report does not credit to the person meant.",
     "Причитается: что строки ведомостей, как они написаны, платят людям, которые по списку входят в отчёт. Не "
     "дошло: какую часть этого отчёт не зачитывает тому, кому она причитается."};
-inline constexpr Text kPageMonthsColumns{
-    "<th>month</th><th class=\"amount\">rows read</th><th class=\"amount\">rows credited</th><th "
-    "class=\"amount\">meant: first</th><th class=\"amount\">second</th><th class=\"amount\">credited: "
-    "first</th><th class=\"amount\">second</th><th class=\"amount\">not carried: first</th><th "
-    "class=\"amount\">second</th>",
-    "<th>месяц</th><th class=\"amount\">строк прочитано</th><th class=\"amount\">строк зачтено</th><th "
-    "class=\"amount\">причитается: первая</th><th class=\"amount\">вторая</th><th class=\"amount\">зачтено: "
-    "первая</th><th class=\"amount\">вторая</th><th class=\"amount\">не дошло: первая</th><th "
-    "class=\"amount\">вторая</th>"};
+inline constexpr Text kPageMonthsColumns[] = {{"month", "месяц"},
+                                              {"rows read", "строк прочитано"},
+                                              {"rows credited", "строк зачтено"},
+                                              {"meant: first", "причитается: первая"},
+                                              {"second", "вторая"},
+                                              {"credited: first", "зачтено: первая"},
+                                              {"second", "вторая"},
+                                              {"not carried: first", "не дошло: первая"},
+                                              {"second", "вторая"}};
 inline constexpr Text kPageYear{"year", "год"};
 inline constexpr Text kPageChartHeading{"Monthly totals", "Итоги по месяцам"};
 inline constexpr Text kPageChartLabel{"monthly totals of both amounts", "итоги обеих сумм по месяцам"};
@@ -346,12 +354,13 @@ inline constexpr Text kPageSecondBar{"{1} second {2}", "{1} вторая {2}"};
 inline constexpr Text kPageFirstAmounts{"first amounts", "первые суммы"};
 inline constexpr Text kPageSecondAmountsKey{"second amounts", "вторые суммы"};
 inline constexpr Text kPageFindingsHeading{"Findings", "Замечания"};
-inline constexpr Text kPageMoreLikeThis{" {1} more like this <code>[{2}]</code>; pfcheck --all lists every one",
-                                        " ещё таких же: {1} <code>[{2}]</code>; pfcheck --all покажет все"};
+// Around the kind's code, which the page writes between them.
+inline constexpr Text kPageMoreLikeThis{" {1} more like this", " ещё таких же: {1}"};
+inline constexpr Text kPageAllListsThem{"; pfcheck --all lists every one", "; pfcheck --all покажет все"};
 inline constexpr Text kPageInputsHeading{"Inputs", "Входные файлы"};
-inline constexpr Text kPageInputsColumns{"<th>file</th><th class=\"amount\">bytes</th><th>SHA-256</th>",
-                                         "<th>файл</th><th class=\"amount\">байт</th><th>SHA-256</th>"};
+inline constexpr Text kPageInputsColumns[] = {{"file", "файл"}, {"bytes", "байт"}, {"SHA-256", "SHA-256"}};
 inline constexpr Text kPageMissing{"does not exist", "не существует"};
+inline constexpr Text kPageNotReached{"not read: the run stops before it", "не прочитан: запуск останавливается раньше"};
 inline constexpr Text kPageNotOpened{"cannot be opened: the run stops at it",
                                      "не открывается: на нём запуск останавливается"};
 

@@ -42,6 +42,7 @@ int main(int argc, char** argv) {
       return 0;
     } else if (std::strcmp(argv[i], "--html") == 0 && i + 1 < argc) {
       options.html = argv[++i];
+      if (options.html.empty()) return wrongArgument(tr(kEmptyPagePath));
     } else if (std::strcmp(argv[i], "--page-date") == 0 && i + 1 < argc) {
       options.pageDate = argv[++i];
       pageDateGiven = true;

@@ -3,27 +3,24 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <initializer_list>
+#include <map>
 #include <string_view>
+#include <vector>
 
 #include "check/check_texts.h"
+#include "check/html_writer.h"
 
 namespace {
 
 using namespace check_texts;
 
-// The pieces one after the other. (Appending, where "text" + string at -O3
-// has g++ 12 warn of an overlap that cannot happen.)
-std::string join(std::initializer_list<std::string_view> pieces) {
-  std::string joined;
-  for (std::string_view piece : pieces) joined += piece;
-  return joined;
-}
+// Money as the page writes it.
+std::string money(std::int64_t kopecks) { return moneyText(kopecks); }
 
-std::string money(double value) {
-  if (std::fabs(value) < 0.005) value = 0;  // no "-0.00" from a difference of sums
+// A number of the chart: "%.1f" or "%.0f".
+std::string decimal(double value, int decimals) {
   char text[64];
-  std::snprintf(text, sizeof text, "%.2f", value);
+  std::snprintf(text, sizeof text, "%.*f", decimals, value);
   return text;
 }
 
@@ -43,12 +40,11 @@ const char* classOf(CellKind kind) {
   return "none";
 }
 
-
 // Compact enough for all twelve months and the year at 1,366 px: small
 // amounts, names cut short on screen (whole in their title) and wrapped in
 // print. Printed on A4 landscape, the grid's header row repeats on each page
 // and no row is split across two.
-constexpr const char* kStyle =
+constexpr HtmlWriter::Markup kStyle =
     "body{font:14px/1.4 system-ui,sans-serif;margin:8px;color:#222}"
     "h1{font-size:1.4em}h2{font-size:1.15em;margin-top:1.6em}"
     "table{border-collapse:collapse}td,th{border:1px solid #ccc;padding:2px 6px;text-align:left}"
@@ -82,243 +78,244 @@ double axisStep(double largest) {
 }
 
 // The axis values: "1500", or "0.25" below one.
-std::string axisValue(double value, double step) {
-  char text[64];
-  std::snprintf(text, sizeof text, step < 1 ? "%.2f" : "%.0f", value);
-  return text;
+std::string axisValue(double value, double step) { return decimal(value, step < 1 ? 2 : 0); }
+
+// Both amounts in a cell of their own: the first, and the second below it.
+void both(HtmlWriter& out, const Money& pair) {
+  out.markup("<td class=\"sum\">").text(money(pair.first)).markup("<br><span class=\"second\">");
+  out.text(money(pair.second)).markup("</span></td>");
 }
 
-}  // namespace
-
-std::string escapeHtml(const std::string& text) {
-  std::string escaped;
-  escaped.reserve(text.size());
-  for (char c : text) {
-    switch (c) {
-      case '&':
-        escaped += "&amp;";
-        break;
-      case '<':
-        escaped += "&lt;";
-        break;
-      case '>':
-        escaped += "&gt;";
-        break;
-      case '"':
-        escaped += "&quot;";
-        break;
-      case '\'':
-        escaped += "&#39;";
-        break;
-      default:
-        escaped += c;
-    }
-  }
-  return escaped;
-}
-
-AmountPair yearTotals(const ReviewPerson& person) {
-  AmountPair totals;
-  for (int month = 0; month < 12; ++month) {
-    if (!person.paid[month]) continue;
-    totals.first += person.firstAmounts[month];
-    totals.second += person.secondAmounts[month];
-  }
-  return totals;
-}
-
-CellKind cellKind(const ReviewPerson& person, int month) {
-  if (person.finding[month] != 0) return CellKind::kFinding;
-  if (person.paid[month]) return person.inPeriod[month] ? CellKind::kPaid : CellKind::kPaidOutside;
-  if (person.inPeriod[month]) return CellKind::kGap;
-  return CellKind::kNone;
-}
-
-std::string writeReviewPage(const ReviewPage& page) {
-  // Which findings are listed; a link to one that is not goes to the line
-  // that counts its kind's rest.
-  std::vector<std::string> anchors(page.findings.size());
-  std::map<std::pair<std::size_t, std::string>, std::size_t> listed;
-  for (std::size_t i = 0; i < page.findings.size(); ++i) {
-    const Finding& finding = page.findings[i];
-    const std::size_t count = ++listed[{finding.file, finding.code}];
-    anchors[i] = count <= page.listedPerKind ? join({"f", std::to_string(i + 1)})
-                                             : join({"g", std::to_string(finding.file), "-", finding.code});
-  }
+void grid(HtmlWriter& out, const CheckReport& report, const PageOptions& options,
+          const std::vector<std::string>& anchors) {
   auto anchorOf = [&](std::size_t number) {
-    return number - 1 < anchors.size() ? anchors[number - 1] : join({"f", std::to_string(number)});
+    return number - 1 < anchors.size() ? anchors[number - 1] : "f" + std::to_string(number);
   };
-  std::string html;
-  auto out = [&](const std::string& text) { html += text; };
-  out(join({"<!DOCTYPE html>\n<html lang=\"", tr(kPageLanguage), "\"><head><meta charset=\"utf-8\"><title>",
-            tr(kPageTitle), "</title><style>"}));
-  out(kStyle);
-  out(join({"</style></head><body>\n<h1>", tr(kPageHeading), "</h1>\n"}));
-  out("<p>" + fill(kPageMadeBy, {escapeHtml(page.date)}) + "</p>\n");
-
-  if (!page.employerLines.empty()) {  // none when pfreport stops before it writes out.txt
-    out(join({"<h2>", tr(kPageEmployer), "</h2>\n<pre>"}));
-    for (const std::string& line : page.employerLines) out(escapeHtml(line) + "\n");
-    out("</pre>\n");
-  }
-  out("<p id=\"counts\">" +
-      fill(kPageCounts, {std::to_string(page.listed), std::to_string(page.reported),
-                         std::to_string(page.listed - page.reported), counted(page.errors, kErrors),
-                         counted(page.warnings, kWarnings), counted(page.notes, kNotes)}) +
-      "</p>\n");
-
-  // The grid.
-  out(join({"<h2>", tr(kPageGridHeading), "</h2>\n<p class=\"legend\">", tr(kPageLegend), "</p>\n"}));
-  out(join({"<table class=\"grid\" id=\"grid\"><thead><tr>", tr(kPageGridColumns)}));
-  for (const Text& month : kPageMonths) out(join({"<th class=\"amount\">", tr(month), "</th>"}));
-  out(join({"<th class=\"amount\">", tr(kPageYear), "</th></tr></thead>\n<tbody>\n"}));
-  auto both = [&](const AmountPair& pair) {
-    return join({"<td class=\"sum\">", money(pair.first), "<br><span class=\"second\">", money(pair.second),
-                 "</span></td>"});
-  };
+  out.markup("<h2>").text(tr(kPageGridHeading)).markup("</h2>\n<p class=\"legend\">");
+  out.markup("<span class=\"paid\">").text(tr(kPageLegendPaid)).markup("</span>");
+  out.markup("<span class=\"gap\">").text(tr(kPageLegendGap)).markup("</span>");
+  out.markup("<span class=\"outside\">").text(tr(kPageLegendOutside)).markup("</span>");
+  out.markup("<span class=\"finding\">").text(tr(kPageLegendFinding)).markup("</span> ");
+  out.text(tr(kPageLegendCells)).markup("</p>\n");
+  out.markup("<table class=\"grid\" id=\"grid\"><thead><tr>");
+  for (const Text& column : kPageGridColumns) out.markup("<th>").text(tr(column)).markup("</th>");
+  for (const Text& month : kPageMonths) out.markup("<th class=\"amount\">").text(tr(month)).markup("</th>");
+  out.markup("<th class=\"amount\">").text(tr(kPageYear)).markup("</th></tr></thead>\n<tbody>\n");
   std::size_t shown = 0, hidden = 0;
-  for (const ReviewPerson& person : page.persons) {
+  for (const ReportedPerson& person : report.grid) {
     bool always = person.ordinal == 0 || person.personFinding != 0;
     for (std::size_t finding : person.finding) always = always || finding != 0;
-    if (!always && shown >= page.gridLimit) {
+    if (!always && shown >= options.gridLimit) {
       ++hidden;
       continue;
     }
     if (!always) ++shown;
-    const std::string name = escapeHtml(person.name);
-    out("<tr class=\"person\" data-key=\"" + std::to_string(person.key) + "\"><td>" +
-        (person.ordinal ? std::to_string(person.ordinal) : "") + "</td><td>" + std::to_string(person.key) +
-        "</td><td class=\"name\"><div title=\"" + name + "\">");
+    out.markup("<tr class=\"person\" data-key=\"").text(std::to_string(person.key)).markup("\"><td>");
+    out.text(person.ordinal ? std::to_string(person.ordinal) : "").markup("</td><td>");
+    out.text(std::to_string(person.key)).markup("</td><td class=\"name\"><div title=\"").text(person.name);
+    out.markup("\">");
     if (person.personFinding != 0) {
-      out(join({"<a href=\"#", anchorOf(person.personFinding), "\">", name, "</a>"}));
+      out.markup("<a href=\"#").text(anchorOf(person.personFinding)).markup("\">").text(person.name).markup("</a>");
     } else {
-      out(name);
+      out.text(person.name);
     }
-    out("</div></td><td>" + escapeHtml(person.insuranceNumber) + "</td><td class=\"period\">" +
-        escapeHtml(person.period) + "</td><td class=\"status" + (person.ordinal ? "\">" : " left\">") +
-        escapeHtml(person.status) + "</td>");
+    out.markup("</div></td><td>").text(person.insuranceNumber).markup("</td><td class=\"period\">");
+    out.text(person.period);
+    if (person.ordinal != 0) {
+      out.markup("</td><td class=\"status\">");
+    } else {
+      out.markup("</td><td class=\"status left\">");
+    }
+    out.text(person.status).markup("</td>");
     for (int month = 0; month < 12; ++month) {
       const CellKind kind = cellKind(person, month);
-      out(std::string("<td class=\"cell ") + classOf(kind) + "\"");
-      if (person.paid[month]) out(" title=\"" + fill(kPageSecondAmounts, {money(person.secondAmounts[month])}) + "\"");
-      out(">");
-      const std::string amount = person.paid[month] ? money(person.firstAmounts[month]) : "";
-      if (kind == CellKind::kFinding) {
-        out(join({"<a href=\"#", anchorOf(person.finding[month]), "\">", amount.empty() ? "!" : amount, "</a>"}));
-      } else {
-        out(amount);
+      out.markup("<td class=\"cell ").text(classOf(kind)).markup("\"");
+      if (person.paid[month]) {
+        out.markup(" title=\"").text(fill(kPageSecondAmounts, {money(person.credited[month].second)})).markup("\"");
       }
-      out("</td>");
+      out.markup(">");
+      const std::string amount = person.paid[month] ? money(person.credited[month].first) : "";
+      if (kind == CellKind::kFinding) {
+        out.markup("<a href=\"#").text(anchorOf(person.finding[month])).markup("\">");
+        out.text(amount.empty() ? "!" : amount).markup("</a>");
+      } else {
+        out.text(amount);
+      }
+      out.markup("</td>");
     }
-    out(both(yearTotals(person)) + "</tr>\n");
+    both(out, person.year());
+    out.markup("</tr>\n");
   }
-  out(join({"<tr class=\"totals\"><th colspan=\"6\">", tr(kPageMonthTotals), "</th>"}));
-  AmountPair all;
-  for (int month = 0; month < 12; ++month) {
-    out(both({page.totalFirst[month], page.totalSecond[month]}));
-    all.first += page.totalFirst[month];
-    all.second += page.totalSecond[month];
+  out.markup("<tr class=\"totals\"><th colspan=\"6\">").text(tr(kPageMonthTotals)).markup("</th>");
+  Money all;
+  for (const Money& total : report.gridTotals) {
+    both(out, total);
+    all += total;
   }
-  out(both(all) + "</tr>\n</tbody></table>\n");
-  if (hidden > 0) {
-    out("<p id=\"hidden\">" + fill(kPageHidden, {std::to_string(hidden)}) + "</p>\n");
-  }
+  both(out, all);
+  out.markup("</tr>\n</tbody></table>\n");
+  if (hidden > 0) out.markup("<p id=\"hidden\">").text(fill(kPageHidden, {std::to_string(hidden)})).markup("</p>\n");
+}
 
-  // The check's month table.
-  out(join({"<h2>", tr(kPageMonthsHeading), "</h2>\n<p>", tr(kPageMonthsNote),
-            "</p>\n<table class=\"months\" id=\"months\"><thead><tr>", tr(kPageMonthsColumns),
-            "</tr></thead>\n<tbody>\n"}));
-  auto monthLine = [&](const std::string& label, const ReviewMonth& m) {
-    auto amount = [&](double value, bool shortfall) {
-      return join({"<td class=\"amount", shortfall && std::fabs(value) >= 0.005 ? " short" : "", "\">", money(value),
-                   "</td>"});
+void monthTable(HtmlWriter& out, const CheckReport& report) {
+  out.markup("<h2>").text(tr(kPageMonthsHeading)).markup("</h2>\n<p>").text(tr(kPageMonthsNote));
+  out.markup("</p>\n<table class=\"months\" id=\"months\"><thead><tr>");
+  bool firstColumn = true;
+  for (const Text& column : kPageMonthsColumns) {
+    if (firstColumn) {
+      out.markup("<th>");
+    } else {
+      out.markup("<th class=\"amount\">");
+    }
+    out.text(tr(column)).markup("</th>");
+    firstColumn = false;
+  }
+  out.markup("</tr></thead>\n<tbody>\n");
+  auto line = [&](const char* label, const MonthLine& m) {
+    auto amount = [&](std::int64_t kopecks, bool shortfall) {
+      if (shortfall && kopecks != 0) {
+        out.markup("<td class=\"amount short\">");
+      } else {
+        out.markup("<td class=\"amount\">");
+      }
+      out.text(money(kopecks)).markup("</td>");
     };
-    out(join({"<tr><th>", label, "</th><td class=\"amount\">", std::to_string(m.rowsRead), "</td><td class=\"amount\">",
-              std::to_string(m.rowsCredited), "</td>", amount(m.meant.first, false), amount(m.meant.second, false),
-              amount(m.credited.first, false), amount(m.credited.second, false), amount(m.notCarried.first, true),
-              amount(m.notCarried.second, true), "</tr>\n"}));
+    out.markup("<tr><th>").text(label).markup("</th><td class=\"amount\">").text(std::to_string(m.rowsRead));
+    out.markup("</td><td class=\"amount\">").text(std::to_string(m.rowsCredited)).markup("</td>");
+    const Money notCarried = m.notCarried();
+    amount(m.meant.first, false);
+    amount(m.meant.second, false);
+    amount(m.credited.first, false);
+    amount(m.credited.second, false);
+    amount(notCarried.first, true);
+    amount(notCarried.second, true);
+    out.markup("</tr>\n");
   };
-  for (int month = 0; month < 12; ++month) monthLine(tr(kPageMonths[month]), page.months[month]);
-  monthLine(tr(kPageYear), page.year);
-  out("</tbody></table>\n");
+  for (int month = 0; month < 12; ++month) line(tr(kPageMonths[month]), report.months[month]);
+  line(tr(kPageYear), report.year);
+  out.markup("</tbody></table>\n");
+}
 
-  // The chart: both amounts per month, as bars, on an axis of round values.
+// Both amounts per month, as bars, on an axis of round values.
+void chart(HtmlWriter& out, const CheckReport& report) {
   double largest = 1;
-  for (int month = 0; month < 12; ++month) largest = std::max({largest, page.totalFirst[month], page.totalSecond[month]});
+  for (const Money& total : report.gridTotals) {
+    largest = std::max({largest, total.first / 100.0, total.second / 100.0});
+  }
   const double step = axisStep(largest);
   const double top = step * std::ceil(largest / step);
-  out(join({"<h2>", tr(kPageChartHeading),
-            "</h2>\n<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"820\" height=\"270\" role=\"img\" "
-            "aria-label=\"",
-            tr(kPageChartLabel), "\">\n"}));
+  out.markup("<h2>").text(tr(kPageChartHeading));
+  out.markup("</h2>\n<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"820\" height=\"270\" role=\"img\" aria-label=\"");
+  out.text(tr(kPageChartLabel)).markup("\">\n");
   for (double value = 0; value <= top + step / 2; value += step) {
-    const double y = 230 - 200 * value / top;
-    char tick[256];
-    std::snprintf(tick, sizeof tick,
-                  "<line x1=\"76\" y1=\"%.1f\" x2=\"800\" y2=\"%.1f\" stroke=\"#ddd\"/>"
-                  "<text class=\"tick\" x=\"70\" y=\"%.1f\" font-size=\"11\" text-anchor=\"end\">%s</text>\n",
-                  y, y, y + 4, axisValue(value, step).c_str());
-    out(tick);
+    const std::string y = decimal(230 - 200 * value / top, 1);
+    out.markup("<line x1=\"76\" y1=\"").text(y).markup("\" x2=\"800\" y2=\"").text(y);
+    out.markup("\" stroke=\"#ddd\"/><text class=\"tick\" x=\"70\" y=\"").text(decimal(234 - 200 * value / top, 1));
+    out.markup("\" font-size=\"11\" text-anchor=\"end\">").text(axisValue(value, step)).markup("</text>\n");
   }
   for (int month = 0; month < 12; ++month) {
     const double x = 84 + month * 60;
-    const double first = 200 * page.totalFirst[month] / top, second = 200 * page.totalSecond[month] / top;
+    const Money& total = report.gridTotals[month];
+    const double first = 200 * (total.first / 100.0) / top, second = 200 * (total.second / 100.0) / top;
     const char* name = tr(kPageMonths[month]);
-    char bars[640];
-    std::snprintf(bars, sizeof bars,
-                  "<rect x=\"%.0f\" y=\"%.1f\" width=\"22\" height=\"%.1f\" fill=\"#4a8\"><title>%s</title></rect>"
-                  "<rect x=\"%.0f\" y=\"%.1f\" width=\"22\" height=\"%.1f\" fill=\"#88c\"><title>%s</title></rect>"
-                  "<text x=\"%.0f\" y=\"250\" font-size=\"12\">%s</text>\n",
-                  x, 230 - first, first, fill(kPageFirstBar, {name, money(page.totalFirst[month])}).c_str(), x + 24,
-                  230 - second, second, fill(kPageSecondBar, {name, money(page.totalSecond[month])}).c_str(), x + 8,
-                  name);
-    out(bars);
+    out.markup("<rect x=\"").text(decimal(x, 0)).markup("\" y=\"").text(decimal(230 - first, 1));
+    out.markup("\" width=\"22\" height=\"").text(decimal(first, 1)).markup("\" fill=\"#4a8\"><title>");
+    out.text(fill(kPageFirstBar, {name, money(total.first)})).markup("</title></rect>");
+    out.markup("<rect x=\"").text(decimal(x + 24, 0)).markup("\" y=\"").text(decimal(230 - second, 1));
+    out.markup("\" width=\"22\" height=\"").text(decimal(second, 1)).markup("\" fill=\"#88c\"><title>");
+    out.text(fill(kPageSecondBar, {name, money(total.second)})).markup("</title></rect>");
+    out.markup("<text x=\"").text(decimal(x + 8, 0)).markup("\" y=\"250\" font-size=\"12\">").text(name);
+    out.markup("</text>\n");
   }
-  out("<line x1=\"76\" y1=\"230\" x2=\"800\" y2=\"230\" stroke=\"#888\"/>"
-      "<rect x=\"84\" y=\"4\" width=\"12\" height=\"12\" fill=\"#4a8\"/><text x=\"100\" y=\"14\" font-size=\"12\">");
-  out(join({tr(kPageFirstAmounts),
-            "</text><rect x=\"200\" y=\"4\" width=\"12\" height=\"12\" fill=\"#88c\"/><text x=\"216\" y=\"14\" "
-            "font-size=\"12\">",
-            tr(kPageSecondAmountsKey), "</text></svg>\n"}));
+  out.markup("<line x1=\"76\" y1=\"230\" x2=\"800\" y2=\"230\" stroke=\"#888\"/>"
+             "<rect x=\"84\" y=\"4\" width=\"12\" height=\"12\" fill=\"#4a8\"/><text x=\"100\" y=\"14\" font-size=\"12\">");
+  out.text(tr(kPageFirstAmounts));
+  out.markup("</text><rect x=\"200\" y=\"4\" width=\"12\" height=\"12\" fill=\"#88c\"/><text x=\"216\" y=\"14\" "
+             "font-size=\"12\">");
+  out.text(tr(kPageSecondAmountsKey)).markup("</text></svg>\n");
+}
 
-  // The findings, when there are any.
-  if (!page.findings.empty()) out(join({"<h2>", tr(kPageFindingsHeading), "</h2>\n<ol class=\"findings\">\n"}));
-  listed.clear();
-  for (std::size_t i = 0; i < page.findings.size(); ++i) {
-    const Finding& finding = page.findings[i];
-    const auto group = std::pair(finding.file, finding.code);
-    const std::size_t count = ++listed[group];
-    if (count > page.listedPerKind) {
-      if (count == page.listedPerKind + 1) {
-        auto total = page.groupTotals.find(group);
-        const std::size_t all = total == page.groupTotals.end() ? count : std::max(total->second, count);
-        out("<li id=\"" + anchors[i] + "\" class=\"" + severityName(finding.severity) + "\"><code>" +
-            escapeHtml(page.paths[finding.file]) + "</code>" +
-            fill(kPageMoreLikeThis, {std::to_string(all - page.listedPerKind), escapeHtml(finding.code)}) + "</li>\n");
+void findingList(HtmlWriter& out, const CheckReport& report, const PageOptions& options,
+                 const std::vector<std::string>& anchors) {
+  const std::vector<Finding>& findings = report.findings.kept();
+  if (findings.empty()) return;
+  out.markup("<h2>").text(tr(kPageFindingsHeading)).markup("</h2>\n<ol class=\"findings\">\n");
+  std::map<std::pair<std::size_t, std::string>, std::size_t> listed;
+  for (std::size_t i = 0; i < findings.size(); ++i) {
+    const Finding& finding = findings[i];
+    const std::size_t count = ++listed[{finding.file, finding.code}];
+    if (count > options.listedPerKind) {
+      if (count == options.listedPerKind + 1) {
+        const std::size_t all = std::max(report.findings.total(finding.file, finding.code), count);
+        out.markup("<li id=\"").text(anchors[i]).markup("\" class=\"").text(severityName(finding.severity));
+        out.markup("\"><code>").text(report.paths[finding.file]).markup("</code>");
+        out.text(fill(kPageMoreLikeThis, {std::to_string(all - options.listedPerKind)}));
+        out.markup(" <code>[").text(finding.code).markup("]</code>").text(tr(kPageAllListsThem)).markup("</li>\n");
       }
       continue;
     }
-    std::string where = page.paths[finding.file];
-    if (finding.line > 0) {
-      where += ':';
-      where += std::to_string(finding.line);
-    }
-    out("<li id=\"f" + std::to_string(i + 1) + "\" class=\"" + severityName(finding.severity) + "\"><code>" +
-        escapeHtml(where) + "</code> " + severityWord(finding.severity) + ": " + escapeHtml(finding.text) + " <code>[" +
-        escapeHtml(finding.code) + "]</code></li>\n");
+    std::string where = report.paths[finding.file];
+    if (finding.line > 0) where += ":" + std::to_string(finding.line);
+    out.markup("<li id=\"").text(anchors[i]).markup("\" class=\"").text(severityName(finding.severity));
+    out.markup("\"><code>").text(where).markup("</code> ").text(severityWord(finding.severity)).markup(": ");
+    out.text(finding.text).markup(" <code>[").text(finding.code).markup("]</code></li>\n");
   }
-  if (!page.findings.empty()) out("</ol>\n");
-  out(join({"<h2>", tr(kPageInputsHeading), "</h2>\n<table><tr>", tr(kPageInputsColumns), "</tr>\n"}));
-  for (const ReviewFile& file : page.files) {
-    out("<tr><td>" + escapeHtml(file.path) + "</td>");
-    if (file.exists) {
-      out("<td class=\"amount\">" + std::to_string(file.size) + "</td><td><code>" + escapeHtml(file.sha256) +
-          "</code></td></tr>\n");
+  out.markup("</ol>\n");
+}
+
+void inputs(HtmlWriter& out, const CheckReport& report) {
+  out.markup("<h2>").text(tr(kPageInputsHeading)).markup("</h2>\n<table><tr>");
+  out.markup("<th>").text(tr(kPageInputsColumns[0])).markup("</th><th class=\"amount\">");
+  out.text(tr(kPageInputsColumns[1])).markup("</th><th>").text(tr(kPageInputsColumns[2])).markup("</th></tr>\n");
+  for (const CheckReport::File& file : report.files) {
+    out.markup("<tr><td>").text(file.path).markup("</td>");
+    if (file.state == CheckReport::File::State::kRead) {
+      out.markup("<td class=\"amount\">").text(std::to_string(file.size)).markup("</td><td><code>");
+      out.text(file.sha256).markup("</code></td></tr>\n");
     } else {
-      const Text& state = file.notOpened ? kPageNotOpened : kPageMissing;
-      out(join({"<td colspan=\"2\" class=\"left\">", tr(state), "</td></tr>\n"}));
+      const Text& state = file.state == CheckReport::File::State::kNotOpened ? kPageNotOpened
+                          : file.state == CheckReport::File::State::kMissing ? kPageMissing
+                                                                            : kPageNotReached;
+      out.markup("<td colspan=\"2\" class=\"left\">").text(tr(state)).markup("</td></tr>\n");
     }
   }
-  out("</table>\n</body></html>\n");
-  return html;
+  out.markup("</table>\n");
+}
+
+}  // namespace
+
+std::string writeReviewPage(const CheckReport& report, const PageOptions& options) {
+  // Which findings are listed; a link to one that is not goes to the line
+  // that counts its kind's rest.
+  const std::vector<Finding>& findings = report.findings.kept();
+  std::vector<std::string> anchors(findings.size());
+  std::map<std::pair<std::size_t, std::string>, std::size_t> listed;
+  for (std::size_t i = 0; i < findings.size(); ++i) {
+    const Finding& finding = findings[i];
+    const std::size_t count = ++listed[{finding.file, finding.code}];
+    anchors[i] = count <= options.listedPerKind ? "f" + std::to_string(i + 1)
+                                                : "g" + std::to_string(finding.file) + "-" + finding.code;
+  }
+  HtmlWriter out;
+  out.markup("<!DOCTYPE html>\n<html lang=\"").text(tr(kPageLanguage)).markup("\"><head><meta charset=\"utf-8\"><title>");
+  out.text(tr(kPageTitle)).markup("</title><style>").markup(kStyle).markup("</style></head><body>\n<h1>");
+  out.text(tr(kPageHeading)).markup("</h1>\n<p>").text(fill(kPageMadeBy, {options.date})).markup("</p>\n");
+  if (report.employer) {  // none when pfreport stops before it writes out.txt
+    out.markup("<h2>").text(tr(kPageEmployer)).markup("</h2>\n<pre>");
+    for (const std::string& line : report.employer->lines) out.text(line).markup("\n");
+    out.markup("</pre>\n");
+  }
+  const CheckReport::Persons& persons = report.persons;
+  out.markup("<p id=\"counts\">");
+  out.text(fill(kPageCounts, {std::to_string(persons.listed), std::to_string(persons.reported),
+                              std::to_string(persons.listed - persons.reported), counted(report.errors, kErrors),
+                              counted(report.warnings, kWarnings), counted(report.notes, kNotes)}));
+  out.markup("</p>\n");
+  grid(out, report, options, anchors);
+  monthTable(out, report);
+  chart(out, report);
+  findingList(out, report, options, anchors);
+  inputs(out, report);
+  out.markup("</body></html>\n");
+  return out.take();
 }

@@ -1,0 +1,41 @@
+#include "check/check_report.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+std::int64_t kopecksOf(double roubles) { return std::llround(roubles * 100); }
+
+std::string moneyText(std::int64_t kopecks) {
+  char text[32];
+  const std::uint64_t size = kopecks < 0 ? 0 - static_cast<std::uint64_t>(kopecks) : static_cast<std::uint64_t>(kopecks);
+  std::snprintf(text, sizeof text, "%s%llu.%02llu", kopecks < 0 ? "-" : "", static_cast<unsigned long long>(size / 100),
+                static_cast<unsigned long long>(size % 100));
+  return text;
+}
+
+MonthLine& MonthLine::operator+=(const MonthLine& other) {
+  rowsRead += other.rowsRead;
+  rowsCredited += other.rowsCredited;
+  meant += other.meant;
+  credited += other.credited;
+  notReported += other.notReported;
+  matchedNobody += other.matchedNobody;
+  readOtherwise += other.readOtherwise;
+  return *this;
+}
+
+Money ReportedPerson::year() const {
+  Money total;
+  for (int month = 0; month < 12; ++month) {
+    if (paid[month]) total += credited[month];
+  }
+  return total;
+}
+
+CellKind cellKind(const ReportedPerson& person, int month) {
+  if (person.finding[month] != 0) return CellKind::kFinding;
+  if (person.paid[month]) return person.inPeriod[month] ? CellKind::kPaid : CellKind::kPaidOutside;
+  if (person.inPeriod[month]) return CellKind::kGap;
+  return CellKind::kNone;
+}

@@ -1,0 +1,123 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "check/findings.h"
+
+// What a check found, filled once by the run (check_run.h) and rendered as
+// the text (text_report.h), the JSON document (json_report.h) and the review
+// page (review_page.h), which compute nothing of their own. Texts are UTF-8;
+// money is in whole kopecks, rounded once, where the report is filled
+// (kopecksOf).
+
+// Both amounts of a row, a month or a year: what was paid (the first) and
+// the insurance contributions (the second), in kopecks.
+struct Money {
+  std::int64_t first = 0, second = 0;
+  Money& operator+=(const Money& other) {
+    first += other.first;
+    second += other.second;
+    return *this;
+  }
+  friend Money operator+(Money a, const Money& b) { return a += b; }
+  friend Money operator-(const Money& a, const Money& b) { return {a.first - b.first, a.second - b.second}; }
+  friend bool operator==(const Money&, const Money&) = default;
+  std::int64_t both() const { return first + second; }
+};
+
+// A sum in roubles to whole kopecks, halves away from zero: the one rounding
+// of money in the report.
+std::int64_t kopecksOf(double roubles);
+
+// "1234.50", "-0.75": the form the text, the JSON and the page write money in.
+std::string moneyText(std::int64_t kopecks);
+
+// One line of the month table. Meant is what every row of the month's sheet
+// plainly pays, reported or not; credited what the report credits; not
+// carried the rest, split by why: the row's person is not reported, its key
+// matches nobody in the list, or it is read otherwise than it plainly says
+// (amounts, a row the reading never began, a row credited to another
+// person's key). meant = credited + notCarried() on every line.
+struct MonthLine {
+  std::uint64_t rowsRead = 0, rowsCredited = 0;
+  Money meant, credited;
+  Money notReported, matchedNobody, readOtherwise;
+  Money notCarried() const { return notReported + matchedNobody + readOtherwise; }
+  MonthLine& operator+=(const MonthLine& other);
+};
+
+// One who is owed money the report does not carry: a listed person, or a
+// key that matches nobody.
+struct Shortfall {
+  std::string who;        // the person's name, or the key
+  std::uint64_t line = 0;  // the list line; 0 for a key of nobody
+  std::int64_t kopecks = 0;  // both amounts
+};
+
+// What a month's cell of a person shows, by precedence: a finding about that
+// person and month; pay outside the insured period; pay; no row in a month
+// inside the insured period; nothing.
+enum class CellKind { kNone, kGap, kPaid, kPaidOutside, kFinding };
+
+struct ReportedPerson {
+  std::size_t ordinal = 0;  // in the report, from 1; 0 when not reported
+  std::int32_t key = 0;
+  std::string name;
+  std::string insuranceNumber;
+  std::string period;  // "01.03.2001 – 31.08.2001", empty when not reported
+  std::string status;  // "reported", or why not
+  std::array<Money, 12> credited{};  // what the report credits the person each month
+  std::array<bool, 12> paid{};
+  std::array<bool, 12> inPeriod{};
+  std::array<Money, 12> leftOut{};  // of the person's rows, what the report leaves out each month
+  std::array<std::size_t, 12> finding{};  // 1 + the index of a finding about the month, 0 for none
+  std::size_t personFinding = 0;          // 1 + the index of a finding about the person's line
+  Money year() const;                     // the paid months added up
+};
+
+CellKind cellKind(const ReportedPerson& person, int month);  // month 0 to 11
+
+struct CheckReport {
+  struct File {
+    enum class State { kRead, kMissing, kNotOpened, kNotReached };
+    std::string path;
+    State state = State::kRead;
+    std::uint64_t size = 0;
+    std::string sha256;
+  };
+  struct Employer {
+    std::vector<std::string> lines;  // the employer and pack lines out.txt carries, decoded
+    std::string from;                // the settings file; empty for the built-in employer
+  };
+  struct Persons {
+    std::size_t listed = 0, reported = 0, withoutInsuranceNumber = 0, hiredAfterYear = 0, leftBeforeYear = 0;
+  };
+
+  bool every = false;              // every finding shown, not five per code and file
+  Findings findings{false};        // sorted
+  std::vector<std::string> paths;  // of the files findings name, by index
+  std::vector<File> files;         // the list, the sheets, the settings when read or stopped at
+  std::vector<std::string> outputs;  // the paths of out.txt and hand.txt
+  // The employer out.txt will carry; none when pfreport stops before it
+  // writes out.txt, and then stop holds why.
+  std::optional<Employer> employer;
+  std::string stop;
+  Persons persons;
+  std::array<MonthLine, 12> months{};  // January first
+  MonthLine year;                      // the months added up
+  // The largest sums not carried, largest first, and how many there are.
+  std::vector<Shortfall> shortfalls;
+  std::size_t shortCount = 0;
+  std::size_t errors = 0, warnings = 0, notes = 0;
+  // When the grid is asked for: the reported persons in report order, then
+  // the others, and what the report credits each month over them.
+  std::vector<ReportedPerson> grid;
+  std::array<Money, 12> gridTotals{};
+
+  // 0 with no error and no warning, else 1.
+  int status() const { return errors + warnings > 0 ? 1 : 0; }
+};
