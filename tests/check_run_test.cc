@@ -453,6 +453,13 @@ const std::vector<MistakeCase>& mistakeCases() {
        {"zarplata/vedzar.3:1: note: column 12 is not a plain amount closed by its comma, but the row's amounts, "
         "1000.50 and 140.07, are read as written [shape-read-as-meant]"},
        0},
+      {Rule::kNoAmountInCell, "a word in an amount column",
+       [](const RunFixture& tree) {
+         tree.writeFile(sheet(5), sheetRow({"15", "1000.50", "н/д", "", "", "140.07"}) +
+                                      sheetRow({"27", "500", "", "", "", "70"}));
+       },
+       {"zarplata/vedzar.5:1: warning: column 3 holds «н/д», which is no amount: the row is read as 1000.50 and "
+        "140.07, and counts it 0 as a person would [no-amount-in-cell]"}},
       {Rule::kTotalLine, "a total line after the last row",
        [](const RunFixture& tree) {
          tree.writeFile(sheet(3), tree.readFile(sheet(3)) + sheetRow({"Итого", "1500.50", "", "", "", "210.07"}));
@@ -474,6 +481,13 @@ const std::vector<MistakeCase>& mistakeCases() {
         "amount that begins with a blank, a sign or a point is skipped [amount-not-read]",
         "zarplata/vedzar.12:1: error: the row's first amount is 0, so it is credited nothing: 7.00 of the second "
         "amount is left out of the report [no-first-amount]"}},
+      {Rule::kAmountNotRead, "amounts with a plus sign",
+       [](const RunFixture& tree) {
+         tree.writeFile(sheet(12), sheetRow({"15", "+35493.90", "+54.54", "1311.88", "", "140.07"}));
+       },
+       // 35493.90 + 54.54 + 1311.88; the reading skips the two signed cells
+       {"zarplata/vedzar.12:1: error: the row is read as 1311.88 and 140.07 where it says 36860.32 and 140.07: an "
+        "amount that begins with a blank, a sign or a point is skipped [amount-not-read]"}},
       {Rule::kRowTookNextLine, "a row with too few commas",
        [](const RunFixture& tree) {
          tree.writeFile(sheet(7), dosText("15,100,,,,10\n") + sheetRow({"15", "200", "", "", "", "20"}));

@@ -165,6 +165,9 @@ inline constexpr Text kRowReadAs{"the row is read as {1} and {2} where it says {
 inline constexpr Text kShapeReadAsMeant{
     "column {1} is not a plain amount closed by its comma, but the row's amounts, {2} and {3}, are read as written",
     "столбец {1} — не просто сумма с запятой в конце, но суммы строки, {2} и {3}, читаются так, как написаны"};
+inline constexpr Text kNoAmountInCell{
+    "column {1} holds «{2}», which is no amount: the row is read as {3} and {4}, and counts it 0 as a person would",
+    "в столбце {1} стоит «{2}», а это не сумма: строка читается как {3} и {4} и считает её за 0, как и человек"};
 inline constexpr Text kSheetKeyOctal{"the key is written with a leading 0 and read as octal: {1}",
                                      "табельный номер записан с ведущим 0 и читается как восьмеричный: {1}"};
 inline constexpr Text kSheetKeyHexadecimal{"the key is written with a leading 0x and read as hexadecimal: {1}",

@@ -97,6 +97,13 @@ inline void CheckObserver::on(const SheetRowRead& e) {
             fill(kRowReadAs, {money(e.row.amountA), money(e.row.amountB), meantAmounts, causeText(cause)}));
       }
     }
+  } else if (meant.unclearColumn != 0 && !meant.unclearNegative) {
+    // Read alike, as 0: what was meant there nobody can tell.
+    if (wanted(file_, Rule::kNoAmountInCell)) {
+      add(file_, line, Rule::kNoAmountInCell,
+          fill(kNoAmountInCell, {std::to_string(meant.unclearColumn), meant.unclearCell, money(e.row.amountA),
+                                 money(e.row.amountB)}));
+    }
   } else if ((!shifts_.empty() || !skipped_.empty()) && wanted(file_, Rule::kShapeReadAsMeant)) {
     const int column = !shifts_.empty() ? shifts_.front().column : skipped_.front().column;
     add(file_, line, Rule::kShapeReadAsMeant,

@@ -67,6 +67,7 @@ enum class Rule {
   kCreditedToAnotherPerson,
   kKeyNamesOtherPerson,
   kShapeReadAsMeant,
+  kNoAmountInCell,
   kTotalLine,
   // Whole files.
   kNotCp866,

@@ -147,7 +147,8 @@ PlainAmount plainAmount(std::string_view cell) {
   }
   if (text.empty()) return notAnAmount;  // a currency word alone
   const bool minus = text.front() == '-';
-  if (minus) text.remove_prefix(1);
+  const bool plus = text.front() == '+';
+  if (minus || plus) text.remove_prefix(1);
   if (minus && text.empty()) {
     amount.outcome = AmountOutcome::kEmpty;
     return amount;

@@ -80,7 +80,8 @@ struct PlainAmount {
 // The amount in kopecks. The accepted pattern, after the blanks at both
 // ends are passed over:
 //
-//   amount  ::= ('-'? number | '-') (BLANK* currency)?  |  (empty)
+//   amount  ::= (SIGN? number | '-') (BLANK* currency)?  |  (empty)
+//   SIGN    ::= '-' | '+'
 //   number  ::= whole (MARK DIGIT+)?  |  MARK DIGIT+  |  grouped '.' DIGIT+
 //   whole   ::= DIGIT+  |  DIGIT{1,3} (BLANK DIGIT{3})+
 //   grouped ::= DIGIT{1,3} (',' DIGIT{3})+
@@ -97,5 +98,6 @@ struct PlainAmount {
 // (499.76999999999999999, 0.1000000001), it is that kopeck (noiseRounded);
 // otherwise kTooManyDecimals. A lone dash is how spreadsheets show a zero
 // (kEmpty, currency word or not; accounting formats pad it with blanks);
-// -0 is 0 and kAmount. The value must fit 64 bits of kopecks.
+// -0 is 0 and kAmount; a plus sign is the number's own (+5 is 5, as a
+// spreadsheet reads it), and a lone one no amount. The value must fit 64 bits of kopecks.
 PlainAmount plainAmount(std::string_view cell);
