@@ -253,6 +253,8 @@ TEST_F(LanguageTest, MoneyAndDatesInEachLanguagesForm) {
       {-1234.5, "-1\u00A0234,50", "-1,234.50"},
       {123456.006, "123\u00A0456,01", "123,456.01"},
       {999999.996, "1\u00A0000\u00A0000,00", "1,000,000.00"},
+      {12345679395506094080.0, "12\u00A0345\u00A0679\u00A0395\u00A0506\u00A0094\u00A0080,00",
+       "12,345,679,395,506,094,080.00"},  // a float's largest sums
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.english);

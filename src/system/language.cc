@@ -1,7 +1,6 @@
 #include "system/language.h"
 
 #include <cmath>
-#include <cstdlib>
 
 #include "system/console_text.h"
 
@@ -191,19 +190,19 @@ const char* monthNameIn(int month, MonthCase form, Language language) {
 std::string moneyForm(double value) { return moneyFormIn(value, runLanguage); }
 
 std::string moneyFormIn(double value, Language language) {
-  // Rounded to the kopeck first, so that no "-0,00" comes of rounding.
-  const long long kopecks = std::llround(value * 100.0);
-  const unsigned long long size = static_cast<unsigned long long>(kopecks < 0 ? -kopecks : kopecks);
-  const std::string whole = std::to_string(size / 100);
+  if (std::fabs(value) < 0.005) value = 0;  // no "-0.00" from rounding
+  char digits[400];                         // DBL_MAX has 309 digits
+  std::snprintf(digits, sizeof digits, "%.2f", value);
+  const std::string_view text = digits;
+  const std::size_t sign = text.front() == '-' ? 1 : 0, point = text.find('.');
   const char* thousands = language == Language::kRussian ? "\u00A0" : ",";
-  std::string form = kopecks < 0 ? "-" : "";
-  for (std::size_t i = 0; i < whole.size(); ++i) {
-    if (i > 0 && (whole.size() - i) % 3 == 0) form += thousands;
-    form += whole[i];
+  std::string form(text.substr(0, sign));
+  for (std::size_t i = sign; i < point; ++i) {
+    if (i > sign && (point - i) % 3 == 0) form += thousands;
+    form += text[i];
   }
   form += language == Language::kRussian ? ',' : '.';
-  form += static_cast<char>('0' + size % 100 / 10);
-  form += static_cast<char>('0' + size % 10);
+  form += text.substr(point + 1);
   return form;
 }
 

@@ -111,7 +111,8 @@ const char* monthNameIn(int month, MonthCase form, Language language);
 
 // A sum of money to the kopeck as people write it, in the run's language or
 // the one named: Russian "10 000,00" (a no-break space, U+00A0, between
-// thousands, a decimal comma), English "10,000.00"; "-1 234,50" below zero.
+// thousands, a decimal comma), English "10,000.00"; "-1 234,50" below zero;
+// rounded as printf's %.2f rounds, and less than half a kopeck is 0,00.
 // Never the exchange format's form (output/amount_form.h), which is fixed.
 std::string moneyForm(double value);
 std::string moneyFormIn(double value, Language language);
