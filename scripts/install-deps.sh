@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Installs what building and testing pfreport needs, where it is missing:
 # CMake, g++, pkg-config, toml++ (the settings file), OpenSSL's libcrypto
-# (SHA-256 for pfcheck), nlohmann-json (pfcheck --json), iconv, and for the
-# tests clang with its sanitizer and fuzzer runtimes, GoogleTest,
-# python3-jsonschema (to validate pfcheck --json), Chromium (headless, for
+# (SHA-256 for pfcheck), nlohmann-json (pfcheck --json), zlib (pfimport's workbooks),
+# iconv, and for the tests clang with its sanitizer and fuzzer runtimes, GoogleTest,
+# python3-jsonschema (to validate pfcheck --json), LibreOffice Calc and openpyxl
+# (the workbooks the import tests read, saved by them), Chromium (headless, for
 # the review page), node with puppeteer-core in tests/browser/node_modules
 # (drives that Chromium over its DevTools protocol; it downloads no browser
 # of its own) and pdftotext (reads the printed page). With the argument
@@ -18,6 +19,7 @@ command -v iconv >/dev/null || missing+=(libc-bin)
 [ -f /usr/include/openssl/evp.h ] || missing+=(libssl-dev)
 [ -f /usr/include/toml++/toml.h ] || missing+=(libtomlplusplus-dev)
 [ -f /usr/include/nlohmann/json.hpp ] || missing+=(nlohmann-json3-dev)  # pfcheck --json
+[ -f /usr/include/zlib.h ] || missing+=(zlib1g-dev)  # pfimport's workbooks: their zip archives' inflate
 if [ "${1:-}" != build ]; then
   command -v clang++ >/dev/null || missing+=(clang)
   [ -f /usr/include/gtest/gtest.h ] || missing+=(libgtest-dev)
@@ -29,6 +31,8 @@ if [ "${1:-}" != build ]; then
   command -v pdftotext >/dev/null || missing+=(poppler-utils)  # the printed review page
   [ -x /usr/bin/time ] || missing+=(time)                # scripts/bench.sh
   python3 -c 'import jsonschema' 2>/dev/null || missing+=(python3-jsonschema)  # validates pfcheck --json
+  command -v soffice >/dev/null || missing+=(libreoffice-calc-nogui)  # saves the tests' workbooks
+  /usr/bin/python3 -c 'import openpyxl' 2>/dev/null || missing+=(python3-openpyxl)  # their second writer
 fi
 
 if [ ${#missing[@]} -gt 0 ]; then

@@ -23,7 +23,8 @@ count() {  # what, and whether it passed
 }
 
 # Layers point one way: system <- register <- input, output <- run <- check;
-# plain (the plain reading, pfcheck's and pfimport's) is for none of pfreport's own.
+# plain (the plain reading, pfcheck's and pfimport's) is for none of pfreport's own;
+# workbook (the .xlsx and .ods reader) stands on system and register alone, for import.
 echo "== layers"
 upward=$( { grep -rnE '#include "check/' src/run src/input src/output src/register src/system
             grep -rnE '#include "plain/' src/run src/input src/output src/register src/system
@@ -32,7 +33,9 @@ upward=$( { grep -rnE '#include "check/' src/run src/input src/output src/regist
             grep -rnE '#include "check/' src/import
             grep -rnE '#include "run/' src/input src/output src/register src/system
             grep -rnE '#include "(input|output)/' src/register src/system
-            grep -rnE '#include "register/' src/system; } 2>/dev/null)
+            grep -rnE '#include "register/' src/system
+            grep -rnE '#include "workbook/' src/run src/input src/output src/register src/system src/plain src/check
+            grep -rnE '#include "(run|check|import|plain|input|output)/' src/workbook; } 2>/dev/null)
 if [ -n "$upward" ]; then
   echo "includes that point up a layer:"
   echo "$upward"

@@ -5,7 +5,8 @@
 # byte-order mark and CR LF line ends, as a Windows editor shows it) and the
 # demo export (examples/export) into dist/pfreport-VERSION-win64.zip.
 # toml++ and nlohmann-json come as headers from Debian's packages; SHA-256 is
-# the system's (BCrypt), so no library is built for Windows.
+# the system's (BCrypt) and zlib is Debian's mingw-w64 build (libz-mingw-w64-dev),
+# so no library is built for Windows.
 #
 # --tests also builds the GoogleTest suite for Windows (Debian's googletest
 # sources, built by the same toolchain) and runs it under Wine: every test
@@ -32,7 +33,7 @@ done
 jobs=$(nproc)
 [ "$jobs" -le 2 ] || jobs=2  # the machine's two cores are shared
 
-packages=(g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev cmake make libtomlplusplus-dev nlohmann-json3-dev zip)
+packages=(g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev libz-mingw-w64-dev cmake make libtomlplusplus-dev nlohmann-json3-dev zip)
 $tests && packages+=(googletest)
 { $wine || $tests; } && packages+=(wine wine64)
 missing=()
