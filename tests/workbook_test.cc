@@ -390,34 +390,34 @@ IntendedWorkbook cellsWorkbook() {
   IntendedWorkbook book{"cells", {}};
   IntendedSheet month{"Январь", {}};
   auto cell = [&](int row, int column, Write write, std::string text, double value, std::string style,
-                  std::string read, CellKind kind) {
+                  std::string read, SheetCellKind kind) {
     month.cells.push_back({row, column, write, std::move(text), value, std::move(style), std::move(read),
                            static_cast<int>(kind)});
   };
-  cell(1, 0, Write::kText, "Ведомость за январь 2001 г.", 0, "", "Ведомость за январь 2001 г.", CellKind::kText);
+  cell(1, 0, Write::kText, "Ведомость за январь 2001 г.", 0, "", "Ведомость за январь 2001 г.", SheetCellKind::kText);
   month.merged.emplace_back(1, 0, 3);
-  cell(2, 0, Write::kText, "Таб. №", 0, "", "Таб. №", CellKind::kText);
-  cell(2, 1, Write::kText, "Начислено", 0, "", "Начислено", CellKind::kText);
+  cell(2, 0, Write::kText, "Таб. №", 0, "", "Таб. №", SheetCellKind::kText);
+  cell(2, 1, Write::kText, "Начислено", 0, "", "Начислено", SheetCellKind::kText);
   month.merged.emplace_back(2, 1, 2);
-  cell(3, 0, Write::kNumber, "", 15, "", "15", CellKind::kNumber);
-  cell(3, 1, Write::kNumber, "", 15000, "N2", "15000.00", CellKind::kNumber);
-  cell(3, 2, Write::kFormula, "B3*0.011521866666", 172.82999999, "N2", "172.83", CellKind::kNumber);
-  cell(3, 3, Write::kNumber, "", 1.2345, "N3", "1.235", CellKind::kNumber);
-  cell(3, 4, Write::kDate, "2001-03-15", 0, "D", "15.03.2001", CellKind::kDate);
-  cell(3, 5, Write::kDate, "1935-12-01", 0, "DL", "01.12.1935", CellKind::kDate);
-  cell(3, 6, Write::kText, "Иванов", 0, "", "Иванов", CellKind::kText);
-  cell(3, 7, Write::kRichText, "Петрова", 0, "", "Петрова", CellKind::kText);
-  cell(3, 8, Write::kError, "1/0", 0, "", "#DIV/0!", CellKind::kError);
-  cell(3, 9, Write::kText, "007", 0, "", "007", CellKind::kText);
-  cell(3, 10, Write::kNumber, "", 0.125, "P1", "12.5%", CellKind::kNumber);
-  cell(3, 11, Write::kNumber, "", 2.675, "N2", "2.68", CellKind::kNumber);
-  cell(4, 0, Write::kNumber, "", 16, "", "16", CellKind::kNumber);
-  cell(4, 1, Write::kNumber, "", 100, "N2", "100.00", CellKind::kNumber);
+  cell(3, 0, Write::kNumber, "", 15, "", "15", SheetCellKind::kNumber);
+  cell(3, 1, Write::kNumber, "", 15000, "N2", "15000.00", SheetCellKind::kNumber);
+  cell(3, 2, Write::kFormula, "B3*0.011521866666", 172.82999999, "N2", "172.83", SheetCellKind::kNumber);
+  cell(3, 3, Write::kNumber, "", 1.2345, "N3", "1.235", SheetCellKind::kNumber);
+  cell(3, 4, Write::kDate, "2001-03-15", 0, "D", "15.03.2001", SheetCellKind::kDate);
+  cell(3, 5, Write::kDate, "1935-12-01", 0, "DL", "01.12.1935", SheetCellKind::kDate);
+  cell(3, 6, Write::kText, "Иванов", 0, "", "Иванов", SheetCellKind::kText);
+  cell(3, 7, Write::kRichText, "Петрова", 0, "", "Петрова", SheetCellKind::kText);
+  cell(3, 8, Write::kError, "1/0", 0, "", "#DIV/0!", SheetCellKind::kError);
+  cell(3, 9, Write::kText, "007", 0, "", "007", SheetCellKind::kText);
+  cell(3, 10, Write::kNumber, "", 0.125, "P1", "12.5%", SheetCellKind::kNumber);
+  cell(3, 11, Write::kNumber, "", 2.675, "N2", "2.68", SheetCellKind::kNumber);
+  cell(4, 0, Write::kNumber, "", 16, "", "16", SheetCellKind::kNumber);
+  cell(4, 1, Write::kNumber, "", 100, "N2", "100.00", SheetCellKind::kNumber);
   month.repeated.emplace_back(4, 3);
   // Past a million empty rows, written by ods as one element.
-  cell(1000007, 0, Write::kText, "Итого", 0, "", "Итого", CellKind::kText);
+  cell(1000007, 0, Write::kText, "Итого", 0, "", "Итого", SheetCellKind::kText);
   book.sheets.push_back(month);
-  book.sheets.push_back({"Свод", {{1, 0, Write::kText, "x", 0, "", "x", static_cast<int>(CellKind::kText)}}});
+  book.sheets.push_back({"Свод", {{1, 0, Write::kText, "x", 0, "", "x", static_cast<int>(SheetCellKind::kText)}}});
   return book;
 }
 
@@ -456,7 +456,7 @@ void expectIntended(const std::string& path, const IntendedWorkbook& intended, b
     while (sheet->next(row)) {
       std::string line = std::to_string(row.number) + ":";
       for (std::size_t c = 0; c < row.size(); ++c) {
-        if (row.cell(c).kind == CellKind::kEmpty) continue;
+        if (row.cell(c).kind == SheetCellKind::kEmpty) continue;
         line += " " + std::to_string(c) + "=" + std::to_string(static_cast<int>(row.cell(c).kind)) + ":" +
                 row.cell(c).text;
       }

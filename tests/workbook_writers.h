@@ -21,7 +21,7 @@ struct IntendedCell {
   double value = 0;   // a number's or a formula's result; a date's serial number in the 1900 system
   std::string style;  // of the number or date: one of the styles fods_styles names, or "" for General
   std::string read;   // what the reader must give
-  int readKind = 0;   // a CellKind, as an int
+  int readKind = 0;   // a SheetCellKind, as an int
 };
 
 struct IntendedSheet {

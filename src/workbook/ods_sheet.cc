@@ -139,7 +139,7 @@ bool OdsSheetRows::readRow(WorkbookRow& row) {
     if (!covered && xml.name() != "table:table-cell") continue;
     const std::uint64_t repeat = count(xml.attribute("table:number-columns-repeated"));
     if (!readCell(covered, column, nextRow_)) return false;
-    if (cell_.kind != CellKind::kEmpty) {
+    if (cell_.kind != SheetCellKind::kEmpty) {
       if (column + repeat > kColumns) return fail({WorkbookProblem::Kind::kTooManyCells, cellName(kColumns, nextRow_)});
       for (std::uint64_t i = 0; i < repeat; ++i) {
         WorkbookCell& cell = row.at(column + static_cast<std::size_t>(i));
@@ -155,7 +155,7 @@ bool OdsSheetRows::readRow(WorkbookRow& row) {
 
 bool OdsSheetRows::readCell(bool covered, std::size_t column, std::uint32_t rowNumber) {
   XmlPullReader& xml = xml_.xml();
-  cell_.kind = CellKind::kEmpty;
+  cell_.kind = SheetCellKind::kEmpty;
   cell_.text.clear();
   const std::string type(xml.attribute("office:value-type").value_or(""));
   const bool error = xml.attribute("calcext:value-type").value_or("") == "error";
@@ -171,18 +171,18 @@ bool OdsSheetRows::readCell(bool covered, std::size_t column, std::uint32_t rowN
     if (failure != std::errc() || end != value.data() + value.size()) return malformed();
     CellFormat format = book_.format(style);
     if (type == "percentage" && format.kind != CellFormat::Kind::kPercent) format = {CellFormat::Kind::kPercent, 0};
-    cell_.kind = CellKind::kNumber;
+    cell_.kind = SheetCellKind::kNumber;
     cell_.text = formatNumber(number, format.kind == CellFormat::Kind::kDate ? CellFormat{} : format, false);
   } else if (type == "date") {
     const std::optional<CalendarDate> date = isoDate(xml.attribute("office:date-value").value_or(""));
     if (!date) return malformed();
-    cell_.kind = CellKind::kDate;
+    cell_.kind = SheetCellKind::kDate;
     cell_.text = dateText(*date);
   } else if (type == "boolean") {
-    cell_.kind = CellKind::kBoolean;
+    cell_.kind = SheetCellKind::kBoolean;
     cell_.text = xml.attribute("office:boolean-value").value_or("") == "true" ? "TRUE" : "FALSE";
   } else if (type == "string" || type == "time") {
-    cell_.kind = CellKind::kText;
+    cell_.kind = SheetCellKind::kText;
     if (std::optional<std::string_view> text = xml.attribute("office:string-value")) {
       value = *text;
       cell_.text = value;
@@ -190,7 +190,7 @@ bool OdsSheetRows::readCell(bool covered, std::size_t column, std::uint32_t rowN
   }
   // The cell's content: the paragraphs' text, kept for strings without
   // office:string-value, for times and for errors; an annotation is not it.
-  const bool keepText = (cell_.kind == CellKind::kText && cell_.text.empty()) || error;
+  const bool keepText = (cell_.kind == SheetCellKind::kText && cell_.text.empty()) || error;
   std::string shown;
   int depth = 1, annotation = 0, paragraphs = 0;
   while (depth > 0) {
@@ -221,11 +221,11 @@ bool OdsSheetRows::readCell(bool covered, std::size_t column, std::uint32_t rowN
     }
   }
   if (error) {
-    cell_.kind = CellKind::kError;
+    cell_.kind = SheetCellKind::kError;
     cell_.text = shown;
   } else if (keepText) {
     cell_.text = shown;
-    if (cell_.text.empty()) cell_.kind = CellKind::kEmpty;
+    if (cell_.text.empty()) cell_.kind = SheetCellKind::kEmpty;
   }
   return true;
 }

@@ -10,7 +10,7 @@
 // format (xlsx_sheet.h, ods_sheet.h) gives it.
 
 // What a cell holds, as the spreadsheet keeps it.
-enum class CellKind {
+enum class SheetCellKind {
   kEmpty,    // nothing (a covered cell of a merge, a blank of a repeat)
   kText,     // a string: shared, inline, rich text joined, or a formula's text result
   kNumber,   // a number, its text as its format shows it (cell_format.h)
@@ -20,7 +20,7 @@ enum class CellKind {
 };
 
 struct WorkbookCell {
-  CellKind kind = CellKind::kEmpty;
+  SheetCellKind kind = SheetCellKind::kEmpty;
   std::string text;  // UTF-8
 };
 
@@ -39,14 +39,14 @@ class WorkbookRow {
   WorkbookCell& at(std::size_t column) {
     if (cells_.size() <= column) cells_.resize(column + 1);
     for (; size_ <= column; ++size_) {
-      cells_[size_].kind = CellKind::kEmpty;
+      cells_[size_].kind = SheetCellKind::kEmpty;
       cells_[size_].text.clear();
     }
     return cells_[column];
   }
   // Drops the empty cells at the end.
   void trim() {
-    while (size_ > 0 && cells_[size_ - 1].kind == CellKind::kEmpty) --size_;
+    while (size_ > 0 && cells_[size_ - 1].kind == SheetCellKind::kEmpty) --size_;
   }
 
  private:

@@ -175,29 +175,29 @@ bool XlsxSheetRows::readCell(WorkbookRow& row) {
       return fail({WorkbookProblem::Kind::kMalformedXml, part_, xml.offset()});
     }
     WorkbookCell& cell = row.at(column);
-    cell.kind = CellKind::kText;
+    cell.kind = SheetCellKind::kText;
     cell.text.assign(book_.sharedString(static_cast<std::size_t>(index)));
   } else if (type == "inlineStr") {
     WorkbookCell& cell = row.at(column);
-    cell.kind = CellKind::kText;
+    cell.kind = SheetCellKind::kText;
     cell.text = inline_;
   } else if (type == "str") {
     WorkbookCell& cell = row.at(column);
-    cell.kind = CellKind::kText;
+    cell.kind = SheetCellKind::kText;
     cell.text = value_;
   } else if (type == "b") {
     WorkbookCell& cell = row.at(column);
-    cell.kind = CellKind::kBoolean;
+    cell.kind = SheetCellKind::kBoolean;
     cell.text = isTrue(value_) ? "TRUE" : "FALSE";
   } else if (type == "e") {
     WorkbookCell& cell = row.at(column);
-    cell.kind = CellKind::kError;
+    cell.kind = SheetCellKind::kError;
     cell.text = value_;
   } else if (type == "d") {
     const std::optional<CalendarDate> date = isoDate(value_);
     if (!date) return fail({WorkbookProblem::Kind::kMalformedXml, part_, xml.offset()});
     WorkbookCell& cell = row.at(column);
-    cell.kind = CellKind::kDate;
+    cell.kind = SheetCellKind::kDate;
     cell.text = dateText(*date);
   } else {
     if (value_.empty()) return true;
@@ -209,8 +209,8 @@ bool XlsxSheetRows::readCell(WorkbookRow& row) {
     const CellFormat format = book_.format(style);
     WorkbookCell& cell = row.at(column);
     cell.kind = format.kind == CellFormat::Kind::kDate && dateFromSerial(value, book_.dateSystem1904())
-                    ? CellKind::kDate
-                    : CellKind::kNumber;
+                    ? SheetCellKind::kDate
+                    : SheetCellKind::kNumber;
     cell.text = formatNumber(value, format, book_.dateSystem1904());
   }
   return true;
