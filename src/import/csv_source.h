@@ -62,7 +62,6 @@ class CsvSource : public RowSource {
   char separator_ = ',';
   std::string raw_;   // the block just read
   std::string text_;  // decoded text not yet read into rows
-  std::size_t readFrom_ = 0;  // where the reader began in text_
   std::optional<CellReader> reader_;
   Row row_;
   std::string failure_;

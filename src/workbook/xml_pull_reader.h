@@ -114,7 +114,6 @@ class XmlPullReader {
   bool rootSeen_ = false;
   int depth_ = 0;
   XmlError error_ = XmlError::kNone;
-  XmlToken last_ = XmlToken::kText;
 
   std::string_view name_;
   std::string_view text_;
