@@ -133,14 +133,15 @@ TEST(CheckRun, ALastListLineCutShortIsStillItsPersons) {
 
 // Петрова left on 15.06.2000, written with a blank before it: the report
 // takes the date as absent and credits her rows, while her line means no
-// one to report. What the rows mean to pay is Иванов's alone, and all of it
-// is carried; her money credited is carried for no one.
-TEST(CheckRun, MoneyCreditedToAPersonTheLineMeansNotToReportIsNotCarried) {
+// one to report. The rows mean to pay both, 12 x 1500.50 and 12 x 210.07,
+// and the report credits all of it: nothing is not carried (her being
+// reported is her line's finding).
+TEST(CheckRun, MoneyCreditedToAPersonTheLineMeansNotToReportIsCredited) {
   RunFixture tree;
   writeCleanTree(tree);
   tree.writeFile(kListPath, kIvanov + listLine("27", "Петрова", "Мария", "Сергеевна", "123-456-789 64", " 15.06.2000"));
   auto result = check(tree);
-  EXPECT_NE(result.out.find(" year         24        24       12006.00       1680.84       18006.00       2520.84"
+  EXPECT_NE(result.out.find(" year         24        24       18006.00       2520.84       18006.00       2520.84"
                             "           0.00          0.00\n"),
             std::string::npos)
       << result.out;
@@ -974,6 +975,150 @@ void writeCleanRandomTree(const RunFixture& tree, unsigned seed) {
   }
 }
 
+// A line of the month table or of its why table, laid out as the text lays
+// it out, from amounts worked out by hand.
+std::string monthTableLine(const char* label, int rowsRead, int rowsCredited, std::vector<const char*> amounts) {
+  char line[256];
+  if (rowsRead < 0) {
+    std::snprintf(line, sizeof line, "%5s  %19s  %13s %13s  %13s %13s  %13s %13s\n", label, "", amounts[0], amounts[1],
+                  amounts[2], amounts[3], amounts[4], amounts[5]);
+  } else {
+    std::snprintf(line, sizeof line, "%5s  %9d  %8d  %13s %13s  %13s %13s  %13s %13s\n", label, rowsRead, rowsCredited,
+                  amounts[0], amounts[1], amounts[2], amounts[3], amounts[4], amounts[5]);
+  }
+  return line;
+}
+
+// Kopecks of a JSON sum.
+long long kopecksIn(const nlohmann::json& value) { return std::llround(value.get<double>() * 100); }
+
+// Every row's money is meant, and what the report does not credit is not
+// carried for one reason: Иванов (key 15) is paid 1000.50 and 140.07 each
+// month; Петрова (27) has no insurance number and is paid 500.00 and 70.00
+// each month; in January key 99 matches nobody (300.00 and 42.00) and a row
+// of Иванов's has no first amount (0 and 30.00).
+TEST(CheckRun, TheMonthTableSaysWhyMoneyIsNotCarried) {
+  RunFixture tree;
+  tree.writeFile("pfreport.toml", kSettings);
+  tree.writeFile(kListPath, kIvanov + listLine("27", "Петрова", "Мария", "Сергеевна", ""));
+  for (int month = 1; month <= 12; ++month) {
+    std::string rows = sheetRow({"15", "1000.50", "", "", "", "140.07"}) + sheetRow({"27", "500", "", "", "", "70"});
+    if (month == 1) rows += sheetRow({"99", "300", "", "", "", "42"}) + sheetRow({"15", "0", "", "", "", "30"});
+    tree.writeFile(sheet(month), rows);
+  }
+  auto result = check(tree);
+  ASSERT_EQ(result.status, 1);
+  const std::string& out = result.out;
+  EXPECT_NE(out.find(monthTableLine("1", 4, 1, {"1800.50", "282.07", "1000.50", "140.07", "800.00", "142.00"})),
+            std::string::npos)
+      << out;
+  EXPECT_NE(out.find(monthTableLine("2", 2, 1, {"1500.50", "210.07", "1000.50", "140.07", "500.00", "70.00"})),
+            std::string::npos);
+  EXPECT_NE(out.find(monthTableLine("year", 26, 12, {"18306.00", "2592.84", "12006.00", "1680.84", "6300.00", "912.00"})),
+            std::string::npos);
+  // Not reported, matched nobody, read otherwise.
+  EXPECT_NE(out.find(monthTableLine("1", -1, 0, {"500.00", "70.00", "300.00", "42.00", "0.00", "30.00"})),
+            std::string::npos);
+  EXPECT_NE(out.find(monthTableLine("12", -1, 0, {"500.00", "70.00", "0.00", "0.00", "0.00", "0.00"})),
+            std::string::npos);
+  EXPECT_NE(out.find(monthTableLine("year", -1, 0, {"6000.00", "840.00", "300.00", "42.00", "0.00", "30.00"})),
+            std::string::npos);
+  EXPECT_NE(out.find("\nThe report does not carry 7212.00 of the 20898.84 the sheets plainly pay: Петрова Мария "
+                     "Сергеевна (list line 2) 6840.00; key 99, which matches nobody in the list 342.00; Иванов Иван "
+                     "Петрович (list line 1) 30.00\n"),
+            std::string::npos);
+
+  const nlohmann::json summary = nlohmann::json::parse(check(tree, {"--json"}).out)["summary"];
+  const nlohmann::json& january = summary["months"][0];
+  EXPECT_EQ(kopecksIn(january["meant"]["first"]), 180050);
+  EXPECT_EQ(kopecksIn(january["notCarried"]["second"]), 14200);
+  EXPECT_EQ(kopecksIn(january["notCarriedWhy"]["notReported"]["first"]), 50000);
+  EXPECT_EQ(kopecksIn(january["notCarriedWhy"]["matchedNobody"]["second"]), 4200);
+  EXPECT_EQ(kopecksIn(january["notCarriedWhy"]["readOtherwise"]["second"]), 3000);
+  EXPECT_EQ(summary["largestNotCarried"]["count"], 3);
+  EXPECT_EQ(summary["largestNotCarried"]["shown"][1],
+            (nlohmann::json{{"who", "key 99, which matches nobody in the list"}, {"line", nullptr}, {"notCarried", 342.0}}));
+}
+
+// On trees of random rows with the mistakes the readers have rules for,
+// every line of the month table and the year's add up: meant = credited +
+// not carried, not carried = its three reasons, the year = its months; and
+// the JSON's sums are the text's.
+TEST(CheckRun, TheMonthTableReconcilesOnGeneratedTrees) {
+  for (unsigned seed = 1; seed <= 12; ++seed) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    RunFixture tree;
+    writeRandomTree(tree, seed);
+    const std::string text = check(tree).out;
+    const nlohmann::json summary = nlohmann::json::parse(check(tree, {"--json"}).out)["summary"];
+    long long yearSums[5][2] = {};
+    for (int month = 0; month <= 12; ++month) {
+      const nlohmann::json& line = month < 12 ? summary["months"][month] : summary["year"];
+      const nlohmann::json& why = line["notCarriedWhy"];
+      int part = 0;
+      for (const char* amount : {"first", "second"}) {
+        const long long meant = kopecksIn(line["meant"][amount]), credited = kopecksIn(line["credited"][amount]),
+                        notCarried = kopecksIn(line["notCarried"][amount]);
+        EXPECT_EQ(meant, credited + notCarried) << month << amount;
+        EXPECT_EQ(notCarried, kopecksIn(why["notReported"][amount]) + kopecksIn(why["matchedNobody"][amount]) +
+                                  kopecksIn(why["readOtherwise"][amount]))
+            << month << amount;
+        const long long sums[5] = {meant, credited, kopecksIn(why["notReported"][amount]),
+                                   kopecksIn(why["matchedNobody"][amount]), kopecksIn(why["readOtherwise"][amount])};
+        for (int sum = 0; sum < 5; ++sum) {
+          if (month < 12) {
+            yearSums[sum][part] += sums[sum];
+          } else {
+            EXPECT_EQ(sums[sum], yearSums[sum][part]) << sum << amount;
+          }
+        }
+        ++part;
+      }
+      // The text's line carries the same sums.
+      auto form = [&](const nlohmann::json& value) {
+        char amount[32];
+        const long long kopecks = kopecksIn(value);
+        std::snprintf(amount, sizeof amount, "%s%lld.%02lld", kopecks < 0 ? "-" : "", std::llabs(kopecks) / 100,
+                      std::llabs(kopecks) % 100);
+        return std::string(amount);
+      };
+      const std::string label = month < 12 ? std::to_string(month + 1) : "year";
+      const std::string expected =
+          monthTableLine(label.c_str(), line["rowsRead"].get<int>(), line["rowsCredited"].get<int>(),
+                         {form(line["meant"]["first"]).c_str(), form(line["meant"]["second"]).c_str(),
+                          form(line["credited"]["first"]).c_str(), form(line["credited"]["second"]).c_str(),
+                          form(line["notCarried"]["first"]).c_str(), form(line["notCarried"]["second"]).c_str()});
+      EXPECT_NE(text.find(expected), std::string::npos) << expected << text;
+    }
+  }
+}
+
+// Amounts single precision holds at half a kopeck: 10.125, 0.625 and 0.125
+// (read by the report, not by a person: three decimals are no amount to
+// them) are credited to the kopeck, halves away from zero, in the text and
+// the JSON alike; 300000.12, which single precision holds as 300000.125, is
+// credited as meant.
+TEST(CheckRun, HalfKopecksAreRoundedAlikeInTheTextAndTheJson) {
+  RunFixture tree;
+  tree.writeFile("pfreport.toml", kSettings);
+  tree.writeFile(kListPath, kIvanov);
+  tree.writeFile(sheet(1), sheetRow({"15", "10.125", "", "", "", "0.625"}));
+  tree.writeFile(sheet(2), sheetRow({"15", "300000.12"}) + sheetRow({"15", "0.625", "", "", "", "0.125"}));
+  auto text = check(tree);
+  auto json = check(tree, {"--json"});
+  const nlohmann::json summary = nlohmann::json::parse(json.out)["summary"];
+  EXPECT_NE(text.out.find(monthTableLine("1", 1, 1, {"0.00", "0.00", "10.13", "0.63", "-10.13", "-0.63"})),
+            std::string::npos)
+      << text.out;
+  EXPECT_NE(text.out.find(monthTableLine("2", 2, 2, {"300000.12", "0.00", "300000.75", "0.13", "-0.63", "-0.13"})),
+            std::string::npos);
+  EXPECT_EQ(summary["months"][0]["credited"], (nlohmann::json{{"first", 10.13}, {"second", 0.63}}));
+  EXPECT_EQ(summary["months"][1]["credited"], (nlohmann::json{{"first", 300000.75}, {"second", 0.13}}));
+  EXPECT_EQ(summary["year"]["credited"], (nlohmann::json{{"first", 300010.88}, {"second", 0.76}}));
+  EXPECT_NE(text.out.find(monthTableLine("year", 3, 3, {"300000.12", "0.00", "300010.88", "0.76", "-10.76", "-0.76"})),
+            std::string::npos);
+}
+
 TEST(CheckRun, CleanTreesGiveNoErrorOrWarning) {
   RunFixture demo;
   std::filesystem::copy(std::string(PFREPORT_SOURCE_DIR) + "/examples/demo", demo.dir(),
@@ -1203,14 +1348,14 @@ TEST(CheckRun, TheReviewPageCarriesTheMonthTableAndNoEmptyFindings) {
   const std::string month = "<td class=\"amount\">2</td><td class=\"amount\">2</td>"
                             "<td class=\"amount\">1500.50</td><td class=\"amount\">210.07</td>"
                             "<td class=\"amount\">1500.50</td><td class=\"amount\">210.07</td>"
-                            "<td class=\"amount\">0.00</td><td class=\"amount\">0.00</td></tr>";
+                            "<td class=\"amount\">0.00</td><td class=\"amount\">0.00</td><td class=\"amount\">";
   for (const char* name : {"Jan", "Jun", "Dec"}) {
     EXPECT_NE(html.find(std::string("<tr><th>") + name + "</th>" + month), std::string::npos) << name;
   }
   EXPECT_NE(html.find("<tr><th>year</th><td class=\"amount\">24</td><td class=\"amount\">24</td>"
                       "<td class=\"amount\">18006.00</td><td class=\"amount\">2520.84</td>"
                       "<td class=\"amount\">18006.00</td><td class=\"amount\">2520.84</td>"
-                      "<td class=\"amount\">0.00</td><td class=\"amount\">0.00</td></tr>"),
+                      "<td class=\"amount\">0.00</td><td class=\"amount\">0.00</td><td class=\"amount\">"),
             std::string::npos);
   EXPECT_EQ(html.find("Findings</h2>"), std::string::npos);
 }

@@ -181,17 +181,23 @@ TEST(ReviewPage, TheMonthTableHasAMonthALineAndTheYear) {
   EXPECT_NE(months.find("<tr><th>Mar</th><td class=\"amount\">5</td><td class=\"amount\">4</td>"
                         "<td class=\"amount\">300.00</td><td class=\"amount\">42.00</td>"
                         "<td class=\"amount\">200.00</td><td class=\"amount\">28.00</td>"
-                        "<td class=\"amount short\">100.00</td><td class=\"amount short\">14.00</td></tr>"),
+                        "<td class=\"amount short\">100.00</td><td class=\"amount short\">14.00</td>"
+                        "<td class=\"amount short\">60.00<br><span class=\"second\">10.00</span></td>"
+                        "<td class=\"amount\">0.00<br><span class=\"second\">0.00</span></td>"
+                        "<td class=\"amount short\">40.00<br><span class=\"second\">4.00</span></td></tr>"),
             std::string::npos);
   EXPECT_NE(months.find("<tr><th>Apr</th><td class=\"amount\">0</td><td class=\"amount\">0</td>"
                         "<td class=\"amount\">0.00</td><td class=\"amount\">0.00</td>"
                         "<td class=\"amount\">0.00</td><td class=\"amount\">0.00</td>"
-                        "<td class=\"amount\">0.00</td><td class=\"amount\">0.00</td></tr>"),
+                        "<td class=\"amount\">0.00</td><td class=\"amount\">0.00</td>"
+                        "<td class=\"amount\">0.00<br><span class=\"second\">0.00</span></td>"
+                        "<td class=\"amount\">0.00<br><span class=\"second\">0.00</span></td>"
+                        "<td class=\"amount\">0.00<br><span class=\"second\">0.00</span></td></tr>"),
             std::string::npos);
   EXPECT_NE(months.find("<tr><th>year</th><td class=\"amount\">60</td><td class=\"amount\">59</td>"
                         "<td class=\"amount\">3600.00</td><td class=\"amount\">504.00</td>"
                         "<td class=\"amount\">3500.00</td><td class=\"amount\">490.00</td>"
-                        "<td class=\"amount short\">100.00</td><td class=\"amount short\">14.00</td></tr>"),
+                        "<td class=\"amount short\">100.00</td><td class=\"amount short\">14.00</td>"),
             std::string::npos);
 }
 

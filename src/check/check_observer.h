@@ -12,6 +12,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "check/check_report.h"
 #include "check/comma_counts.h"
 #include "check/findings.h"
 #include "check/key_owners.h"
@@ -58,24 +59,25 @@ struct alignas(64) PersonLookup {
 };
 static_assert(sizeof(PersonLookup) == 64);
 
-struct MonthFacts {
-  std::uint64_t rowsRead = 0, rowsCredited = 0;
-  double creditedA = 0, creditedB = 0;
-  double meantA = 0, meantB = 0;      // what the rows plainly pay persons the list plainly reports
-  double carriedA = 0, carriedB = 0;  // of that, what is credited to the person meant
-};
-
-// What each thread of the month pass adds up of a month, on cache lines
-// of its own.
+// What each thread of the month pass adds up of a month (see MonthLine), on
+// cache lines of its own: the reading what every row plainly pays and what
+// of it stands on lines the legacy reading began no row at; the crediting
+// what the report credits and why the rest is not carried.
 struct alignas(64) ReadMonth {
   std::uint64_t rowsRead = 0;
-  double meantA = 0, meantB = 0;
+  Money meant, lost;
 };
 struct alignas(64) CreditedMonth {
   std::uint64_t rowsCredited = 0;
-  double creditedA = 0, creditedB = 0;
-  double carriedA = 0, carriedB = 0;
+  Money credited, notReported, matchedNobody, readOtherwise;
 };
+
+// What the report credits of an amount read: the meant kopecks when single
+// precision keeps them (its rounding is no money lost), else the amount read
+// to the kopeck.
+inline std::int64_t creditedKopecks(float read, std::int64_t meant) {
+  return sameAmount(read, meant) ? meant : kopecksOf(read);
+}
 
 // A sheet row of the batch being credited, as read, and whom it plainly
 // pays.
@@ -110,11 +112,18 @@ class CheckObserver final : public PlainCursor::Resolver {
       : findings_(findings), lines_(lines), creditFindings_(findings.keepsEvery()), commaCounts_(findings.keepsEvery() ? SIZE_MAX : Findings::kKept), plain_(plain) {}
 
   const std::vector<ListedPerson>& listed() const { return listed_; }
-  MonthFacts month(int month) const {
+  MonthLine month(int month) const {
     const ReadMonth& read = readMonths_[month];
     const CreditedMonth& credited = creditedMonths_[month];
-    return {read.rowsRead,      credited.rowsCredited, credited.creditedA, credited.creditedB, read.meantA,
-            read.meantB,        credited.carriedA,     credited.carriedB};
+    MonthLine line;
+    line.rowsRead = read.rowsRead;
+    line.rowsCredited = credited.rowsCredited;
+    line.meant = read.meant;
+    line.credited = credited.credited;
+    line.notReported = credited.notReported;
+    line.matchedNobody = credited.matchedNobody;
+    line.readOtherwise = credited.readOtherwise + read.lost;
+    return line;
   }
 
   void on(const ListLineRead& e);
@@ -210,10 +219,16 @@ class CheckObserver final : public PlainCursor::Resolver {
   void keepSlotMonths() { keepsSlotMonths_ = true; }
   const std::vector<SlotMonths>& slotMonths() const { return slotMonths_; }
   const std::vector<ListedPerson>& listedPersons() const { return listed_; }
-  // Of the year, both amounts, by list line: what the rows plainly pay, and
-  // of that what is credited to the person meant.
-  const std::vector<double>& meantMoney() const { return meantMoney_; }
-  const std::vector<double>& creditedMoney() const { return creditedMoney_; }
+  // Of the year, both amounts in kopecks, by list line: what the rows
+  // plainly pay, and what is credited to the person meant; and by key,
+  // what the rows whose key matches nobody pay.
+  const std::vector<std::int64_t>& meantMoney() const { return meantMoney_; }
+  const std::vector<std::int64_t>& creditedMoney() const { return creditedMoney_; }
+  const std::unordered_map<std::int32_t, std::int64_t>& unmatchedMoney() const { return unmatchedMoney_; }
+  // With the grid kept, by list line and month: what the rows plainly pay
+  // the person, and what of it the report carries to them.
+  const std::vector<std::array<Money, 12>>& meantMonths() const { return meantMonths_; }
+  const std::vector<std::array<Money, 12>>& carriedMonths() const { return carriedMonths_; }
   const std::vector<std::size_t>& reportedListed() const { return reportedListed_; }
 
  private:
@@ -221,7 +236,9 @@ class CheckObserver final : public PlainCursor::Resolver {
   std::vector<LineIndex>& lines_;
   std::vector<ListedPerson> listed_;
   std::vector<PersonLookup> lookups_;  // by list line
-  std::vector<double> meantMoney_, creditedMoney_;  // by list line; see meantMoney()
+  std::vector<std::int64_t> meantMoney_, creditedMoney_;  // by list line; see meantMoney()
+  std::unordered_map<std::int32_t, std::int64_t> unmatchedMoney_;  // see unmatchedMoney()
+  std::vector<std::array<Money, 12>> meantMonths_, carriedMonths_;  // see meantMonths()
   std::vector<std::size_t> reportedListed_;  // by slot: the list line
   KeyOwners reportedByKey_, unreportedByKey_;  // the first list line with a key
   std::vector<SlotMonths> slotMonths_;

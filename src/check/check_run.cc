@@ -312,32 +312,32 @@ CheckReport checkFolder(bool every, bool withGrid) {
   std::size_t reasons[4] = {};
   for (const ListedPerson& person : observer.listed()) ++reasons[static_cast<int>(person.selection)];
   report.persons = {observer.listed().size(), reasons[0], reasons[1], reasons[2], reasons[3]};
-  // Each month's money: what the rows plainly pay the persons the list
-  // plainly reports, what the report credits, and what of the first the
-  // report does not carry to the person meant.
+  // Each month's money: what every row plainly pays, what the report
+  // credits, and why the rest is not carried.
   for (int month = 1; month <= 12; ++month) {
-    const MonthFacts m = observer.month(month);
-    MonthLine& line = report.months[month - 1];
-    line.rowsRead = m.rowsRead;
-    line.rowsCredited = m.rowsCredited;
-    line.meant = {kopecksOf(m.meantA), kopecksOf(m.meantB)};
-    line.credited = {kopecksOf(m.creditedA), kopecksOf(m.creditedB)};
-    line.readOtherwise = line.meant - Money{kopecksOf(m.carriedA), kopecksOf(m.carriedB)};
-    report.year += line;
+    report.months[month - 1] = observer.month(month);
+    report.year += report.months[month - 1];
   }
-  // Whose money the report does not carry, the largest sums first.
+  // Whose money the report does not carry, the largest sums first: listed
+  // persons, and keys that match nobody.
   {
-    std::vector<std::size_t> short_;  // list lines
-    auto lost = [&](std::size_t line) { return kopecksOf(observer.meantMoney()[line] - observer.creditedMoney()[line]); };
+    std::vector<Shortfall> all;
     for (std::size_t line = 0; line < observer.meantMoney().size(); ++line) {
-      if (lost(line) > 0) short_.push_back(line);
+      const std::int64_t lost = observer.meantMoney()[line] - observer.creditedMoney()[line];
+      if (lost > 0) all.push_back({nameOf(observer.listed()[line].name), observer.listed()[line].line, lost});
     }
-    std::stable_sort(short_.begin(), short_.end(), [&](std::size_t a, std::size_t b) { return lost(a) > lost(b); });
-    report.shortCount = short_.size();
-    for (std::size_t i = 0; i < short_.size() && i < 5; ++i) {
-      const ListedPerson& person = observer.listed()[short_[i]];
-      report.shortfalls.push_back({nameOf(person.name), person.line, lost(short_[i])});
+    for (const auto& [key, lost] : observer.unmatchedMoney()) {
+      if (lost > 0) all.push_back({fill(kKeyOfNobody, {std::to_string(key)}), 0, lost});
     }
+    // Largest first; of equal sums, list lines in order, then keys by text.
+    std::sort(all.begin(), all.end(), [](const Shortfall& a, const Shortfall& b) {
+      if (a.kopecks != b.kopecks) return a.kopecks > b.kopecks;
+      if ((a.line == 0) != (b.line == 0)) return a.line != 0;
+      return a.line != b.line ? a.line < b.line : a.who < b.who;
+    });
+    report.shortCount = all.size();
+    if (all.size() > 5) all.resize(5);
+    report.shortfalls = std::move(all);
   }
   if (!withGrid) return report;
 

@@ -289,10 +289,17 @@ inline constexpr Text kMeantColumns{"meant: first, second", "причитает�
 inline constexpr Text kCreditedColumns{"credited: first, second", "зачтено: первая, вторая"};
 inline constexpr Text kNotCarriedColumns{"not carried: first, second", "не дошло: первая, вторая"};
 inline constexpr Text kYear{"year", "год"};
-inline constexpr Text kNotCarried{
-    "\nThe report does not carry %s of the %s the sheets plainly pay the persons reported",
-    "\nВ отчёт не попадает %s из %s, причитающихся по ведомостям людям из отчёта"};
+// Its columns stand under the month table's money columns.
+inline constexpr Text kWhyHeading{"\nNot carried, by why:        {1}  {2}  {3}\n",
+                                  "\nНе дошло, почему:           {1}  {2}  {3}\n"};
+inline constexpr Text kNotReportedColumns{"not reported: first, second", "не в отчёте: первая, вторая"};
+inline constexpr Text kMatchedNobodyColumns{"matched nobody: first, second", "ничей номер: первая, вторая"};
+inline constexpr Text kReadOtherwiseColumns{"read otherwise: first, second", "прочитано иначе: первая, вторая"};
+inline constexpr Text kNotCarried{"\nThe report does not carry %s of the %s the sheets plainly pay",
+                                  "\nВ отчёт не попадает %s из %s, причитающихся по ведомостям"};
 inline constexpr Text kShortPerson{"%s %s (list line %llu) %s", "%s %s (строка списка %llu) %s"};
+inline constexpr Text kShortKey{"%s %s %s", "%s %s %s"};
+inline constexpr Text kKeyOfNobody{"key {1}, which matches nobody in the list", "таб. номер {1}, которого нет в списке"};
 inline constexpr Text kAndMore{"; and %zu more", "; и ещё %zu"};
 inline constexpr Noun kErrors{"error", "errors", "ошибка", "ошибки", "ошибок"};
 inline constexpr Noun kWarnings{"warning", "warnings", "предупреждение", "предупреждения", "предупреждений"};
@@ -336,10 +343,14 @@ inline constexpr Text kPageHidden{
     "каждый, кто не вошёл в отчёт."};
 inline constexpr Text kPageMonthsHeading{"Months", "Месяцы"};
 inline constexpr Text kPageMonthsNote{
-    "Meant: what the sheets' rows plainly pay the persons the list plainly reports. Not carried: what of that the "
-    "report does not credit to the person meant.",
-    "Причитается: что строки ведомостей, как они написаны, платят людям, которые по списку входят в отчёт. Не "
-    "дошло: какую часть этого отчёт не зачитывает тому, кому она причитается."};
+    "Meant: what every row of the sheets plainly pays, whether its person is reported or not. Not carried: what "
+    "of that the report does not credit, by why: the person is not reported, the row's key matches nobody in the "
+    "list, or the row is read otherwise than it plainly says (the first of each pair is what was paid, the "
+    "second the insurance contributions). Meant = credited + not carried on every line.",
+    "Причитается: что платит каждая строка ведомостей, как она написана, входит её человек в отчёт или нет. Не "
+    "дошло: что из этого отчёт не зачитывает, и почему: человек не входит в отчёт, табельного номера строки нет в "
+    "списке или строка прочитана не так, как написана (в каждой паре первая сумма — начисленная оплата, вторая — "
+    "страховые взносы). В каждой строке: причитается = зачтено + не дошло."};
 inline constexpr Text kPageMonthsColumns[] = {{"month", "месяц"},
                                               {"rows read", "строк прочитано"},
                                               {"rows credited", "строк зачтено"},
@@ -348,7 +359,10 @@ inline constexpr Text kPageMonthsColumns[] = {{"month", "месяц"},
                                               {"credited: first", "зачтено: первая"},
                                               {"second", "вторая"},
                                               {"not carried: first", "не дошло: первая"},
-                                              {"second", "вторая"}};
+                                              {"second", "вторая"},
+                                              {"not reported", "не в отчёте"},
+                                              {"matched nobody", "ничей номер"},
+                                              {"read otherwise", "прочитано иначе"}};
 inline constexpr Text kPageYear{"year", "год"};
 inline constexpr Text kPageChartHeading{"Monthly totals", "Итоги по месяцам"};
 inline constexpr Text kPageChartLabel{"monthly totals of both amounts", "итоги обеих сумм по месяцам"};

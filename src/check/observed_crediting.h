@@ -49,20 +49,15 @@ inline void CheckObserver::on(const RowCredited& e) {
   const About about(creditSide_, credited, credit_.month);
   CreditedMonth& facts = creditedMonths_[credit_.month];
   ++facts.rowsCredited;
-  facts.creditedA += e.credit.entry.amountA;
-  facts.creditedB += e.credit.entry.amountB;
+  const Money amounts{creditedKopecks(e.credit.entry.amountA, read.meantA),
+                      creditedKopecks(e.credit.entry.amountB, read.meantB)};
+  facts.credited += amounts;
+  facts.readOtherwise += Money{read.meantA, read.meantB} - amounts;
   const ListedPerson& person = listed_[credited];
 
   if (read.meantPerson == credited) {
-    if (read.meantReported) {
-      // An amount single precision keeps as meant counts as meant: its
-      // rounding is no money lost.
-      const double a = sameAmount(e.credit.entry.amountA, read.meantA) ? read.meantA / 100.0 : e.credit.entry.amountA;
-      const double b = sameAmount(e.credit.entry.amountB, read.meantB) ? read.meantB / 100.0 : e.credit.entry.amountB;
-      creditedMoney_[credited] += a + b;
-      facts.carriedA += a;
-      facts.carriedB += b;
-    }
+    creditedMoney_[credited] += amounts.both();
+    if (keepsSlotMonths_) carriedMonths_[credited][credit_.month - 1] += amounts;
     otherPersonNamed(read, credited);
   } else if (wanted(creditSide_, credit_.file, Rule::kCreditedToAnotherPerson)) {
     const std::string meant = read.meantPerson == Finding::kNobody
@@ -94,6 +89,22 @@ inline void CheckObserver::on(const RowLeftOut& e) {
   const ReadRow& read = credit_.notes->rows[e.row];
   const SheetRow& row = read.row;
   const About about(creditSide_, row.personKey, credit_.month);
+  // Why what the row plainly pays is not carried: its key's person is not
+  // reported, or nobody has it; a row with no first amount is read otherwise.
+  std::size_t unreported = KeyOwners::kNobody;
+  const Money meant{read.meantA, read.meantB};
+  if (e.reason == RowLeftOut::Reason::kNoPerson) unreported = unreportedByKey_.find(row.personKey);
+  if (meant.first != 0 || meant.second != 0) {
+    CreditedMonth& facts = creditedMonths_[credit_.month];
+    if (e.reason == RowLeftOut::Reason::kNoFirstAmount) {
+      facts.readOtherwise += meant;
+    } else if (unreported != KeyOwners::kNobody) {
+      facts.notReported += meant;
+    } else {
+      facts.matchedNobody += meant;
+      unmatchedMoney_[row.personKey] += meant.both();
+    }
+  }
   if (row.amountA == 0.0f && row.amountB == 0.0f) return;
   auto amounts = [&] { return fill(kAmountsLeftOut, {money(row.amountA), money(row.amountB)}); };
   if (e.reason == RowLeftOut::Reason::kNoFirstAmount) {
@@ -101,7 +112,7 @@ inline void CheckObserver::on(const RowLeftOut& e) {
     add(creditSide_, credit_.file, read.line, Rule::kNoFirstAmount, fill(kNoFirstAmount, {money(row.amountB)}));
     return;
   }
-  if (const std::size_t unreported = unreportedByKey_.find(row.personKey); unreported != KeyOwners::kNobody) {
+  if (unreported != KeyOwners::kNobody) {
     if (!wanted(creditSide_, credit_.file, Rule::kRowOfUnreportedPerson)) return;
     const ListedPerson& person = listed_[unreported];
     add(creditSide_, credit_.file, read.line, Rule::kRowOfUnreportedPerson,

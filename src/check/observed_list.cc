@@ -34,6 +34,10 @@ void CheckObserver::on(const ListLineRead& e) {
   lookups_.emplace_back().setSurname(listed_.back().surname);
   meantMoney_.push_back(0);
   creditedMoney_.push_back(0);
+  if (keepsSlotMonths_) {
+    meantMonths_.emplace_back();
+    carriedMonths_.emplace_back();
+  }
   if (e.selection == Selection::kReported) {
     reportedListed_.push_back(index);
     lookups_.back().slotPlusOne = static_cast<std::uint32_t>(reportedListed_.size());

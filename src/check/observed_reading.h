@@ -23,12 +23,15 @@ inline void CheckObserver::lostRow(const PlainRow& row, bool tell) {
   using namespace check_texts;
   const MeantRow& meant = row.meant;
   const std::size_t person = row.whose.meantPerson;
-  if (!row.whose.meantReported || (meant.amountA == 0 && meant.amountB == 0)) return;
+  if (meant.amountA == 0 && meant.amountB == 0) return;
+  const Money amounts{meant.amountA, meant.amountB};
   ReadMonth& facts = readMonths_[month_];
-  facts.meantA += meant.amountA / 100.0;
-  facts.meantB += meant.amountB / 100.0;
-  meantMoney_[person] += (meant.amountA + meant.amountB) / 100.0;
-  if (!tell || !wanted(file_, Rule::kRowNotRead)) return;
+  facts.meant += amounts;
+  facts.lost += amounts;
+  if (person == Finding::kNobody) return;
+  meantMoney_[person] += amounts.both();
+  if (keepsSlotMonths_) meantMonths_[person][month_ - 1] += amounts;
+  if (!row.whose.meantReported || !tell || !wanted(file_, Rule::kRowNotRead)) return;
   const About about(readSide_, person, month_);
   add(file_, row.line, Rule::kRowNotRead,
       fill(kRowNotRead, {nameOf(listed_[person].name), money(meant.amountA / 100.0), money(meant.amountB / 100.0)}));
@@ -54,10 +57,10 @@ inline void CheckObserver::on(const SheetRowRead& e) {
   reading_->rows.push_back({line, e.row, meantPerson, meant.amountA, meant.amountB,
                             whose.namedPerson == Finding::kNobody ? std::string() : meant.name, whose.namedPerson,
                             whose.meantSlotPlusOne, meantReported});
-  if (meantReported) {
-    readMonths_[month_].meantA += meant.amountA / 100.0;
-    readMonths_[month_].meantB += meant.amountB / 100.0;
-    meantMoney_[meantPerson] += (meant.amountA + meant.amountB) / 100.0;
+  readMonths_[month_].meant += Money{meant.amountA, meant.amountB};
+  if (meantPerson != Finding::kNobody) {
+    meantMoney_[meantPerson] += meant.amountA + meant.amountB;
+    if (keepsSlotMonths_) meantMonths_[meantPerson][month_ - 1] += Money{meant.amountA, meant.amountB};
   }
   const About about(readSide_, e.row.personKey, month_);
   const bool tookNextLine = oneLine ? e.endOffset > plain->end

@@ -189,6 +189,15 @@ void monthTable(HtmlWriter& out, const CheckReport& report) {
     amount(m.credited.second, false);
     amount(notCarried.first, true);
     amount(notCarried.second, true);
+    for (const Money* why : {&m.notReported, &m.matchedNobody, &m.readOtherwise}) {
+      if (*why != Money{}) {
+        out.markup("<td class=\"amount short\">");
+      } else {
+        out.markup("<td class=\"amount\">");
+      }
+      out.text(money(why->first)).markup("<br><span class=\"second\">").text(money(why->second));
+      out.markup("</span></td>");
+    }
     out.markup("</tr>\n");
   };
   for (int month = 0; month < 12; ++month) line(tr(kPageMonths[month]), report.months[month]);

@@ -8,6 +8,14 @@ namespace {
 
 using namespace check_texts;
 
+// A month's not carried money by why.
+void whyLine(std::FILE* out, const std::string& label, const MonthLine& m) {
+  std::fprintf(out, "%5s  %19s  %13s %13s  %13s %13s  %13s %13s\n", padLeft(label, 5).c_str(), "",
+               moneyText(m.notReported.first).c_str(), moneyText(m.notReported.second).c_str(),
+               moneyText(m.matchedNobody.first).c_str(), moneyText(m.matchedNobody.second).c_str(),
+               moneyText(m.readOtherwise.first).c_str(), moneyText(m.readOtherwise.second).c_str());
+}
+
 void monthLine(std::FILE* out, const std::string& label, const MonthLine& m) {
   const Money notCarried = m.notCarried();
   std::fprintf(out, "%5s  %9llu  %8llu  %13s %13s  %13s %13s  %13s %13s\n", padLeft(label, 5).c_str(),
@@ -55,13 +63,28 @@ bool writeTextReport(const CheckReport& report, std::FILE* out) {
              out);
   for (int month = 1; month <= 12; ++month) monthLine(out, std::to_string(month), report.months[month - 1]);
   monthLine(out, tr(kYear), report.year);
+  // Why, where anything is not carried.
+  bool anyNotCarried = false;
+  for (const MonthLine& month : report.months) anyNotCarried = anyNotCarried || month.notCarried() != Money{};
+  if (anyNotCarried) {
+    std::fputs(fill(kWhyHeading, {padLeft(tr(kNotReportedColumns), 27), padLeft(tr(kMatchedNobodyColumns), 27),
+                                  padLeft(tr(kReadOtherwiseColumns), 27)})
+                   .c_str(),
+               out);
+    for (int month = 1; month <= 12; ++month) whyLine(out, std::to_string(month), report.months[month - 1]);
+    whyLine(out, tr(kYear), report.year);
+  }
   const std::int64_t notCarried = report.year.notCarried().both();
-  if (notCarried > 0) {
+  if (notCarried > 0 && !report.shortfalls.empty()) {
     std::fprintf(out, tr(kNotCarried), moneyText(notCarried).c_str(), moneyText(report.year.meant.both()).c_str());
     for (std::size_t i = 0; i < report.shortfalls.size(); ++i) {
       const Shortfall& shortfall = report.shortfalls[i];
-      std::fprintf(out, tr(kShortPerson), i == 0 ? ":" : ";", shortfall.who.c_str(),
-                   static_cast<unsigned long long>(shortfall.line), moneyText(shortfall.kopecks).c_str());
+      if (shortfall.line > 0) {
+        std::fprintf(out, tr(kShortPerson), i == 0 ? ":" : ";", shortfall.who.c_str(),
+                     static_cast<unsigned long long>(shortfall.line), moneyText(shortfall.kopecks).c_str());
+      } else {
+        std::fprintf(out, tr(kShortKey), i == 0 ? ":" : ";", shortfall.who.c_str(), moneyText(shortfall.kopecks).c_str());
+      }
     }
     if (report.shortCount > report.shortfalls.size()) {
       std::fprintf(out, tr(kAndMore), report.shortCount - report.shortfalls.size());
