@@ -146,4 +146,56 @@ inline constexpr Text kDateOrderUnknown{
     "дд.мм.гггг"};
 inline constexpr Text kAmountTooLarge{"{1}: an amount too large", "{1}: слишком большая сумма"};
 
+// The fields, as the placing of the columns names them.
+inline constexpr Text kFieldKey{"key", "табельный номер"};
+inline constexpr Text kFieldFullName{"surname, first name and patronymic", "фамилия, имя и отчество"};
+inline constexpr Text kFieldNumber{"field 5", "поле 5"};
+inline constexpr Text kFieldName{"name", "ФИО"};
+inline constexpr Text kFieldFirstAmount{"first amount", "первая сумма"};
+inline constexpr Text kFieldSecondAmount{"second amount", "вторая сумма"};
+inline constexpr Text kFieldFirstTotal{"total of the first amount", "итог первой суммы"};
+inline constexpr Text kFieldSecondTotal{"total of the second amount", "итог второй суммы"};
+
+// What the placing of the columns says.
+inline constexpr Text kLegacyOrder{"columns in the legacy order", "столбцы в старом порядке"};
+inline constexpr Text kColumnBecame{"{1} → {2}", "{1} → {2}"};
+inline constexpr Text kRunningNumberColumn{"{1}: a running number, passed over", "{1}: номер по порядку, пропущен"};
+inline constexpr Text kTotalColumn{"{1}: compared with the sum of the {2}, not added to it",
+                                   "{1}: сравнивается с суммой столбцов ({2}), не прибавляется"};
+inline constexpr Text kFieldNoHeading{"{1}: no heading names it", "{1}: ни один заголовок его не называет"};
+inline constexpr Text kFieldInDoubt{"{1}: in doubt between {2}", "{1}: неясно, какой из столбцов: {2}"};
+inline constexpr Text kHeadingsWere{"the headings: {1}", "заголовки: {1}"};
+inline constexpr Text kNoHeadings{"the headings: none", "заголовков нет"};
+inline constexpr Text kNameThem{
+    "name the columns in pfimport.toml in the data folder, a line a field under [list] or [sheet]: {1} = \"its "
+    "heading\" (pfimport --save-columns writes the placing it found there, to check)",
+    "назовите столбцы в pfimport.toml в папке данных, по строке на поле в разделе [list] или [sheet]: {1} = "
+    "\"заголовок\" (pfimport --save-columns запишет туда найденную расстановку для проверки)"};
+inline constexpr Text kHeadingMatchesNone{"the heading \"{1}\" matches no column", "заголовок «{1}» не совпал ни с одним столбцом"};
+inline constexpr Text kTotalNotSum{"{1}: {2}, but the columns it totals sum to {3}",
+                                   "{1}: {2}, а сумма его столбцов — {3}"};
+inline constexpr Text kFullNameRefused{"full name {1}: {2}", "ФИО {1}: {2}"};
+inline constexpr Text kFullNameEmpty{"empty", "пусто"};
+inline constexpr Text kFullNameOneWord{"one word; the list needs the surname and the first name",
+                                       "одно слово; в списке нужны фамилия и имя"};
+inline constexpr Text kFullNameInitials{"initials; the list needs the names in full",
+                                        "инициалы; в списке нужны имя и отчество полностью"};
+inline constexpr Text kFullNameNotALetter{"a digit or a mark in a word", "цифра или знак в слове"};
+inline constexpr Text kFullNameNoPatronymic{
+    "the third word is no patronymic (a double first name, or none?); write the names in three columns",
+    "третье слово не отчество (двойное имя или отчества нет?); запишите ФИО в три столбца"};
+inline constexpr Text kFullNameTooManyWords{"more words than a surname, a first name and a patronymic; write the names in three columns",
+                                            "слов больше, чем фамилия, имя и отчество; запишите ФИО в три столбца"};
+
+// pfimport.toml's problems.
+inline constexpr Text kColumnsTooLarge{"larger than {1} KB", "больше {1} КБ"};
+inline constexpr Text kColumnsUnknownTable{"unknown key {1}: only the tables [list] and [sheet]",
+                                           "неизвестный ключ {1}: допустимы только разделы [list] и [sheet]"};
+inline constexpr Text kColumnsUnknownKey{"unknown key {1} in [{2}]", "неизвестный ключ {1} в [{2}]"};
+inline constexpr Text kColumnsNotHeading{"{1}: a heading in quotes, or a list of them",
+                                         "{1}: заголовок в кавычках или список заголовков"};
+inline constexpr Text kColumnsOneHeading{"{1}: one heading in quotes, not a list",
+                                         "{1}: один заголовок в кавычках, не список"};
+inline constexpr Text kColumnsEmptyHeading{"{1}: an empty heading", "{1}: пустой заголовок"};
+
 }  // namespace import_texts
