@@ -196,7 +196,8 @@ std::string strayTemporaries(const RunFixture& tree) {
   for (const std::string folder : {".", "zarplata", "gotprog/ok"}) {
     if (!std::filesystem::is_directory(tree.path(folder))) continue;
     for (const auto& entry : std::filesystem::directory_iterator(tree.path(folder))) {
-      if (entry.path().filename().string().find(".pfreport-") != std::string::npos) stray += entry.path().string();
+      const std::string name = entry.path().filename().string();
+      if (name.find(".pfreport-") != std::string::npos || name == ".pfreport.journal") stray += entry.path().string();
     }
   }
   return stray;
@@ -286,17 +287,16 @@ TEST(PosixWholeRun, AFaultLeavesEachOutputOldOrReplacedWhole) {
          std::filesystem::remove(tree.path("out.txt"));
          tree.makeDir("out.txt/inside");
        },
-       2, std::nullopt, "pfreport: cannot write out.txt: Is a directory\n" + kSmallYearHints, Left::kOld, Left::kNew},
+       2, std::nullopt, "pfreport: cannot write out.txt: Is a directory\n" + kSmallYearHints, Left::kOld, Left::kOld},
       {"hand.txt a folder",
        [](const RunFixture& tree) {
          writeSmallYear(tree);
          std::filesystem::remove(tree.path("hand.txt"));
          tree.makeDir("hand.txt/inside");
        },
-       2, std::nullopt, "pfreport: cannot write hand.txt: Is a directory\n" + kSmallYearHints + kBuiltInEmployer,
-       Left::kNew, Left::kOld},
+       2, std::nullopt, "pfreport: cannot write hand.txt: Is a directory\n" + kSmallYearHints, Left::kOld, Left::kOld},
       {"a file-size limit below the report's size", writeSmallYear, 2, std::nullopt,
-       "pfreport: cannot write out.txt: File too large\n" + kSmallYearHints, Left::kOld, Left::kNew,
+       "pfreport: cannot write out.txt: File too large\n" + kSmallYearHints, Left::kOld, Left::kOld,
        {.fileSizeLimit = 200}},
       {"out.txt a link: the link is replaced, not what it points to",
        [&](const RunFixture& tree) {
@@ -402,12 +402,11 @@ TEST(PosixWholeRun, AnInputOrTheSettingsThatIsNoRegularFileIsRefusedAtOnce) {
 
 TEST(PosixWholeRun, AnOutputIsWrittenOnlyWhereNothingOrARegularFileOrALinkStands) {
   // A FIFO, a socket or a device where an output belongs is left as it is,
-  // and the other output is still replaced.
+  // and so is the other output: they are replaced together or not at all.
   RunFixture reference;
   writeSmallYear(reference);
   const auto expected = reference.run();
   ASSERT_EQ(expected.status, 0);
-  const std::string newList = reference.readFile("hand.txt");
   struct Case {
     const char* what;
     std::function<void(const std::string&)> make;
@@ -448,7 +447,7 @@ TEST(PosixWholeRun, AnOutputIsWrittenOnlyWhereNothingOrARegularFileOrALinkStands
     struct stat status;
     ASSERT_EQ(lstat(tree.path("out.txt").c_str(), &status), 0);
     EXPECT_EQ(status.st_mode & S_IFMT, c.kind);
-    EXPECT_TRUE(tree.readFile("hand.txt") == newList);
+    EXPECT_EQ(tree.readFile("hand.txt"), "old list");
     EXPECT_EQ(strayTemporaries(tree), "");
   }
 }

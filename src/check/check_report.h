@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "check/findings.h"
+#include "system/replacement_set.h"
 
 // What a check found, filled once by the run (check_run.h) and rendered as
 // the text (text_report.h), the JSON document (json_report.h) and the review
@@ -102,6 +103,9 @@ struct CheckReport {
   std::vector<std::string> paths;  // of the files findings name, by index
   std::vector<File> files;         // the list, the sheets, the settings when read or stopped at
   std::vector<std::string> outputs;  // the paths of out.txt and hand.txt
+  // A set of files an earlier run was replacing when it was killed, and
+  // what the next run that writes will do with it.
+  InterruptedSet interrupted;
   // The employer out.txt will carry; none when pfreport stops before it
   // writes out.txt, and then stop holds why.
   std::optional<Employer> employer;

@@ -118,6 +118,7 @@ class CheckPolicy : public OutputPolicy {
               std::vector<std::unique_ptr<PlainCursor>>& plain, Threads threads)
       : facts_(facts), lines_(lines), plain_(plain), threads_(threads) {}
   bool createsInputs() const override { return false; }
+  InterruptedSet settleInterruptedSet() override { return inspectInterruptedSet(); }
   void opened(std::size_t file, const InputFile& input, std::unique_ptr<ByteSource>& source) override {
     // The sheets' facts are read ahead from the list's opening on, on a
     // thread of their own: nothing waits for them until a sheet is opened,
@@ -274,6 +275,7 @@ CheckReport checkFolder(bool every, bool withGrid) {
   report.findings = std::move(findings);
   report.paths = paths;
   report.outputs = {run.reportPath, run.listPath};
+  report.interrupted = run.interrupted;
 
   // The file the run stopped at for want of opening it (a link to nothing,
   // a FIFO or a device in its place).
@@ -394,6 +396,15 @@ CheckReport checkFolder(bool every, bool withGrid) {
 
 int runCheck(const CheckOptions& options, std::FILE* out, std::FILE* errors) {
   const CheckReport report = checkFolder(options.every, !options.html.empty());
+  if (report.interrupted.outcome == InterruptedSet::Outcome::kFinished ||
+      report.interrupted.outcome == InterruptedSet::Outcome::kUndone) {
+    std::string files;
+    for (const std::string& path : report.interrupted.paths) files += (files.empty() ? "" : ", ") + path;
+    printFilled(errors,
+                report.interrupted.outcome == InterruptedSet::Outcome::kFinished ? kInterruptedWillFinish
+                                                                                   : kInterruptedWillUndo,
+                {files});
+  }
   const bool written = options.json ? writeJsonReport(report, out) : writeTextReport(report, out);
   if (!written) {
     std::fputs(tr(options.json ? kCannotWriteJson : kCannotWriteText), errors);

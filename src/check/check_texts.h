@@ -381,4 +381,17 @@ inline constexpr Text kPageNotReached{"not read: the run stops before it", "не
 inline constexpr Text kPageNotOpened{"cannot be opened: the run stops at it",
                                      "не открывается: на нём запуск останавливается"};
 
+// What the next run that writes does with the files an earlier run was
+// replacing when it was killed; {1} the files.
+inline constexpr Text kInterruptedWillFinish{
+    "pfcheck: an earlier run was stopped while replacing {1}; the next pfreport or pfimport here finishes the "
+    "replacing (this check read the files as they stand)\n",
+    "pfcheck: предыдущий запуск остановлен во время замены {1}; следующий запуск pfreport или pfimport здесь "
+    "завершит замену (проверены файлы как есть)\n"};
+inline constexpr Text kInterruptedWillUndo{
+    "pfcheck: an earlier run was stopped while writing {1}; the next pfreport or pfimport here removes what it "
+    "wrote\n",
+    "pfcheck: предыдущий запуск остановлен во время записи {1}; следующий запуск pfreport или pfimport здесь "
+    "удалит записанное им\n"};
+
 }  // namespace check_texts

@@ -1,29 +1,23 @@
 #pragma once
 
-#include <string>
+#include <cstddef>
 
 #include "output/byte_sink.h"
-#include "system/replacement_file.h"
+#include "system/replacement_set.h"
 
-// A sink whose bytes replace the file at path whole, on commit(), and only
-// when every write went through; until then, and after a failure, the old
-// file stays as it was (see ReplacementFile).
+// A sink whose bytes go to one member of a ReplacementSet, which replaces
+// the files of all its members together, or none; after a failure the
+// member's temporary file is removed and the sink keeps the error (the set
+// must then not be committed).
 class ReplacementSink : public ByteSink {
  public:
-  explicit ReplacementSink(const std::string& path) : error_(file_.create(path)) {}
+  ReplacementSink(ReplacementSet& set, std::size_t member) : file_(set.file(member)), error_(set.error(member)) {}
 
   bool isOpen() const override { return error_ == 0; }
   bool write(const char* data, std::size_t size) override { return keep(error_ == 0 ? file_.write(data, size) : error_); }
-  // The writing is over: the file is flushed, so that commit() only renames.
+  // The writing is over: the file is flushed, so that the commit only renames.
   bool close() override { return keep(error_ == 0 ? file_.finish() : error_); }
   int error() const override { return error_; }
-
-  // Replaces the old file; false, with the old file kept, when a write
-  // failed or the replacing does.
-  bool commit() {
-    if (error_ != 0) return false;
-    return keep(file_.commit());
-  }
 
  private:
   bool keep(int error) {
@@ -33,6 +27,6 @@ class ReplacementSink : public ByteSink {
     }
     return error == 0;
   }
-  ReplacementFile file_;
+  ReplacementFile& file_;
   int error_;
 };

@@ -13,7 +13,7 @@
 #include "system/console_text.h"
 #include "system/drive_path.h"
 #include "system/replacement_file.h"
-#include "system/signal_cleanup.h"
+#include "system/replacement_set.h"
 
 namespace conversion_run {
 
@@ -111,11 +111,23 @@ int report(const Failure& failure, std::FILE* errors) {
   return failureStatus(failure);
 }
 
-// Replaces the output when its phase wrote it whole.
-Failure commit(Failure written, ReplacementSink& sink, const std::string& path) {
-  if (!written && !sink.commit()) written = Failure{Failure::Kind::kOutputNotWritten, "", sink.error()};
-  written.path = path;
-  return written;
+// The output's failure, named by its path.
+Failure named(Failure failure, const std::string& path) {
+  failure.path = path;
+  return failure;
+}
+
+// What an earlier run left unfinished and this one finished or undid.
+void tellInterrupted(const InterruptedSet& interrupted, std::FILE* errors) {
+  using namespace run_texts;
+  if (interrupted.outcome != InterruptedSet::Outcome::kFinished &&
+      interrupted.outcome != InterruptedSet::Outcome::kUndone) {
+    return;
+  }
+  std::string files;
+  for (const std::string& path : interrupted.paths) files += (files.empty() ? "" : ", ") + path;
+  printFilled(errors, interrupted.outcome == InterruptedSet::Outcome::kFinished ? kInterruptedFinished : kInterruptedUndone,
+              {"pfreport", files});
 }
 
 int convert(TextWriter& console, std::FILE* errors, Threads threads, Hints& hints) {
@@ -123,24 +135,35 @@ int convert(TextWriter& console, std::FILE* errors, Threads threads, Hints& hint
   Conversion conversion;
   Unobserved unobserved;
   Failure failure = runInputPhases(run, conversion, console, threads, unobserved);
+  tellInterrupted(run.interrupted, errors);
   hints.take(run);
   if (failure) return report(failure, errors);
   removeStrayTemporaries(run.reportPath);
   removeStrayTemporaries(run.listPath);
 
-  // Both files are written before either replaces its old one, so that a
-  // run that stops on the way (out of memory, say) replaces neither; a file
-  // that could not be written does not keep the other from being replaced.
-  ReplacementSink reportFile(run.reportPath), listFile(run.listPath);
-  Failure reportWritten = runReportPhase(run.persons, run.settings.employer, reportFile, threads);
-  Failure listWritten = runHandListPhase(run.persons, listFile);
-  // From the first rename to the last a signal waits, so that it leaves both
-  // outputs old or both new.
-  SignalHold renaming;
-  const int reportStatus = report(commit(reportWritten, reportFile, run.reportPath), errors);
-  hints.builtInEmployer = reportStatus == 0 && !run.settings.fromFile;
-  const int listStatus = report(commit(listWritten, listFile, run.listPath), errors);
-  return std::max(reportStatus, listStatus);
+  // Both files are written before either replaces its old one, and they
+  // replace them together or not at all (a ReplacementSet), so that a run
+  // that stops on the way (out of memory, a full disk, a signal) replaces
+  // neither.
+  ReplacementSet outputs;
+  const std::size_t reportMember = outputs.add(run.reportPath), listMember = outputs.add(run.listPath);
+  if (int error = outputs.open(); error != 0 && outputs.error(reportMember) == 0 && outputs.error(listMember) == 0) {
+    return report(Failure{Failure::Kind::kOutputNotWritten, outputs.failedPath(), error}, errors);
+  }
+  ReplacementSink reportFile(outputs, reportMember), listFile(outputs, listMember);
+  const Failure reportWritten = runReportPhase(run.persons, run.settings.employer, reportFile, threads);
+  const Failure listWritten = runHandListPhase(run.persons, listFile);
+  if (reportWritten || listWritten) {
+    outputs.discard();
+    const int reportStatus = reportWritten ? report(named(reportWritten, run.reportPath), errors) : 0;
+    const int listStatus = listWritten ? report(named(listWritten, run.listPath), errors) : 0;
+    return std::max(reportStatus, listStatus);
+  }
+  if (int error = outputs.commit()) {
+    return report(Failure{Failure::Kind::kOutputNotWritten, outputs.failedPath(), error}, errors);
+  }
+  hints.builtInEmployer = !run.settings.fromFile;
+  return 0;
 }
 
 }  // namespace

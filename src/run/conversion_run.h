@@ -17,6 +17,7 @@
 #include "run/period_phase.h"
 #include "run/settings.h"
 #include "system/file.h"
+#include "system/replacement_set.h"
 #include "system/worker.h"
 
 // The whole conversion, in the working directory: the list phase, the month
@@ -26,6 +27,8 @@
 //
 // Exit status: 0 after a complete run, with out.txt and hand.txt replaced;
 // 1, before any output file is touched, when another run holds the folder,
+// when the files an earlier run left half replaced can be neither finished
+// nor put back,
 // when an input's name cannot be settled, or when the personnel list or a
 // sheet can be neither opened nor created, or cannot be read; 2 when out.txt
 // or hand.txt was not replaced (it could not be written, or the run ran out
@@ -49,6 +52,11 @@ class OutputPolicy {
   virtual void opened(std::size_t file, const InputFile& input, std::unique_ptr<ByteSource>& source) {
     (void)file, (void)input, (void)source;
   }
+  // A set of files an earlier run was replacing when it was killed (see
+  // system/replacement_set.h), met before any input is read: the
+  // conversion finishes or undoes it; a dry run only says what the next
+  // run will do.
+  virtual InterruptedSet settleInterruptedSet() { return recoverInterruptedSet(); }
 };
 
 // What a run keeps for the program that ran it.
@@ -56,6 +64,7 @@ struct RunState {
   explicit RunState(std::size_t accrualsInMemory = AccrualLog::kRecordsInMemory) : persons(accrualsInMemory) {}
 
   File folderLock;  // held from the start of the run to its end
+  InterruptedSet interrupted;  // what an earlier run left unfinished, and what became of it
   Settings settings;
   bool settingsRead = false;  // settings holds what out.txt will carry
   std::string reportPath, listPath;  // out.txt and hand.txt, as found
@@ -104,6 +113,10 @@ Failure runInputPhases(RunState& run, OutputPolicy& policy, TextWriter& console,
                        Observer& observer) {
   using namespace conversion_run;
   if (Failure failure = takeFolder(run)) return failure;
+  run.interrupted = policy.settleInterruptedSet();
+  if (run.interrupted.outcome == InterruptedSet::Outcome::kFailed) {
+    return Failure{Failure::Kind::kInterruptedSet, run.interrupted.failedPath, run.interrupted.error};
+  }
   if (Failure failure = readSettings(run.settings)) return failure;
   run.settingsRead = true;
   if (Failure failure = settleOutputs(run)) return failure;

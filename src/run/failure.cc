@@ -23,6 +23,8 @@ std::string failureText(const Failure& failure) {
       return fill(kCannotOpen, {path, reason});
     case Failure::Kind::kInputUnreadable:
       return fill(kCannotRead, {path, reason});
+    case Failure::Kind::kInterruptedSet:
+      return fill(kInterruptedSetStuck, {path, reason});
     case Failure::Kind::kOutputNotWritten:
       return fill(kCannotWrite, {path, reason});
     case Failure::Kind::kAccrualsUnreadable:

@@ -25,11 +25,14 @@ struct Failure {
     // The settings file pfreport.toml is not as it must be: path and line
     // say where, other what is wrong; status 1, before anything else.
     kBadSettings,
+    // The files an earlier run was replacing when it was killed can be
+    // neither all replaced nor all put back (path, error say why): status 1.
+    kInterruptedSet,
     // Reading (or closing) the list or a sheet failed after it opened; a
     // partly read file must not make a report: the run ends, status 1.
     kInputUnreadable,
-    // out.txt or hand.txt could not be written completely or replaced; the
-    // old file stays, and the run goes on to the other one: status 2.
+    // out.txt or hand.txt could not be written completely or replaced:
+    // neither is replaced, status 2.
     kOutputNotWritten,
     // The temporary file of accrual entries could not be read back, so
     // out.txt would lack entries and is not replaced: status 2.

@@ -91,6 +91,17 @@ inline constexpr Text kNameClash{
 inline constexpr Text kCannotOpen{"cannot open {1}: {2}", "не удаётся открыть {1}: {2}"};
 inline constexpr Text kCannotRead{"cannot read {1}: {2}", "не удаётся прочитать {1}: {2}"};
 inline constexpr Text kCannotWrite{"cannot write {1}: {2}", "не удаётся записать {1}: {2}"};
+inline constexpr Text kInterruptedSetStuck{
+    "an earlier run was stopped while replacing files, and {1} can be neither replaced nor put back: {2}",
+    "предыдущий запуск остановлен во время замены файлов, и {1} не удаётся ни заменить, ни вернуть: {2}"};
+// What became of the files an earlier run (pfreport or pfimport) was
+// replacing when it was killed; {1} the program, {2} the files.
+inline constexpr Text kInterruptedFinished{
+    "{1}: an earlier run was stopped while replacing {2}; the replacing is now finished, all of them are new\n",
+    "{1}: предыдущий запуск остановлен во время замены {2}; замена завершена, все они новые\n"};
+inline constexpr Text kInterruptedUndone{
+    "{1}: an earlier run was stopped while writing {2}; what it wrote is removed, all of them are as they were\n",
+    "{1}: предыдущий запуск остановлен во время записи {2}; записанное им удалено, все они прежние\n"};
 inline constexpr Text kAccrualsUnreadable{
     "cannot write {1}: the temporary file of accruals could not be read back: {2}",
     "не удаётся записать {1}: временный файл начислений не прочитался обратно: {2}"};

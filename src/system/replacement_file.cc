@@ -14,8 +14,8 @@ constexpr const char* kMark = ".pfreport-";
 // that writes 290 MB, see ARCHITECTURE.md).
 constexpr std::uint64_t kWriteBackStep = 8 << 20;
 
-// The folder of path ("" for the working directory), with its separator,
-// and its last name.
+}  // namespace
+
 std::string folderOf(const std::string& path) {
   const std::size_t slash = path.find_last_of(kFolderSeparators);
   return slash == std::string::npos ? "" : path.substr(0, slash + 1);
@@ -25,13 +25,13 @@ std::string nameOf(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+namespace {
 ReplacementStepHook stepHook = nullptr;
+}  // namespace
 
 void reach(ReplacementStep step, const std::string& path) {
   if (stepHook != nullptr) stepHook(step, path);
 }
-
-}  // namespace
 
 void setReplacementStepHook(ReplacementStepHook hook) { stepHook = hook; }
 
@@ -75,7 +75,9 @@ int ReplacementFile::write(const char* data, std::size_t size) {
 
 int ReplacementFile::finish() {
   if (!file_.isOpen()) return EBADF;
-  if (int error = settleReplacement(file_, path_, forcedMode_)) return error;
+  if (int error = settleReplacement(file_, ownerPath_.empty() ? path_ : ownerPath_, forcedMode_, flush_)) {
+    return error;
+  }
   if (int error = file_.close()) {
     discard();
     return error;
@@ -85,7 +87,7 @@ int ReplacementFile::finish() {
   return 0;
 }
 
-int ReplacementFile::commit() {
+int ReplacementFile::commit(bool flushFolder) {
   if (!finished_) {
     if (int error = finish()) return error;
   }
@@ -94,7 +96,7 @@ int ReplacementFile::commit() {
     discard();
     return error;
   }
-  if (int error = renameOver(temporary_, path_)) {
+  if (int error = renameOver(temporary_, path_, flushFolder)) {
     discard();
     return error;
   }

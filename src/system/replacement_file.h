@@ -35,30 +35,47 @@ class ReplacementFile {
   int create(const std::string& path, LinkAtPath link = LinkAtPath::kReplaced);
   // The mode the file gets at commit, instead of the old file's.
   void forceMode(unsigned mode) { forcedMode_ = static_cast<int>(mode); }
+  // The owner, group and mode (on Windows the access list) the file gets
+  // are those of the file at path, not of the one it replaces (a copy kept
+  // as NAME.orig takes them from the file it copies).
+  void takeOwnerFrom(const std::string& path) { ownerPath_ = path; }
+  // finish() does not flush it to disk (a file only a crash needs, whose
+  // loss in a power cut costs nothing).
+  void skipFlush() { flush_ = false; }
+  const std::string& path() const { return path_; }
+  bool finished() const { return finished_; }
+  // The temporary file, "" when there is none.
+  const std::string& temporary() const { return temporary_; }
   int write(const char* data, std::size_t size);
   // The bytes are all written: the temporary file gets its owner and mode
   // and is flushed to disk and closed. Once only; commit() does it if not done.
   int finish();
-  int commit();
+  // flushFolder false: the new name is left for the caller to flush with
+  // its folder (syncFolder), as a ReplacementSet does once for all its renames.
+  int commit(bool flushFolder = true);
   void discard();
 
  private:
   std::string path_;
+  std::string ownerPath_;
   std::string temporary_;
   File file_;
   std::uint64_t written_ = 0;
   std::uint64_t flushedFrom_ = 0;  // write-back has been started for the bytes before
   int forcedMode_ = -1;
   bool finished_ = false;
+  bool flush_ = true;
   LinkAtPath link_ = LinkAtPath::kReplaced;
 };
 
 // The moments of a replacement at which a test acts (raises a signal, say):
 // the temporary file of path made but not yet registered for removal (under
 // the hold that makes a signal wait for the registering), created, finished,
-// and renamed over path. The programs set no hook; a test sets one in the
-// process it starts.
-enum class ReplacementStep { kMade, kCreated, kFinished, kRenamed };
+// and renamed over path; in a ReplacementSet (system/replacement_set.h) also
+// the old file at path kept aside, the journal at path written before the
+// renames, and the renames done with the journal at path not yet removed.
+// The programs set no hook; a test sets one in the process it starts.
+enum class ReplacementStep { kMade, kCreated, kFinished, kRenamed, kKeptAside, kJournaled, kDone };
 using ReplacementStepHook = void (*)(ReplacementStep step, const std::string& path);
 void setReplacementStepHook(ReplacementStepHook hook);
 

@@ -9,8 +9,9 @@
 // past a file-size limit fails (EFBIG) like any other.
 void installSignalCleanup();
 
-// The temporary files to remove; the path is copied. At most 26 at once (a
-// further one is not removed).
+// The temporary files to remove, and the folders made for them (removed
+// after the files, the last registered first, when empty); the path is
+// copied. At most 64 at once (a further one is not removed).
 void registerTemporary(const char* path);
 void unregisterTemporary(const char* path);
 

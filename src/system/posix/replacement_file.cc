@@ -38,7 +38,7 @@ void startWriteBack(const File& file, std::uint64_t offset, std::uint64_t length
   ::sync_file_range(file.descriptor(), static_cast<off_t>(offset), static_cast<off_t>(length), SYNC_FILE_RANGE_WRITE);
 }
 
-int settleReplacement(const File& file, const std::string& path, int forcedMode) {
+int settleReplacement(const File& file, const std::string& path, int forcedMode, bool flush) {
   const int fd = file.descriptor();
   struct stat old;
   if (forcedMode >= 0) {
@@ -51,11 +51,33 @@ int settleReplacement(const File& file, const std::string& path, int forcedMode)
   } else if (::fchmod(fd, newFileMode()) != 0) {
     return errno;
   }
-  return ::fsync(fd) == 0 ? 0 : errno;
+  return !flush || ::fsync(fd) == 0 ? 0 : errno;
 }
 
-int renameOver(const std::string& temporary, const std::string& path) {
+int keepAside(const std::string& path, const std::string& aside) {
+  ::unlink(aside.c_str());
+  // A second name of the same file (of the link itself, never what it
+  // points to); where the file system has none, the file is moved.
+  if (::linkat(AT_FDCWD, path.c_str(), AT_FDCWD, aside.c_str(), 0) == 0) return 0;
+  if (errno != EPERM && errno != ENOTSUP && errno != EMLINK) return errno;
+  return ::rename(path.c_str(), aside.c_str()) == 0 ? 0 : errno;
+}
+
+int syncFolder(const std::string& folder) {
+  const int dir = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir < 0) return errno;
+  const int error = ::fsync(dir) == 0 ? 0 : errno;
+  ::close(dir);
+  // A file system whose folders take no flush (EINVAL) keeps its entries
+  // as it may.
+  return error == EINVAL ? 0 : error;
+}
+
+void removeEmptyFolder(const std::string& path) { ::rmdir(path.c_str()); }
+
+int renameOver(const std::string& temporary, const std::string& path, bool flushFolder) {
   if (::rename(temporary.c_str(), path.c_str()) != 0) return errno;
+  if (!flushFolder) return 0;
   // The new name lasts through a power cut once the folder is flushed too.
   const std::size_t slash = path.rfind('/');
   const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);

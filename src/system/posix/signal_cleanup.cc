@@ -16,14 +16,19 @@ struct Place {
   std::atomic<bool> inUse{false};
   char path[PATH_MAX];
 };
-// As many as one run makes at once: pfimport's list and its twelve sheets,
-// and the copy of each old one that it keeps.
-constexpr int kPlaces = 26;
+// More than one run makes at once: pfimport's list and its twelve sheets,
+// the copy of each old one that it keeps, the journal of their set and the
+// folders it creates.
+constexpr int kPlaces = 64;
 Place places[kPlaces];
 
 void removeAndEnd(int signal) {
   for (Place& place : places) {
     if (place.inUse.load()) ::unlink(place.path);
+  }
+  // Then the folders, the last made first, once the files in them are gone.
+  for (int i = kPlaces - 1; i >= 0; --i) {
+    if (places[i].inUse.load()) ::rmdir(places[i].path);
   }
   std::signal(signal, SIG_DFL);
   std::raise(signal);

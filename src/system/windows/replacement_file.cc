@@ -64,14 +64,29 @@ int replaceable(const std::string& path, LinkAtPath link) {
 
 void startWriteBack(const File&, std::uint64_t, std::uint64_t) {}
 
-int settleReplacement(const File& file, const std::string&, int forcedMode) {
+int settleReplacement(const File& file, const std::string&, int forcedMode, bool flush) {
   if (forcedMode >= 0 && (forcedMode & 077) == 0) {
     if (int error = keepToOwner(handleOf(file.descriptor()))) return error;
   }
+  if (!flush) return 0;
   return FlushFileBuffers(handleOf(file.descriptor())) ? 0 : errnoFromWin32(GetLastError());
 }
 
-int renameOver(const std::string& temporary, const std::string& path) {
+// Moved: a file another program holds open without sharing its deletion
+// cannot be, and is then left as it is.
+int keepAside(const std::string& path, const std::string& aside) {
+  return MoveFileExW(widePath(path).c_str(), widePath(aside).c_str(),
+                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)
+             ? 0
+             : errnoFromWin32(GetLastError());
+}
+
+// MoveFileExW with MOVEFILE_WRITE_THROUGH has made every name lasting.
+int syncFolder(const std::string&) { return 0; }
+
+void removeEmptyFolder(const std::string& path) { RemoveDirectoryW(widePath(path).c_str()); }
+
+int renameOver(const std::string& temporary, const std::string& path, bool) {
   return MoveFileExW(widePath(temporary).c_str(), widePath(path).c_str(),
                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)
              ? 0

@@ -22,7 +22,7 @@ struct Place {
   std::atomic<bool> inUse{false};
   wchar_t path[MAX_PATH * 2];
 };
-constexpr int kPlaces = 26;
+constexpr int kPlaces = 64;
 Place places[kPlaces];
 
 // Held by every SignalHold; taken by the handler before it removes anything.
@@ -35,6 +35,10 @@ BOOL WINAPI removeAndEnd(DWORD) {
   holdLock().lock();  // never given back: the process ends
   for (Place& place : places) {
     if (place.inUse.load()) DeleteFileW(place.path);
+  }
+  // Then the folders, the last made first, once the files in them are gone.
+  for (int i = kPlaces - 1; i >= 0; --i) {
+    if (places[i].inUse.load()) RemoveDirectoryW(places[i].path);
   }
   ExitProcess(static_cast<UINT>(STATUS_CONTROL_C_EXIT));
   return TRUE;
