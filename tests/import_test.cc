@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -220,7 +222,7 @@ std::vector<std::vector<std::string>> writtenRows(bool decimalComma, char separa
       {"007", amount("1 234.50"), amount("0.5"), amount("100.25 руб."), name, "10", "", "", "x", amount("2.25"), "-",
        amount("1000.75"), "", "", "", "примечание"},
       {"2", "", "", "", "", "", "", "", "", "", "", "", "", "", ""},
-      {"Итого", amount("1 236.50"), "", "", "", "", "", "", "", "", "", "", "", "", ""},
+      {"Итого", amount("1 234.50"), "", amount("100.25"), "", "", "", "", "", "", "", "", "", "", ""},
   };
 }
 
@@ -254,7 +256,8 @@ TEST(Import, SheetRoundTripsThroughTheLegacyRead) {
 
 TEST(Import, SheetCanonicalBytes) {
   const Imported imported = importSheet(table(writtenRows(true, ';'), ';'));
-  EXPECT_EQ(imported.text, dosText("7,1234.50,0.50,100.25,Иванов  И.,10.00,,,x,2.25,0.00,1000.75,,,,примечание\n"
+  // The cell past column 15 is not written.
+  EXPECT_EQ(imported.text, dosText("7,1234.50,0.50,100.25,Иванов  И.,10.00,,,x,2.25,0.00,1000.75,,,,\n"
                                    "2,0.00,0.00,0.00,,0.00,,,,0.00,0.00,0.00,,,,\n"));
   EXPECT_EQ(noteTexts(imported.changes), (std::vector<std::string>{
                                              "3: key 007 written 7",
@@ -330,6 +333,120 @@ TEST(Import, LongUnreadTextsAreCut) {
   EXPECT_EQ(noteTexts(sheet.changes), std::vector<std::string>{"1: column 5: cut to 498 bytes"});
 }
 
+// Rows told apart: headings before the data, department lines, subtotals
+// and the total among and after them, empty rows and a heading repeated;
+// the total compared with the sums of the rows imported.
+TEST(Import, RowsToldApart) {
+  struct Case {
+    const char* name;
+    std::string text;
+    std::vector<std::string> lines;  // the keys and column 2 of the lines written
+    std::size_t headings, departments, subtotals, totals, empty;
+    std::optional<bool> totalEqual;
+  };
+  // Each line's cells, ';' between them, padded to 15 as a spreadsheet exports them.
+  auto sheet = [](std::string lines) {
+    std::string text;
+    for (std::size_t at = 0; at < lines.size();) {
+      const std::size_t end = lines.find('\n', at);
+      std::string line = lines.substr(at, end - at);
+      line += std::string(14 - std::count(line.begin(), line.end(), ';'), ';');
+      text += line + "\r\n";
+      at = end + 1;
+    }
+    return text;
+  };
+  const Case cases[] = {
+      {"departments with subtotals and a total",
+       sheet("Ведомость за январь 2001 г.\nТаб;Начислено\nОтдел кадров\n1;100,00;;;Иванов И.И.\n"
+             "2;200,00;;;Петров П.П.\nИтого по отделу;300,00\nБухгалтерия\n3;50,00;;;Сидоров С.С.\n"
+             "Итого по отделу;50,00\nИтого;350,00\n"),
+       {"1,100.00", "2,200.00", "3,50.00"}, 3, 1, 2, 1, 0, true},
+      {"the last department's subtotal, and no total", sheet("1;100\nОтдел 2\n2;30\n3;20\nИтого по отделу;50\n"),
+       {"1,100.00", "2,30.00", "3,20.00"}, 0, 1, 1, 0, 0, std::nullopt},
+      {"a byte-order mark at a row's start, and before the total",
+       sheet("101;1000\n102;2000\n\xEF\xBB\xBF" "103;3000\n\xEF\xBB\xBFИтого;6000\n"),
+       {"101,1000.00", "102,2000.00", "103,3000.00"}, 0, 0, 0, 1, 0, true},
+      {"zero-width characters at a key's ends", sheet("\xE2\x80\x8B" "7\xE2\x81\xA0;1\n"), {"7,1.00"}, 0, 0, 0, 0, 0,
+       std::nullopt},
+      {"an empty row and a heading repeated", sheet("Таб;Сумма\n1;10\n\nТаб;Сумма\n2;5\n"), {"1,10.00", "2,5.00"}, 2,
+       0, 0, 0, 1, std::nullopt},
+      {"a total in words only", sheet("1;10\nИтого\n"), {"1,10.00"}, 0, 0, 0, 1, 0, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Imported imported = importSheet(c.text);
+    ASSERT_TRUE(imported.problems.empty()) << formatImportNote(imported.problems.front());
+    std::vector<std::string> lines;
+    for (std::size_t at = 0; at < imported.text.size();) {
+      const std::size_t end = imported.text.find("\r\n", at);
+      const std::string line = imported.text.substr(at, end - at);
+      lines.push_back(line.substr(0, line.find(',', line.find(',') + 1)));
+      EXPECT_EQ(std::count(line.begin(), line.end(), ','), 15) << line;
+      at = end + 2;
+    }
+    EXPECT_EQ(lines, c.lines);
+    const ImportCounts& counts = imported.counts;
+    EXPECT_EQ(counts.rows, c.lines.size());
+    EXPECT_EQ(counts.headings, c.headings);
+    EXPECT_EQ(counts.departments, c.departments);
+    EXPECT_EQ(counts.subtotals, c.subtotals);
+    EXPECT_EQ(counts.totals, c.totals);
+    EXPECT_EQ(counts.empty, c.empty);
+    EXPECT_EQ(counts.total.has_value(), c.totalEqual.has_value());
+    if (counts.total && c.totalEqual) {
+      EXPECT_EQ(counts.total->equal, *c.totalEqual);
+    }
+  }
+  // The invisible characters removed are told, once a cell.
+  EXPECT_EQ(noteTexts(importSheet("\xEF\xBB\xBF" "5;1\r\n" "\xEF\xBB\xBF" "6;1\r\n").changes),
+            (std::vector<std::string>{"2: column 1: an invisible character at an end removed"}));
+  // The list's rows are told apart alike.
+  const Imported list = importList(table({listRow({{1, "Список"}}), listRow({{1, "5"}, {2, "Ли"}, {3, "Ю"}}),
+                                          listRow({{1, "Цех 1"}}), listRow({{1, "6"}, {2, "Ким"}, {3, "Ан"}}),
+                                          listRow({{1, "Итого: 2"}})},
+                                         ';'));
+  ASSERT_TRUE(list.problems.empty()) << formatImportNote(list.problems.front());
+  EXPECT_EQ(list.text, dosText("5,Ли,Ю,,0,,00, ,,,,,0,,,,,,,,,,,,\n6,Ким,Ан,,0,,00, ,,,,,0,,,,,,,,,,,,\n"));
+  EXPECT_EQ(list.counts.headings, 1u);
+  EXPECT_EQ(list.counts.departments, 1u);
+  EXPECT_EQ(list.counts.totals, 1u);
+}
+
+// The fields the report never reads are never refused: what their form
+// cannot hold is left empty, and told.
+TEST(Import, UnreadFieldsLeftEmpty) {
+  const Imported list = importList(listText(
+      {{5, "x"}, {7, "паспорт"}, {8, "ABCDEFG-1"}, {9, "1234567"}, {11, "Smith™"}, {12, "31.02.2001"}}));
+  ASSERT_TRUE(list.problems.empty()) << formatImportNote(list.problems.front());
+  EXPECT_EQ(list.text, "1,,,,0,,00, ,,,,,0,,,,,,,,,,,,\r\n");
+  const std::string why = "; left empty, as the report never reads it";
+  EXPECT_EQ(noteTexts(list.changes), (std::vector<std::string>{
+                                         "1: field 5: no number" + why,
+                                         "1: document kind: no number" + why,
+                                         "1: series: a part longer than 6 bytes" + why,
+                                         "1: document number: 7 bytes, more than 6" + why,
+                                         "1: issuer: a character CP866 cannot hold" + why,
+                                         "1: issue date: no date" + why,
+                                     }));
+  std::vector<std::string> cells = {"1", "", "", "", "", "", "a,b", "", "", "", "", "", "Smith™", "", "", "x\ny"};
+  const Imported sheet = importSheet(table({cells}, ';'));
+  ASSERT_TRUE(sheet.problems.empty()) << formatImportNote(sheet.problems.front());
+  EXPECT_EQ(sheet.text, "1,0.00,0.00,0.00,,0.00,,,,0.00,0.00,0.00,,,,\r\n");
+  EXPECT_EQ(noteTexts(sheet.changes), (std::vector<std::string>{"1: column 7: a comma in the text" + why,
+                                                                 "1: column 13: a character CP866 cannot hold" + why}));
+}
+
+// A row needs only the cells it has: the missing ones are empty, amounts 0.
+TEST(Import, RowsCutShort) {
+  const Imported sheet = importSheet("5;1,5\r\n6\r\n");
+  EXPECT_TRUE(sheet.problems.empty());
+  EXPECT_EQ(sheet.text, "5,1.50,0.00,0.00,,0.00,,,,0.00,0.00,0.00,,,,\r\n6,0.00,0.00,0.00,,0.00,,,,0.00,0.00,0.00,,,,\r\n");
+  const Imported list = importList("5;Ли;Ю\r\n");
+  EXPECT_TRUE(list.problems.empty());
+  EXPECT_EQ(list.text, dosText("5,Ли,Ю,,0,,00, ,,,,,0,,,,,,,,,,,,\n"));
+}
+
 TEST(Import, Refusals) {
   const RefusalCase cases[] = {
       {true, listText({{2, "Ив,анов"}}), {"1: surname: a comma, quote or line end in the name"}},
@@ -337,7 +454,6 @@ TEST(Import, Refusals) {
       {true, listText({{4, "\"Ива\nнович\""}}), {"1: patronymic: a comma, quote or line end in the name"}},
       {true, listText({{2, std::string(39, 'x')}}), {"1: surname: 39 bytes, more than 38"}},
       {true, listText({{2, "Smith™"}}), {"1: surname: a character CP866 cannot hold"}},
-      {true, listText({{12, "31.02.2001"}}), {"1: issue date: no date"}},
       {true, listText({{25, "вчера"}}), {"1: employed from: no date"}},
       {true, listText({{24, "2.3.0999"}}), {"1: employed until: a year before 1000"}},
       {true, listText({{12, "05/05/1995"}}) + listText({{25, "03/04/2001"}}),
@@ -347,25 +463,34 @@ TEST(Import, Refusals) {
        {"2: slashed dates in both orders: 27/09/1995 (line 1) can only be day first, 09/28/1995 (line 2) only "
         "month first"}},
       {true, listText({{6, "123-456"}}), {"1: insurance number: not one"}},
-      {true, listText({{5, "x"}, {7, "паспорт"}}), {"1: field 5: no number", "1: document kind: no number"}},
       {true, listText({{10, "x"}}), {"1: field 10: not empty"}},
       {true, listText({{15, "a,b"}}), {"1: field 15: a comma in the text"}},
-      {true, listText({{7, "1"}, {8, "ABCDEFG-1"}}), {"1: series: a part longer than 6 bytes"}},
       {true, listText({{26, "x"}}), {"1: a cell past field 25 is not empty"}},
-      {true, "1;a;b\r\n", {"1: 3 cells, fewer than the 25 the layout needs"}},
-      {true, listText({}) + "Итого\r\n" + listText({}), {"2: a row whose key is no number between data rows"}},
+      // A person without a numeric key, wherever the row stands.
+      {true, listText({}) + table({listRow({{1, "б/н"}, {2, "Иванов"}, {3, "Иван"}})}, ';'),
+       {"2: Иванов Иван: the key is б/н, not a number; write the person's payroll number in the row"}},
+      {true, "Таб;Фамилия\r\n" + table({listRow({{2, "Сидоров"}, {25, "01.03.2001"}})}, ';') + listText({}),
+       {"2: Сидоров: no key that is a number; write the person's payroll number in the row"}},
+      {true, "\xEF\xBB\xBF" "Таб;Фамилия\r\n" + table({listRow({{1, "б/н"}, {2, "Ли"}})}, ';'),
+       {"2: Ли: the key is б/н, not a number; write the person's payroll number in the row"}},
       {false, sheetText({"1", "-5"}), {"1: column 2: a negative amount"}},
       {false, sheetText({"1", "", "1,234"}), {"1: column 3: more than two decimals"}},
       {false, sheetText({"1", "", "499.7699999"}), {"1: column 3: more than two decimals"}},
       {false, sheetText({"1", "", "1,234,567"}), {"1: column 3: no amount"}},
       {false, sheetText({"1", "", "", "", "", "", "", "", "", "", "", "1e5"}), {"1: column 12: no amount"}},
-      {false, sheetText({"1", "", "", "", "", "", "a,b"}), {"1: column 7: a comma in the text"}},
-      {false, "1;a;3\r\n", {"1: 3 cells, fewer than the 15 the layout needs"}},
+      {false, "1;a;3\r\n", {"1: column 2: no amount"}},
       {false, sheetText({"2147483648"}), {"1: no row whose key is a number"}},  // beyond 32 bits: no key
       {false, "Ведомость\r\n1;2;3\r\n", {"1: no row whose key is a number"}},
       {false, "", {}},
-      {false, sheetText({"1"}) + "x;1\r\n" + sheetText({"2"}),
-       {"2: a row whose key is no number between data rows"}},
+      {false, "Ведомость\r\n" + sheetText({"б/н", "312 456,78", "", "", "Сидоров С.С."}) + sheetText({"5", "1"}),
+       {"2: Сидоров С.С.: the key is б/н, not a number; write the person's payroll number in the row"}},
+      {false, sheetText({"1"}) + sheetText({"", "100", "", "", "Петров П.П."}) + sheetText({"2"}),
+       {"2: Петров П.П.: no key that is a number; write the person's payroll number in the row"}},
+      // The total compared with the rows' sums, column by column.
+      {false, sheetText({"1", "100"}) + sheetText({"2", "50,5"}) + "Итого;150,00\r\n",
+       {"3: the total's column 2 is 150.00, the rows imported sum to 150.50"}},
+      {false, sheetText({"1", "100", "", "7"}) + "Всего;100;;7,01\r\n",
+       {"2: the total's column 4 is 7.01, the rows imported sum to 7.00"}},
   };
   for (const RefusalCase& c : cases) {
     SCOPED_TRACE(c.text);
@@ -451,9 +576,11 @@ TEST(ImportProgram, RussianTellsInRussian) {
   const RunFixture::Result written = runImport(tree, {"--month", "1", "jan.csv", "--lang", "ru"});
   EXPECT_EQ(written.status, 0) << written.err;
   EXPECT_EQ(written.out,
-            "jan.csv: UTF-8, ячейки разделены точками с запятой; записано в zarplata/vedzar.1: 1 строка; пропущены 0 "
-            "заголовков и 0 итогов\n"
-            "jan.csv:1: столбец 2: вместо 1 500 записано 1500.00\n");
+            "jan.csv станет zarplata/vedzar.1: UTF-8, ячейки разделены точками с запятой; столбцы в порядке старых "
+            "файлов\n"
+            "jan.csv: 1 строка\n"
+            "jan.csv: записано с точкой: 1 сумма\n"
+            "записаны: zarplata/vedzar.1\n");
   EXPECT_EQ(tree.readFile("zarplata/vedzar.1"), "5,1500.00,0.00,0.00,,0.00,,,,0.00,0.00,0.00,,,,\r\n");
   const RunFixture::Result wrong = runImport(tree, {"--lang", "ru", "--month", "13", "jan.csv"});
   EXPECT_EQ(wrong.status, 64);
@@ -506,30 +633,67 @@ TEST(ImportProgram, NamesTheSheetsItDidNotWrite) {
   EXPECT_EQ(tree.listing("zarplata"), "vedzar.1 vedzar.12 vedzar.3");
 }
 
-// Standard output tells each file's form and rows, and five changes of a
-// kind unless --all; a refused file is told too, its refusals on stderr.
+// Standard output tells first which file each input becomes and how it
+// was read, then its rows, what was passed over, the total compared, and
+// the changes counted by kind (each listed with --all as it comes); a
+// refused file is told too, its refusals on stderr, and a file with nothing
+// wrong is never called refused.
 TEST(ImportProgram, TellsWhatItReadAndChanged) {
   RunFixture tree;
   std::string sheet = "Ведомость\n";
   for (int key = 1; key <= 7; ++key) sheet += std::to_string(key) + ";1 500;;;;;;;;;;;;;\n";
   tree.writeFile("jan.csv", sheet + "Итого;10 500\n");
   const std::string head =
-      "jan.csv: UTF-8, cells split by semicolons; 7 rows written to zarplata/vedzar.1, 1 heading and 1 total "
-      "passed over\n";
+      "jan.csv becomes zarplata/vedzar.1: UTF-8, cells split by semicolons; columns in the legacy order\n";
+  const std::string tail = "jan.csv: 7 rows; passed over: 1 heading, 1 total; the total equals the rows' sums\n"
+                           "jan.csv: 7 amounts written with a point\n";
   std::string every;
   for (int line = 2; line <= 8; ++line) every += "jan.csv:" + std::to_string(line) + ": column 2 1 500 written 1500.00\n";
-  const RunFixture::Result five = runImport(tree, {"--month", "1", "jan.csv"});
-  EXPECT_EQ(five.status, 0) << five.err;
-  EXPECT_EQ(five.out, head + every.substr(0, 5 * every.find('\n') + 5) +
-                          "jan.csv: 2 more changes of column 2 (--all tells them)\n");
+  const RunFixture::Result brief = runImport(tree, {"--month", "1", "jan.csv"});
+  EXPECT_EQ(brief.status, 0) << brief.err;
+  EXPECT_EQ(brief.out, head + tail + "written: zarplata/vedzar.1\n");
   const RunFixture::Result all = runImport(tree, {"--all", "--month", "1", "jan.csv"});
-  EXPECT_EQ(all.out, head + every);
+  EXPECT_EQ(all.out, head + every + tail + "written: zarplata/vedzar.1\n");
 
   tree.writeFile("feb.csv", "5;-1;;;;;;;;;;;;;\n");
-  const RunFixture::Result refused = runImport(tree, {"--month", "2", "feb.csv"});
+  const RunFixture::Result refused = runImport(tree, {"--month", "1", "jan.csv", "--month", "2", "feb.csv"});
   EXPECT_EQ(refused.status, 1);
-  EXPECT_EQ(refused.out, "feb.csv: UTF-8, cells split by semicolons; 1 row refused for zarplata/vedzar.2, 0 headings "
-                         "and 0 totals passed over\n");
+  EXPECT_EQ(refused.out, head + tail +
+                             "feb.csv becomes zarplata/vedzar.2: UTF-8, cells split by semicolons; columns in the "
+                             "legacy order\n"
+                             "feb.csv: 1 row\n"
+                             "jan.csv: not written, since feb.csv was refused\n"
+                             "feb.csv: refused, 1 problem (on standard error)\n");
+  EXPECT_EQ(refused.err, "feb.csv:1: column 2: a negative amount\npfimport: nothing written\n");
+}
+
+// A dry run reads and checks everything, says what it would write, and
+// writes nothing, not even a folder; values an unread column cannot hold
+// are told once for the column.
+TEST(ImportProgram, ADryRunWritesNothing) {
+  RunFixture tree;
+  tree.writeFile("jan.csv", "1;1;;;;;a,b;;;;;;;;\n2;1;;;;;\"c,d\";;;;;;;;\n3;1;;;;;x;;;;;;;;\n");
+  const RunFixture::Result result = runImport(tree, {"--dry-run", "--month", "1", "jan.csv"});
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.out,
+            "jan.csv becomes zarplata/vedzar.1: UTF-8, cells split by semicolons; columns in the legacy order\n"
+            "jan.csv: 3 rows\n"
+            "jan.csv: column 7: 2 values left empty, as the report never reads it\n"
+            "would write: zarplata/vedzar.1 (nothing written)\n");
+  EXPECT_EQ(tree.listing("."), "jan.csv");
+}
+
+// A file that cannot be read within the memory pfimport gives a row is
+// refused, naming it; nothing is written.
+TEST(ImportProgram, ARowTooLongIsRefusedNamingTheFile) {
+  RunFixture tree;
+  tree.writeFile("jan.csv", "1;1\n");
+  tree.writeFile("feb.csv", "1;" + std::string((std::size_t{17} << 20) + 1, '7'));
+  const RunFixture::Result result = runImport(tree, {"--month", "1", "jan.csv", "--month", "2", "feb.csv"});
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.err,
+            "pfimport: feb.csv: line 1: a row of more than 16 MB, more than pfimport reads (a quote never closed?)\n");
+  EXPECT_EQ(tree.listing("."), "feb.csv jan.csv");
 }
 
 // The shipped export (Windows-1251, semicolons, headings, quoted cells with

@@ -2,14 +2,14 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <optional>
 
+#include "import/csv_source.h"
 #include "import/import_texts.h"
 #include "output/cp866.h"
-#include "plain/cell_table.h"
 #include "plain/date_order.h"
-#include "plain/encoding.h"
 #include "plain/insurance_digits.h"
 #include "plain/plain_value.h"
 #include "plain/text_class.h"
@@ -31,22 +31,40 @@ constexpr std::size_t kLongestSkipped = 498;
 // and the two decimals are the most an amount may have.
 constexpr std::int64_t kLargestKopecks = 99999999999999999;
 
+using Amounts = std::array<std::int64_t, kAmountColumns.size()>;
+
 // The row being turned into a line, and where its findings go.
 struct Line {
   std::uint64_t number;
-  Imported& imported;
+  ImportNotes& notes;
+  ImportCounts& counts;
   std::string out;
-  // The file's, for its slashed dates; none when it was refused.
+  bool refused = false;
+  Amounts amounts{};  // of the amount columns, as written
+  // The file's, for its slashed dates; none when it could not be told.
   std::optional<DateOrder> dateOrder = DateOrder::kDayFirst;
 
-  void refuse(const std::string& what) { imported.problems.push_back({number, what}); }
+  void refuse(const std::string& what) {
+    refused = true;
+    ++counts.problems;
+    notes.problem({number, what});
+  }
+  void change(ChangeKind kind, const std::string& field, const std::string& what) {
+    ++counts.changes[static_cast<std::size_t>(kind)];
+    notes.change({kind, field, {number, what}});
+  }
   // name is the field's, what follows it after ": ".
-  void change(const std::string& name, const std::string& what) {
-    imported.changes.push_back({number, name + ": " + what, name});
+  void changeIn(ChangeKind kind, const std::string& name, const std::string& what) {
+    change(kind, name, name + ": " + what);
   }
   // The value of field name, written in another form than the cell's.
-  void changeForm(const std::string& name, std::string_view cell, std::string_view written) {
-    imported.changes.push_back({number, fill(import_texts::kWrittenAs, {name, shown(cell), shown(written)}), name});
+  void changeForm(ChangeKind kind, const std::string& name, std::string_view cell, std::string_view written) {
+    change(kind, name, fill(kWrittenAs, {name, shown(cell), shown(written)}));
+  }
+  // A value of a field the report never reads that its form cannot hold:
+  // what would have refused it, and the field left empty.
+  void leaveEmpty(const std::string& name, const std::string& why) {
+    change(ChangeKind::kLeftEmpty, name, fill(kLeftEmpty, {why}));
   }
 
   // A value as it stands, in quotes when blanks at its ends or its
@@ -64,41 +82,56 @@ std::string fieldName(const Text& kind, std::size_t number) { return fill(kind, 
 
 // How a text field may hold the bytes the legacy read ends fields at.
 enum class Delimiters { kRefused, kBlanked, kCommasKept };
+// What a value its field cannot hold does: refuse the row, or, in a field
+// the report never reads, leave the field empty.
+enum class Unholdable { kRefused, kLeftEmpty };
+
+// The problem of a value in field name: told as a refusal, or as the field
+// left empty.
+bool unholdable(Line& line, Unholdable mode, const std::string& name, const std::string& what) {
+  if (mode == Unholdable::kRefused) {
+    line.refuse(what);
+  } else {
+    line.leaveEmpty(name, what);
+  }
+  return false;
+}
 
 // cell in CP866, checked as a field whose legacy read moves at most longest
 // bytes; nullopt, with the problem told, when it cannot be written so.
 std::optional<std::string> textField(Line& line, std::string_view cell, const std::string& name,
-                                     std::size_t longest, Delimiters delimiters) {
+                                     std::size_t longest, Delimiters delimiters,
+                                     Unholdable mode = Unholdable::kRefused) {
   std::string utf8(cell);
   bool blanked = false;
   for (char& c : utf8) {
     if (c == ',' && delimiters == Delimiters::kCommasKept) continue;
     if (c == ',' || c == '\n' || c == '\r') {
       if (delimiters != Delimiters::kBlanked) {
-        line.refuse(fill(c == ',' ? kCommaInText : kLineEndInText, {name}));
+        unholdable(line, mode, name, fill(c == ',' ? kCommaInText : kLineEndInText, {name}));
         return std::nullopt;
       }
       c = ' ';
       blanked = true;
     } else if (static_cast<unsigned char>(c) < 0x20 && c != '\t') {
-      line.refuse(fill(kControlCharacter, {name}));
+      unholdable(line, mode, name, fill(kControlCharacter, {name}));
       return std::nullopt;
     }
   }
   std::string bytes;
   if (!cp866FromUtf8Text(utf8, bytes)) {
-    line.refuse(fill(kNotInCp866, {name}));
+    unholdable(line, mode, name, fill(kNotInCp866, {name}));
     return std::nullopt;
   }
   if (bytes.size() > longest && delimiters == Delimiters::kBlanked) {
     // A text the report never writes loses only what no one reads.
     bytes.resize(longest);
-    line.change(name, fill(kCutTo, {std::to_string(longest)}));
+    line.changeIn(ChangeKind::kCut, name, fill(kCutTo, {std::to_string(longest)}));
   } else if (bytes.size() > longest) {
-    line.refuse(fill(kTooLong, {name, std::to_string(bytes.size()), std::to_string(longest)}));
+    unholdable(line, mode, name, fill(kTooLong, {name, std::to_string(bytes.size()), std::to_string(longest)}));
     return std::nullopt;
   }
-  if (blanked) line.change(name, tr(kBlanked));
+  if (blanked) line.changeIn(ChangeKind::kBlanked, name, tr(kBlanked));
   return bytes;
 }
 
@@ -112,14 +145,19 @@ std::optional<std::int64_t> number(std::string_view cell) {
 // A number in decimal, told when the cell wrote it otherwise (007 as 7).
 void writeNumber(Line& line, std::string_view cell, const std::string& name, std::int64_t value) {
   const std::string written = std::to_string(value);
-  if (text_class::trimBlanks(cell) != written) line.changeForm(name, text_class::trimBlanks(cell), written);
+  if (text_class::trimBlanks(cell) != written) {
+    line.changeForm(ChangeKind::kNumberForm, name, text_class::trimBlanks(cell), written);
+  }
   line.out += written;
 }
 
+// A number field the report never reads: an empty one, or one that is no
+// number, written 0 (00 when zeroAsTwo).
 void numberField(Line& line, std::string_view cell, const std::string& name, bool zeroAsTwo) {
+  const char* zero = zeroAsTwo ? "00" : "0";
   if (text_class::trimBlanks(cell).empty()) {
-    line.change(name, tr(kEmptyAsZero));
-    line.out += zeroAsTwo ? "00" : "0";
+    line.changeIn(ChangeKind::kEmptyAsZero, name, tr(kEmptyAsZero));
+    line.out += zero;
   } else if (std::optional<std::int64_t> read = number(cell)) {
     if (zeroAsTwo && *read == 0) {
       line.out += "00";
@@ -127,29 +165,29 @@ void numberField(Line& line, std::string_view cell, const std::string& name, boo
       writeNumber(line, cell, name, *read);
     }
   } else {
-    line.refuse(fill(kNoNumber, {name}));
+    line.leaveEmpty(name, fill(kNoNumber, {name}));
+    line.out += zero;
   }
 }
 
-// Whether a date was written: false for an empty cell and for a refused one.
-bool dateField(Line& line, std::string_view cell, const std::string& name) {
+// Whether a date was written: false for an empty cell and for one not held.
+bool dateField(Line& line, std::string_view cell, const std::string& name, Unholdable mode) {
   DateForm form;
   const std::optional<CalendarDate> date = plainDate(cell, &form, line.dateOrder.value_or(DateOrder::kDayFirst));
   // A date of the other order was told with the file's.
   if (!date && !line.dateOrder && plainDate(cell, nullptr, DateOrder::kMonthFirst)) return false;
   if (!date) {
-    if (!form.empty) line.refuse(fill(kNoDate, {name}));
+    if (!form.empty) unholdable(line, mode, name, fill(kNoDate, {name}));
     return false;
   }
   // A year written 0… would be read as octal, one below 100 as 19…
-  if (date->year < 1000) {
-    line.refuse(fill(kYearBefore1000, {name}));
-    return false;
-  }
+  if (date->year < 1000) return unholdable(line, mode, name, fill(kYearBefore1000, {name}));
   char text[32];
   std::snprintf(text, sizeof text, "%02d.%02d.%04d", static_cast<int>(date->day), static_cast<int>(date->month),
                 static_cast<int>(date->year));
-  if (text_class::trimBlanks(cell) != text) line.changeForm(name, text_class::trimBlanks(cell), text);
+  if (text_class::trimBlanks(cell) != text) {
+    line.changeForm(ChangeKind::kDateForm, name, text_class::trimBlanks(cell), text);
+  }
   line.out += text;
   return true;
 }
@@ -163,7 +201,7 @@ void nameField(Line& line, std::string_view cell, const std::string& name) {
     }
   }
   if (std::optional<std::string> bytes = textField(line, plain, name, kLongestName, Delimiters::kRefused)) {
-    if (plain != cell) line.changeForm(name, cell, plain);
+    if (plain != cell) line.changeForm(ChangeKind::kNameForm, name, cell, plain);
     line.out += *bytes;
   }
 }
@@ -176,146 +214,119 @@ void insuranceField(Line& line, std::string_view cell) {
     return;
   }
   const std::string written = formatInsuranceDigits(*digits);
-  if (text_class::trimBlanks(cell) != written) line.changeForm(tr(kInsuranceNumber), text_class::trimBlanks(cell), written);
+  if (text_class::trimBlanks(cell) != written) {
+    line.changeForm(ChangeKind::kInsuranceForm, tr(kInsuranceNumber), text_class::trimBlanks(cell), written);
+  }
   line.out += written;
 }
 
-// The series, split at mark as the legacy read splits it.
+// The series, split at mark as the legacy read splits it; the mark alone
+// when the cell cannot be written.
 void seriesField(Line& line, std::string_view cell, char mark) {
-  std::optional<std::string> bytes =
-      textField(line, text_class::trimBlanks(cell), tr(kSeries), kLongestSkipped, Delimiters::kRefused);
-  if (!bytes) return;
+  const std::string name = tr(kSeries);
+  std::optional<std::string> bytes = textField(line, text_class::trimBlanks(cell), name, kLongestSkipped,
+                                               Delimiters::kRefused, Unholdable::kLeftEmpty);
+  if (!bytes) bytes.emplace();
   const std::size_t split = bytes->find(mark);
   const std::size_t first = split == std::string::npos ? bytes->size() : split;
   const std::size_t second = split == std::string::npos ? 0 : bytes->size() - split - 1;
   if (first > kLongestDocumentPart || second > kLongestDocumentPart) {
-    line.refuse(fill(kSeriesPartTooLong, {std::to_string(kLongestDocumentPart)}));
-    return;
+    line.leaveEmpty(name, fill(kSeriesPartTooLong, {std::to_string(kLongestDocumentPart)}));
+    bytes->clear();
   }
   line.out += *bytes;
-  if (split == std::string::npos) line.out += mark;
+  if (bytes->find(mark) == std::string::npos) line.out += mark;
 }
 
 void plainTextField(Line& line, std::string_view cell, const std::string& name, std::size_t longest,
-                    Delimiters delimiters) {
-  if (std::optional<std::string> bytes = textField(line, cell, name, longest, delimiters)) line.out += *bytes;
+                    Delimiters delimiters, Unholdable mode = Unholdable::kRefused) {
+  if (std::optional<std::string> bytes = textField(line, cell, name, longest, delimiters, mode)) line.out += *bytes;
 }
 
 bool isBlank(std::string_view cell) { return text_class::trimBlanks(cell).empty(); }
 
-bool isBlankRow(const Row& row) {
-  for (std::size_t i = 0; i < row.size(); ++i) {
-    if (!isBlank(row.cell(i).text)) return false;
+// The invisible characters a cell may carry at its ends: the byte-order
+// mark (two exports joined leave one at a row's start), the zero-width
+// space, non-joiner and joiner, the word joiner and the soft hyphen.
+std::size_t invisibleAt(std::string_view text, std::size_t at) {
+  const std::string_view rest = text.substr(at);
+  for (std::string_view mark : {"\uFEFF", "\u200B", "\u200C", "\u200D", "\u2060", "\u00AD"}) {
+    if (rest.starts_with(mark)) return mark.size();
   }
-  return true;
+  return 0;
 }
 
-// How many cells the row has up to its last one that is not blank.
-std::size_t filledSize(const Row& row) {
-  std::size_t size = row.size();
-  while (size > 0 && isBlank(row.cell(size - 1).text)) --size;
-  return size;
-}
-
-// 1, 2, 3, … across the row: the numbers of the columns under a heading.
-bool isColumnNumbers(const Row& row) {
-  const std::size_t size = filledSize(row);
-  if (size < 2) return false;
-  for (std::size_t i = 0; i < size; ++i) {
-    if (plainKey(row.cell(i).text) != static_cast<std::int64_t>(i + 1)) return false;
+std::size_t invisibleBefore(std::string_view text, std::size_t end) {
+  const std::string_view head = text.substr(0, end);
+  for (std::string_view mark : {"\uFEFF", "\u200B", "\u200C", "\u200D", "\u2060", "\u00AD"}) {
+    if (head.ends_with(mark)) return mark.size();
   }
-  return true;
+  return 0;
 }
 
-// The data rows of the file, headings and totals passed over; a row between
-// them whose key is not a number is told to imported.
-std::vector<Row> dataRows(std::string_view fileBytes, Imported& imported) {
-  imported.encoding = detectEncoding(fileBytes);
-  const std::string text = utf8FromBytes(fileBytes, imported.encoding);
-  imported.separator = detectSeparator(text);
-  std::vector<Row> rows = readCellTable(text, imported.separator);
-  std::vector<Row> data;
-  std::vector<std::uint64_t> others;  // lines of rows without a key since the last data row
-  std::uint64_t firstLine = 0;  // of the first row that is not blank
-  for (Row& row : rows) {
-    if (isBlankRow(row)) continue;
-    if (firstLine == 0) firstLine = row.place.line;
-    const bool keyed = number(row.cell(0).text).has_value();
-    if (data.empty() && (!keyed || row.size() == 1 || isColumnNumbers(row))) {
-      ++imported.headings;
-      continue;
-    }
-    if (!keyed) {
-      others.push_back(row.place.line);
-      continue;
-    }
-    for (std::uint64_t line : others) imported.problems.push_back({line, tr(kStrayRow)});
-    others.clear();
-    data.push_back(std::move(row));
-  }
-  imported.totals = others.size();
-  // Rows but no data: headings alone, or cells split by the wrong separator.
-  if (data.empty() && firstLine != 0) imported.problems.push_back({firstLine, tr(kNoDataRow)});
-  return data;
-}
-
-bool enoughCells(Line& line, const Row& row, std::size_t needed) {
-  if (row.size() >= needed) return true;
-  line.refuse(fill(kTooFewCells, {std::to_string(row.size()), std::to_string(needed)}));
-  return false;
-}
-
-void listLine(Line& line, const Row& row) {
-  if (!enoughCells(line, row, kListFields)) return;
-  if (filledSize(row) > kListFields) {
-    line.refuse(fill(kCellPastLast, {std::to_string(kListFields)}));
-    return;
-  }
-  auto cell = [&](std::size_t field) { return row.cell(field - 1).text; };
-  writeNumber(line, cell(1), tr(kKey), *number(cell(1)));
-  line.out += ',';
-  nameField(line, cell(2), tr(kSurname));
-  line.out += ',';
-  nameField(line, cell(3), tr(kFirstName));
-  line.out += ',';
-  nameField(line, cell(4), tr(kPatronymic));
-  line.out += ',';
-  numberField(line, cell(5), fieldName(kField, 5), false);
-  line.out += ',';
-  insuranceField(line, cell(6));
-  line.out += ',';
-  const std::optional<std::int64_t> kind = number(cell(7));
-  numberField(line, cell(7), tr(kDocumentKind), true);
-  line.out += ',';
-  seriesField(line, cell(8), kind == 1 ? '-' : ' ');
-  line.out += ',';
-  plainTextField(line, cell(9), tr(kDocumentNumber), kLongestDocumentPart, Delimiters::kRefused);
-  line.out += ',';
-  if (!isBlank(cell(10))) line.refuse(tr(kFieldTenNotEmpty));
-  line.out += ',';
-  plainTextField(line, cell(11), tr(kIssuer), kLongestIssuer, Delimiters::kBlanked);
-  line.out += ',';
-  const bool issued = dateField(line, cell(12), tr(kIssueDate));
-  line.out += ',';
-  for (std::size_t field = 13; field <= 23; ++field) {
-    // After an unread issue date the legacy read takes one byte of field 13
-    // for the date's comma, passing over blanks first.
-    if (field == 13 && !issued && isBlank(cell(13))) {
-      line.out += '0';
+// cell without the invisible characters among the blanks at its ends, into
+// scratch; false, with cell untouched, when it has none there.
+bool withoutInvisible(std::string_view cell, std::string& scratch) {
+  std::size_t begin = 0, end = cell.size();
+  bool found = false;
+  for (;;) {
+    if (std::size_t size = text_class::blankAt(cell, begin)) {
+      begin += size;
+    } else if (std::size_t mark = invisibleAt(cell, begin)) {
+      begin += mark;
+      found = true;
     } else {
-      plainTextField(line, cell(field), fieldName(kField, field), kLongestSkipped, Delimiters::kRefused);
+      break;
     }
-    line.out += ',';
   }
-  dateField(line, cell(24), tr(kEmployedUntil));
-  line.out += ',';
-  dateField(line, cell(25), tr(kEmployedFrom));
+  for (; end > begin;) {
+    if (std::size_t size = text_class::blankBefore(cell, end)) {
+      end -= size;
+    } else if (std::size_t mark = invisibleBefore(cell, end)) {
+      end -= mark;
+      found = true;
+    } else {
+      break;
+    }
+  }
+  if (!found) return false;
+  // The blanks at the ends stay, so that what plainName tells of them holds.
+  scratch.clear();
+  for (std::size_t i = 0; i < cell.size();) {
+    const bool atEnd = i < begin || i >= end;
+    const std::size_t mark = atEnd ? invisibleAt(cell, i) : 0;
+    if (mark > 0) {
+      i += mark;
+    } else {
+      scratch += cell[i++];
+    }
+  }
+  return true;
 }
 
-constexpr bool kAmountColumn[kSheetColumns + 1] = {false, false, true,  true,  true,  false, true, false,
-                                                   false, false, true,  true,  true,  false, false, false};
+// A row's cells in the legacy fields: cells[N - 1] is field N of the list or
+// column N of a sheet, an empty view where the row has no cell for it. The
+// legacy order today: the row's cell N is field N; extra holds the cells past
+// the layout's last field. This one function places cells: a column map found
+// from the headings replaces it.
+void legacyCells(const SourceRow& row, std::size_t fields, std::vector<std::string_view>& cells,
+                 std::vector<std::string_view>& extra) {
+  cells.assign(fields, std::string_view());
+  extra.clear();
+  for (std::size_t i = 0; i < row.size(); ++i) {
+    if (i < fields) {
+      cells[i] = row.cell(i).text;
+    } else {
+      extra.push_back(row.cell(i).text);
+    }
+  }
+}
 
-void amountField(Line& line, std::string_view cell, std::size_t column) {
+bool isAmountColumn(std::size_t column) {
+  return std::find(kAmountColumns.begin(), kAmountColumns.end(), static_cast<int>(column)) != kAmountColumns.end();
+}
+
+void amountField(Line& line, std::string_view cell, std::size_t column, std::size_t index) {
   const PlainAmount amount = plainAmount(cell);
   const std::string name = fieldName(kColumn, column);
   switch (amount.outcome) {
@@ -337,75 +348,396 @@ void amountField(Line& line, std::string_view cell, std::size_t column) {
   // 100 written 100.00 is the same number in the same form to any reader.
   if (amount.decimalComma || amount.thousandsBlanks || amount.thousandsCommas || amount.currencyWord ||
       amount.noiseRounded) {
-    line.changeForm(name, text_class::trimBlanks(cell), written);
+    line.changeForm(ChangeKind::kAmountForm, name, text_class::trimBlanks(cell), written);
   }
+  line.amounts[index] = amount.kopecks;
   line.out += written;
 }
 
-void sheetLine(Line& line, const Row& row) {
-  if (!enoughCells(line, row, kSheetColumns)) return;
-  writeNumber(line, row.cell(0).text, tr(kKey), *number(row.cell(0).text));
+void listLine(Line& line, const std::vector<std::string_view>& cells, const std::vector<std::string_view>& extra) {
+  if (std::any_of(extra.begin(), extra.end(), [](std::string_view cell) { return !isBlank(cell); })) {
+    line.refuse(fill(kCellPastLast, {std::to_string(kListFields)}));
+    return;
+  }
+  auto cell = [&](std::size_t field) { return cells[field - 1]; };
+  writeNumber(line, cell(1), tr(kKey), *number(cell(1)));
   line.out += ',';
-  for (std::size_t column = 2; column <= kSheetColumns; ++column) {
-    const std::string_view cell = row.cell(column - 1).text;
-    if (kAmountColumn[column]) {
-      amountField(line, cell, column);
+  nameField(line, cell(2), tr(kSurname));
+  line.out += ',';
+  nameField(line, cell(3), tr(kFirstName));
+  line.out += ',';
+  nameField(line, cell(4), tr(kPatronymic));
+  line.out += ',';
+  numberField(line, cell(5), fieldName(kField, 5), false);
+  line.out += ',';
+  insuranceField(line, cell(6));
+  line.out += ',';
+  const std::optional<std::int64_t> kind = number(cell(7));
+  numberField(line, cell(7), tr(kDocumentKind), true);
+  line.out += ',';
+  seriesField(line, cell(8), kind == 1 ? '-' : ' ');
+  line.out += ',';
+  plainTextField(line, cell(9), tr(kDocumentNumber), kLongestDocumentPart, Delimiters::kRefused,
+                 Unholdable::kLeftEmpty);
+  line.out += ',';
+  if (!isBlank(cell(10))) line.refuse(tr(kFieldTenNotEmpty));
+  line.out += ',';
+  plainTextField(line, cell(11), tr(kIssuer), kLongestIssuer, Delimiters::kBlanked, Unholdable::kLeftEmpty);
+  line.out += ',';
+  const bool issued = dateField(line, cell(12), tr(kIssueDate), Unholdable::kLeftEmpty);
+  line.out += ',';
+  for (std::size_t field = 13; field <= 23; ++field) {
+    // After an unread issue date the legacy read takes one byte of field 13
+    // for the date's comma, passing over blanks first.
+    if (field == 13 && !issued && isBlank(cell(13))) {
+      line.out += '0';
     } else {
-      plainTextField(line, cell, fieldName(kColumn, column), kLongestSkipped,
-                     column == 5 ? Delimiters::kBlanked : Delimiters::kRefused);
+      plainTextField(line, cell(field), fieldName(kField, field), kLongestSkipped, Delimiters::kRefused);
     }
     line.out += ',';
   }
-  // The rest of the line, which the legacy read passes over to its end.
-  std::string rest;
-  for (std::size_t i = kSheetColumns; i < filledSize(row); ++i) {
-    if (i > kSheetColumns) rest += ',';
-    rest += row.cell(i).text;
-  }
-  plainTextField(line, rest, tr(kCellsPastLast), kLongestSkipped, Delimiters::kCommasKept);
+  dateField(line, cell(24), tr(kEmployedUntil), Unholdable::kRefused);
+  line.out += ',';
+  dateField(line, cell(25), tr(kEmployedFrom), Unholdable::kRefused);
 }
 
-// The list's date fields.
-constexpr std::size_t kDateFields[] = {12, 24, 25};
+void sheetLine(Line& line, const std::vector<std::string_view>& cells, const std::vector<std::string_view>&) {
+  writeNumber(line, cells[0], tr(kKey), *number(cells[0]));
+  line.out += ',';
+  std::size_t amountIndex = 0;
+  for (std::size_t column = 2; column <= kSheetColumns; ++column) {
+    const std::string_view cell = cells[column - 1];
+    if (isAmountColumn(column)) {
+      amountField(line, cell, column, amountIndex++);
+    } else {
+      plainTextField(line, cell, fieldName(kColumn, column), kLongestSkipped,
+                     column == 5 ? Delimiters::kBlanked : Delimiters::kRefused, Unholdable::kLeftEmpty);
+    }
+    line.out += ',';
+  }
+}
 
-// The order of the list's slashed dates, from all of them; none, with the
-// problem told, when it cannot be told.
-std::optional<DateOrder> listDateOrder(const std::vector<Row>& rows, Imported& imported) {
-  SlashedDateOrder dates;
-  for (const Row& row : rows) {
-    for (std::size_t field : kDateFields) {
-      if (field <= row.size()) dates.add(row.cell(field - 1).text, row.place.line);
+// --- Rows told apart ---
+
+// 1, 2, 3, … across the row: the numbers of the columns under a heading.
+bool isColumnNumbers(const std::vector<std::string_view>& cells, std::size_t filled) {
+  if (filled < 2) return false;
+  for (std::size_t i = 0; i < filled; ++i) {
+    if (plainKey(cells[i]) != static_cast<std::int64_t>(i + 1)) return false;
+  }
+  return true;
+}
+
+// The cells up to the last one that is not blank, extra ones included.
+std::size_t filledSize(const std::vector<std::string_view>& cells, const std::vector<std::string_view>& extra) {
+  for (std::size_t i = extra.size(); i > 0; --i) {
+    if (!isBlank(extra[i - 1])) return cells.size() + i;
+  }
+  std::size_t size = cells.size();
+  while (size > 0 && isBlank(cells[size - 1])) --size;
+  return size;
+}
+
+std::size_t filledCount(const std::vector<std::string_view>& cells, const std::vector<std::string_view>& extra) {
+  auto filled = [](std::string_view cell) { return !isBlank(cell); };
+  return static_cast<std::size_t>(std::count_if(cells.begin(), cells.end(), filled) +
+                                  std::count_if(extra.begin(), extra.end(), filled));
+}
+
+// The amounts of a row that is no data row, where its cells hold one.
+struct RowAmounts {
+  std::array<std::optional<std::int64_t>, kAmountColumns.size()> amounts{};
+  bool any = false;
+};
+
+RowAmounts rowAmounts(const std::vector<std::string_view>& cells, Layout layout) {
+  RowAmounts found;
+  if (layout != Layout::kSheet) return found;
+  for (std::size_t i = 0; i < kAmountColumns.size(); ++i) {
+    const PlainAmount amount = plainAmount(cells[static_cast<std::size_t>(kAmountColumns[i]) - 1]);
+    if (amount.outcome == AmountOutcome::kAmount) {
+      found.amounts[i] = amount.kopecks;
+      found.any = true;
     }
   }
-  const SlashedDateOrder::Decision decision = dates.decide();
-  if (decision.order) return decision.order;
-  const SlashedDateOrder::Example& day = decision.dayFirst;
-  const SlashedDateOrder::Example& month = decision.monthFirst;
-  if (!day.cell.empty() && !month.cell.empty()) {
-    const std::uint64_t line = std::max(day.line, month.line);
-    imported.problems.push_back({line, fill(kDateOrderMixed, {day.cell, std::to_string(day.line), month.cell,
-                                                              std::to_string(month.line)})});
-  } else {
-    imported.problems.push_back({decision.eitherWay.line, fill(kDateOrderUnknown, {decision.eitherWay.cell})});
-  }
-  return std::nullopt;
+  return found;
 }
 
-template <typename Render>
-Imported importRows(std::string_view fileBytes, Render render, bool list) {
-  Imported imported;
-  const std::vector<Row> rows = dataRows(fileBytes, imported);
-  imported.rows = rows.size();
-  const std::optional<DateOrder> dateOrder = list ? listDateOrder(rows, imported) : DateOrder::kDayFirst;
-  for (const Row& row : rows) {
-    Line line{row.place.line, imported, {}, dateOrder};
-    render(line, row);
-    imported.text += line.out;
-    imported.text += "\r\n";
+bool startsWithAny(std::string_view text, std::initializer_list<std::string_view> words) {
+  return std::any_of(words.begin(), words.end(), [&](std::string_view word) { return text.starts_with(word); });
+}
+
+// The first cell that is not blank begins with a word of a total.
+bool isTotalRow(const std::vector<std::string_view>& cells) {
+  for (std::string_view cell : cells) {
+    const std::string_view text = text_class::trimBlanks(cell);
+    if (text.empty()) continue;
+    return startsWithAny(text, {"Итог", "ИТОГ", "итог", "Всего", "ВСЕГО", "всего", "Total", "TOTAL", "total",
+                                "Subtotal", "SUBTOTAL", "subtotal", "Sum", "SUM"});
   }
-  // Rows between data rows were told before the data rows were rendered.
-  std::stable_sort(imported.problems.begin(), imported.problems.end(),
-                   [](const ImportNote& a, const ImportNote& b) { return a.line < b.line; });
+  return false;
+}
+
+// A key cell that says the person has no number yet: б/н, б\н, бн, б.н.,
+// без номера, a lone dash.
+bool saysNoNumber(std::string_view cell) {
+  const std::string_view text = text_class::trimBlanks(cell);
+  if (text_class::dashAt(text, 0) == text.size() && !text.empty()) return true;
+  std::string letters;
+  for (std::size_t i = 0; i < text.size();) {
+    if (text[i] == '/' || text[i] == '\\' || text[i] == '.' || text_class::blankAt(text, i) > 0) {
+      i += std::max<std::size_t>(text_class::blankAt(text, i), 1);
+      continue;
+    }
+    letters += text[i++];
+  }
+  for (std::string_view marker : {"бн", "БН", "Бн", "безномера", "Безномера", "БЕЗНОМЕРА", "нет", "Нет"}) {
+    if (letters == marker) return true;
+  }
+  return false;
+}
+
+// A text that may be a person's name: neither empty nor a number, an amount
+// or a date.
+bool isNameLike(std::string_view cell) {
+  if (isBlank(cell) || plainKey(cell)) return false;
+  if (plainAmount(cell).outcome == AmountOutcome::kAmount) return false;
+  return !plainDate(cell).has_value();
+}
+
+// The person a row without a numeric key names, or "" when it names none.
+std::string personNamed(const std::vector<std::string_view>& cells, Layout layout, bool dataSeen,
+                        const RowAmounts& amounts) {
+  if (isTotalRow(cells)) return {};
+  const std::string_view key = cells[0];
+  if (layout == Layout::kSheet) {
+    const std::string_view name = cells[4];
+    if (!isNameLike(name)) return {};
+    if (amounts.any || saysNoNumber(key)) return std::string(plainName(name));
+    return {};
+  }
+  if (!isNameLike(cells[1])) return {};
+  const bool dated = plainDate(cells[11]) || plainDate(cells[23]) || plainDate(cells[24]);
+  const bool insured = plainInsuranceNumber(cells[5]).has_value();
+  if (!(dated || insured || saysNoNumber(key) || (dataSeen && isBlank(key)))) return {};
+  std::string name(plainName(cells[1]));
+  for (std::size_t field = 3; field <= 4; ++field) {
+    if (!isBlank(cells[field - 1])) name += ' ' + std::string(plainName(cells[field - 1]));
+  }
+  return name;
+}
+
+void add(Amounts& sums, const Amounts& amounts) {
+  for (std::size_t i = 0; i < sums.size(); ++i) {
+    if (__builtin_add_overflow(sums[i], amounts[i], &sums[i])) sums[i] = INT64_MAX;
+  }
+}
+
+std::string amountText(std::int64_t kopecks) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%lld.%02lld", static_cast<long long>(kopecks / 100),
+                static_cast<long long>(kopecks % 100));
+  return text;
+}
+
+// How the rows of a file are told apart as they come.
+class RowSorter {
+ public:
+  RowSorter(Layout layout, std::optional<DateOrder> dateOrder, ImportCounts& counts, ImportNotes& notes)
+      : layout_(layout), fields_(layout == Layout::kList ? kListFields : kSheetColumns), dateOrder_(dateOrder),
+        counts_(counts), notes_(notes) {}
+
+  // The row: a line for out, or passed over. False when out failed.
+  bool take(const SourceRow& row, LineOut& out) {
+    legacyCells(row, fields_, cells_, extra_);
+    clean(row.number);
+    const std::size_t filled = filledCount(cells_, extra_);
+    if (filled == 0) {
+      ++counts_.empty;
+      return true;
+    }
+    if (firstLine_ == 0) firstLine_ = row.number;
+    const bool keyed = number(cells_[0]).has_value();
+    // Before the first data row, a number alone with no separator is a title
+    // and the column numbers a heading.
+    if (keyed && (dataSeen_ || !(row.size() == 1 || isColumnNumbers(cells_, filledSize(cells_, extra_))))) {
+      return dataRow(row.number, out);
+    }
+    const RowAmounts amounts = rowAmounts(cells_, layout_);
+    const std::string person = keyed ? std::string() : personNamed(cells_, layout_, dataSeen_, amounts);
+    if (!person.empty()) {
+      Line line{row.number, notes_, counts_, {}};
+      const std::string_view key = text_class::trimBlanks(cells_[0]);
+      line.refuse(key.empty() ? fill(kNoKeyPerson, {person}) : fill(kNoKeyPersonSays, {person, key}));
+      return true;
+    }
+    if (!dataSeen_) {
+      ++counts_.headings;
+      return true;
+    }
+    if (amounts.any || isTotalRow(cells_)) {
+      // A subtotal if data rows follow, else the total (the last of them).
+      ++pendingTotals_;
+      if (amounts.any) {
+        lastTotal_ = TotalComparison{row.number, amounts.amounts, {}, false};
+        lastTotalGroup_ = groupSums_;
+        groupSums_ = {};
+        lastTotalPending_ = true;
+      }
+      return true;
+    }
+    if (filled == 1) {
+      ++counts_.departments;
+      groupSums_ = {};
+      return true;
+    }
+    ++counts_.headings;  // a heading repeated, as on each printed page
+    return true;
+  }
+
+  // After the last row.
+  void finish() {
+    if (!dataSeen_) {
+      // Rows but no data: headings alone, or cells split by the wrong
+      // separator (unless the rows were refused as persons without a key).
+      if (firstLine_ != 0 && counts_.problems == 0) problem(firstLine_, tr(kNoDataRow));
+      return;
+    }
+    if (pendingTotals_ == 0) return;
+    if (!lastTotalPending_) {
+      counts_.totals += pendingTotals_;
+      return;
+    }
+    counts_.subtotals += pendingTotals_ - 1;
+    TotalComparison total = *lastTotal_;
+    total.sums = sums_;
+    total.equal = matches(total, sums_);
+    if (!total.equal && matches(total, lastTotalGroup_)) {
+      // The last department's subtotal, and no total after it.
+      ++counts_.subtotals;
+      return;
+    }
+    ++counts_.totals;
+    counts_.total = total;
+    if (total.equal) return;
+    for (std::size_t i = 0; i < kAmountColumns.size(); ++i) {
+      if (!total.total[i] || *total.total[i] == sums_[i]) continue;
+      problem(total.line, fill(kTotalDiffers, {fieldName(kColumn, static_cast<std::size_t>(kAmountColumns[i])),
+                                               amountText(*total.total[i]), amountText(sums_[i])}));
+    }
+  }
+
+ private:
+  bool dataRow(std::uint64_t number, LineOut& out) {
+    dataSeen_ = true;
+    counts_.subtotals += pendingTotals_;
+    pendingTotals_ = 0;
+    lastTotalPending_ = false;
+    ++counts_.rows;
+    Line line{number, notes_, counts_, {}};
+    line.dateOrder = dateOrder_;
+    line.out.reserve(256);
+    if (layout_ == Layout::kList) {
+      listLine(line, cells_, extra_);
+    } else {
+      sheetLine(line, cells_, extra_);
+    }
+    add(sums_, line.amounts);
+    add(groupSums_, line.amounts);
+    if (counts_.problems > 0) return true;  // nothing more is written
+    line.out += "\r\n";
+    if (int error = out.write(line.out)) {
+      counts_.writeError = error;
+      return false;
+    }
+    return true;
+  }
+
+  static bool matches(const TotalComparison& total, const Amounts& sums) {
+    for (std::size_t i = 0; i < kAmountColumns.size(); ++i) {
+      if (total.total[i] && *total.total[i] != sums[i]) return false;
+    }
+    return true;
+  }
+
+  void problem(std::uint64_t line, const std::string& what) {
+    ++counts_.problems;
+    notes_.problem({line, what});
+  }
+
+  // The invisible characters at the cells' ends removed, and told.
+  void clean(std::uint64_t number) {
+    if (scratch_.size() < cells_.size() + extra_.size()) scratch_.resize(cells_.size() + extra_.size());
+    std::size_t used = 0;
+    auto cleanOne = [&](std::string_view& cell, std::size_t field) {
+      if (cell.empty() || !withoutInvisible(cell, scratch_[used])) return;
+      cell = scratch_[used++];
+      Line line{number, notes_, counts_, {}};
+      line.changeIn(ChangeKind::kInvisible, fieldName(layout_ == Layout::kList ? kField : kColumn, field),
+                    tr(kInvisibleRemoved));
+    };
+    for (std::size_t i = 0; i < cells_.size(); ++i) cleanOne(cells_[i], i + 1);
+    for (std::size_t i = 0; i < extra_.size(); ++i) cleanOne(extra_[i], cells_.size() + i + 1);
+  }
+
+  Layout layout_;
+  std::size_t fields_;
+  std::optional<DateOrder> dateOrder_;
+  ImportCounts& counts_;
+  ImportNotes& notes_;
+  std::vector<std::string_view> cells_, extra_;
+  std::vector<std::string> scratch_;
+  bool dataSeen_ = false;
+  std::uint64_t firstLine_ = 0;  // of the first row that is not empty
+  std::size_t pendingTotals_ = 0;  // rows of totals since the last data row
+  bool lastTotalPending_ = false;  // one of them holds amounts: lastTotal_
+  std::optional<TotalComparison> lastTotal_;
+  Amounts lastTotalGroup_{};  // the sums of the rows of its group
+  Amounts sums_{};            // of every data row
+  Amounts groupSums_{};       // since the last department line or subtotal
+};
+
+// The notes kept whole, for importList and importSheet.
+class KeptNotes : public ImportNotes {
+ public:
+  explicit KeptNotes(Imported& imported) : imported_(imported) {}
+  void problem(const ImportNote& note) override { imported_.problems.push_back(note); }
+  void change(const ImportChange& change) override { imported_.changes.push_back(change.note); }
+
+ private:
+  Imported& imported_;
+};
+
+class StringOut : public LineOut {
+ public:
+  explicit StringOut(std::string& text) : text_(text) {}
+  int write(std::string_view line) override {
+    text_ += line;
+    return 0;
+  }
+
+ private:
+  std::string& text_;
+};
+
+Imported importBytes(std::string_view fileBytes, Layout layout) {
+  Imported imported;
+  DateOrderPass dates;
+  if (layout == Layout::kList) {
+    CsvSource first;
+    first.openBytes(fileBytes, "");
+    dates = listDateOrder(first);
+  }
+  CsvSource source;
+  source.openBytes(fileBytes, "");
+  StringOut out(imported.text);
+  KeptNotes notes(imported);
+  imported.counts = importRows(source, layout, out, notes, dates);
+  imported.encoding = source.encoding();
+  imported.separator = source.separator();
+  imported.rows = imported.counts.rows;
+  imported.headings = imported.counts.headings;
+  imported.totals = imported.counts.totals;
   if (!imported.problems.empty()) imported.text.clear();
   return imported;
 }
@@ -414,6 +746,42 @@ Imported importRows(std::string_view fileBytes, Render render, bool list) {
 
 std::string formatImportNote(const ImportNote& note) { return std::to_string(note.line) + ": " + note.what; }
 
-Imported importList(std::string_view fileBytes) { return importRows(fileBytes, listLine, true); }
+DateOrderPass listDateOrder(RowSource& source) {
+  SlashedDateOrder dates;
+  SourceRow row;
+  std::vector<std::string_view> cells, extra;
+  while (source.next(row)) {
+    legacyCells(row, kListFields, cells, extra);
+    for (std::size_t field : {12, 24, 25}) dates.add(cells[field - 1], row.number);
+  }
+  const SlashedDateOrder::Decision decision = dates.decide();
+  if (decision.order) return {decision.order, std::nullopt};
+  const SlashedDateOrder::Example& day = decision.dayFirst;
+  const SlashedDateOrder::Example& month = decision.monthFirst;
+  if (!day.cell.empty() && !month.cell.empty()) {
+    return {std::nullopt, ImportNote{std::max(day.line, month.line),
+                                     fill(kDateOrderMixed, {day.cell, std::to_string(day.line), month.cell,
+                                                            std::to_string(month.line)})}};
+  }
+  return {std::nullopt, ImportNote{decision.eitherWay.line, fill(kDateOrderUnknown, {decision.eitherWay.cell})}};
+}
 
-Imported importSheet(std::string_view fileBytes) { return importRows(fileBytes, sheetLine, false); }
+ImportCounts importRows(RowSource& source, Layout layout, LineOut& out, ImportNotes& notes,
+                        const DateOrderPass& dates) {
+  ImportCounts counts;
+  if (dates.problem) {
+    ++counts.problems;
+    notes.problem(*dates.problem);
+  }
+  RowSorter sorter(layout, dates.order, counts, notes);
+  SourceRow row;
+  while (source.next(row)) {
+    if (!sorter.take(row, out)) return counts;
+  }
+  if (source.failure().empty()) sorter.finish();
+  return counts;
+}
+
+Imported importList(std::string_view fileBytes) { return importBytes(fileBytes, Layout::kList); }
+
+Imported importSheet(std::string_view fileBytes) { return importBytes(fileBytes, Layout::kSheet); }

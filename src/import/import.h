@@ -1,81 +1,103 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "import/row_source.h"
 #include "plain/encoding.h"
+#include "plain/plain_value.h"
 
-// A spreadsheet export of the personnel list or of a payroll sheet, turned
-// into the canonical text the legacy readers (employee_list.h,
-// payroll_sheet.h) read exactly as the person meant it.
+// The rows of a spreadsheet export of the personnel list or of a payroll
+// sheet (a RowSource, row_source.h), turned as they come into the canonical
+// text the legacy readers (employee_list.h, payroll_sheet.h) read exactly as
+// the person meant it. No row is held: each line goes to a LineOut as it is
+// made.
 //
-// What is taken in: the bytes of a whole file in UTF-8 (with or without the
-// byte-order mark), Windows-1251 or CP866 (see encoding.h), its cells split
-// by ',' ';' or tab as detectSeparator finds, quoted as RFC 4180 allows
-// (see cell_table.h). Rows are chosen so:
-// - rows whose cells are all empty or blank are passed over anywhere;
-// - before the first data row, headings are passed over: a row whose key
-//   cell (the first) is not a number, a row of one cell alone, with no
-//   separator (a title, even a number), and the row of column numbers
-//   1, 2, 3, …;
-// - a data row is one whose key cell is a number (plainKey);
-// - after the last data row, rows whose key cell is not a number (a total,
-//   Итого) are passed over; such a row between two data rows is refused.
+// A row's cells are first placed in the legacy fields (legacyCells: today the
+// legacy order, cell N in field N), and every cell loses the invisible
+// characters at its ends (the byte-order mark U+FEFF that two joined exports
+// leave at a row's start, U+200B to U+200D, U+2060, U+00AD) and its blanks
+// there, told as a change. Rows are then told apart so:
+// - a row whose cells are all empty is passed over (an empty row);
+// - a data row is one whose key cell (field 1) is a number (plainKey), except
+//   before the first data row a row of one cell alone (a title, even a
+//   number) and the row of column numbers 1, 2, 3, …;
+// - a row without a numeric key that names a person is refused with its row
+//   and name, wherever it stands: a list row whose surname is a name and that
+//   holds a date or an insurance number, or any list row with a surname after
+//   the first data row; a sheet row with a name (column 5) and an amount; in
+//   both, a key cell saying there is no number (б/н) beside a name. A row
+//   whose text begins with Итого, Всего or Total names no person;
+// - before the first data row, every other row is a heading;
+// - after it, a row of one text cell is a department line; a row holding an
+//   amount is a subtotal when data rows follow it, and the last of them after
+//   the last data row is the total; any other row is a heading repeated.
+// The total's amounts are compared, column by column where it holds an
+// amount, with the sums of the rows imported: a difference is refused with
+// both sums, unless its amounts are those of the rows since the last
+// department line or subtotal (then it was the last department's subtotal).
 //
 // What comes out: CP866 bytes, each line ended by CR LF.
 // - A list line holds exactly 25 comma-separated fields: the key in decimal
 //   (no leading 0, which the legacy read takes for octal); surname, first
 //   name and patronymic as plainName gives them; field 5 and the document
-//   kind (field 7) in decimal, an empty one as 0 (told as a change; a kind
-//   of 0 is written 00, as the legacy read drops one leading 0); the
-//   insurance number as NNN-NNN-NNN NN, or empty; the series (field 8) split
-//   by '-' for kind 1 and by a blank for the others, the mark added at its
-//   end when the cell has none; the issue date (12) and the employment dates
-//   (24, 25) as dd.mm.yyyy, or empty (slashed dates in the order the
-//   file's dates show, see date_order.h); when the issue date is empty, a blank
-//   field 13 is written 0, because the legacy read then takes one byte of
-//   it; every other field as the cell holds it. Cells past the 25th must be
-//   empty, and are dropped.
-// - A sheet row holds 15 columns, each closed by a comma, then the cells
-//   past the 15th joined by commas: the key in decimal; the amount columns
-//   2, 3, 4, 6, 10, 11 and 12 in roubles with a point and two decimals
-//   (1234.50; an empty cell or a lone dash is 0.00), never an exponent; the
-//   columns the legacy read skips as the cells hold them.
+//   kind (field 7) in decimal, an empty one as 0 (a kind of 0 is written 00,
+//   as the legacy read drops one leading 0); the insurance number as
+//   NNN-NNN-NNN NN, or empty; the series (field 8) split by '-' for kind 1
+//   and by a blank for the others, the mark added at its end when the cell
+//   has none; the issue date (12) and the employment dates (24, 25) as
+//   dd.mm.yyyy, or empty (slashed dates in the order the file's dates show,
+//   date_order.h, from a first pass over the list); when the issue date is
+//   empty, a blank field 13 is
+//   written 0, because the legacy read then takes one byte of it; every other
+//   field as the cell holds it. Cells past the 25th must be empty.
+// - A sheet row holds exactly 15 columns, each closed by a comma: the key in
+//   decimal; the amount columns 2, 3, 4, 6, 10, 11 and 12 in roubles with a
+//   point and two decimals (1234.50; an empty or missing cell or a lone dash
+//   is 0.00), never an exponent; the other columns as the cells hold them.
+//   Cells past the 15th are not written.
+// A row may stop short of the last fields: the missing cells are empty.
 //
-// What is refused, each told as one problem with the line of its row; a
-// file with any problem gives no text:
+// The fields the report never reads (the list's field 5, the document's kind,
+// series, number, issuer and issue date; a sheet's columns 5, 7, 8, 9, 13,
+// 14 and 15) are never refused: a value their form cannot hold is left empty
+// (0 for a number field, the mark alone for the series), counted per field;
+// a comma or line end in the issuer or a sheet's name column becomes a blank,
+// and such a text longer than the legacy read takes is cut to that length.
+//
+// What is refused, each told as one problem with its row; a file with any
+// problem gives no text:
 // - a comma, a quote or a line end in a name; a name of 39 bytes or more;
-// - a character CP866 cannot hold, or a control character, in any field;
-// - a comma or a line end in a field other than the two below;
+// - a character CP866 cannot hold, or a control character, in a field read;
+// - a comma or a line end in a field read other than a name;
 // - a negative amount, one with more than two decimals, one too large for
 //   the legacy read (1e15 roubles and more), a cell that is no amount;
 // - slashed dates whose order the file does not show, where it changes a
 //   date, or that show both orders;
-// - a value that is no date, a key or field 5 or kind that is no number or
-//   lies beyond 2147483647, an insurance number that is not one;
-// - a field longer than the legacy read passes over (names 38 bytes, series
-//   parts and document number 6, other fields 498);
-// - a year before 1000 (the legacy read takes 0… for octal);
+// - a value that is no date in an employment date, a key that is no number
+//   or lies beyond 2147483647, an insurance number that is not one;
+// - a field read longer than the legacy read passes over (names 38 bytes,
+//   other fields 498);
+// - a year before 1000 in an employment date (the legacy read takes 0… for
+//   octal);
 // - a non-empty field 10, which the legacy read takes as one byte;
-// - a row whose key is not a number between data rows;
+// - a row naming a person without a numeric key (above);
+// - a total whose amounts differ from the sums of the rows imported;
 // - a file with rows but none whose key is a number (headings alone, or
-//   cells the separator found did not split); an empty file gives no text;
-// - a row with fewer cells than its layout needs (25 or 15).
-// A comma or a line end in a text the report never writes, the document's
-// issuer (field 11) and a sheet's name column (5), becomes a blank, and
-// such a text longer than the legacy read takes is cut to that length; both
-// are told as changes.
+//   cells the separator found did not split); an empty file gives no text.
 
-// A problem or a change, at the line (1-based, as an editor counts) where
-// its row begins. A change's kind is the field it was made in, so that a
-// reader can be told a few of each kind.
+// The layouts pfimport writes.
+enum class Layout { kList, kSheet };
+
+// A problem or a change, at its row (as the source numbers it).
 struct ImportNote {
   std::uint64_t line = 0;
   std::string what;
-  std::string kind = {};
 
   friend bool operator==(const ImportNote&, const ImportNote&) = default;
 };
@@ -83,23 +105,100 @@ struct ImportNote {
 // "LINE: what".
 std::string formatImportNote(const ImportNote& note);
 
-// Changes are of two sorts: what was done to a value to write it at all
-// ("field 5: empty, written as 0", "issuer: cut to 78 bytes"), and a value
-// written in another form than the cell's, told with both forms in UTF-8
-// ("issue date 16.04.01 written 16.04.2001"): a key or number with leading
-// zeros, a name with blanks or quotes at its ends, a date not written
-// dd.mm.yyyy, an insurance number not written NNN-NNN-NNN NN, an amount
-// with a decimal comma, blanks between thousands or a currency word.
-struct Imported {
-  std::string text;                  // the canonical bytes; empty when any problem was found
-  std::vector<ImportNote> problems;  // refusals, in the order of the rows
-  std::vector<ImportNote> changes;   // what was changed and still written
-  Encoding encoding = Encoding::kUtf8;  // found in the bytes
-  char separator = ',';                 // found in the text
-  std::size_t rows = 0;                 // data rows: lines of text
-  std::size_t headings = 0;             // rows passed over before the first data row
-  std::size_t totals = 0;               // rows passed over after the last one
+// The kinds of change, each counted apart: a value written in another form
+// than the cell's, told with both forms in UTF-8 ("issue date 16.04.01
+// written 16.04.2001"), or what was done to a value to write it at all.
+enum class ChangeKind {
+  kAmountForm,     // an amount with a decimal comma, blanks between thousands or a currency word
+  kDateForm,       // a date not written dd.mm.yyyy
+  kNumberForm,     // a key or number with leading zeros or blanks
+  kInsuranceForm,  // an insurance number not written NNN-NNN-NNN NN
+  kNameForm,       // a name with blanks or quotes at its ends
+  kEmptyAsZero,    // an empty field 5 or kind written 0
+  kBlanked,        // a comma or line end in a text written as a blank
+  kCut,            // a text the report never writes cut to its length
+  kInvisible,      // invisible characters at a cell's ends removed
+  kLeftEmpty,      // a value of an unread field its form cannot hold, left empty
+};
+inline constexpr std::size_t kChangeKinds = 10;
+
+// A change as it is told: its kind, the field it was made in, and its note.
+struct ImportChange {
+  ChangeKind kind;
+  std::string field;
+  ImportNote note;
 };
 
+// Where the notes of a file go as the rows are read.
+class ImportNotes {
+ public:
+  virtual ~ImportNotes() = default;
+  virtual void problem(const ImportNote& note) = 0;
+  virtual void change(const ImportChange& change) = 0;
+};
+
+// Where the canonical lines go as they are made; 0 or the errno value of a
+// write that failed, which ends the import of the file.
+class LineOut {
+ public:
+  virtual ~LineOut() = default;
+  virtual int write(std::string_view line) = 0;
+};
+
+// The amount columns of a sheet, in order: 2, 3, 4, 6, 10, 11 and 12.
+inline constexpr std::array<int, 7> kAmountColumns = {2, 3, 4, 6, 10, 11, 12};
+
+// A total compared with the rows' sums: kopecks for each amount column, the
+// total's nullopt where it holds no amount.
+struct TotalComparison {
+  std::uint64_t line = 0;
+  std::array<std::optional<std::int64_t>, kAmountColumns.size()> total{};
+  std::array<std::int64_t, kAmountColumns.size()> sums{};
+  bool equal = false;
+};
+
+// What a file's rows came to.
+struct ImportCounts {
+  std::size_t rows = 0;         // data rows: lines written
+  std::size_t headings = 0;     // before the first data row, and repeated among them
+  std::size_t departments = 0;  // department lines
+  std::size_t subtotals = 0;
+  std::size_t totals = 0;       // 0 or 1: the last row of amounts after the data
+  std::size_t empty = 0;        // rows whose cells are all empty
+  std::size_t problems = 0;
+  std::array<std::size_t, kChangeKinds> changes{};
+  std::optional<TotalComparison> total;  // when a total was read
+  int writeError = 0;                    // of out, which ended the rows
+};
+
+// The order of the list's slashed dates (plain/date_order.h), from a first
+// pass over its rows' date fields (12, 24 and 25); when it cannot be told,
+// none, and the problem that says so.
+struct DateOrderPass {
+  std::optional<DateOrder> order = DateOrder::kDayFirst;
+  std::optional<ImportNote> problem;
+};
+DateOrderPass listDateOrder(RowSource& source);
+
+// Every row of source, told apart and written to out in layout; notes as
+// they arise, the problem of dates first. Reading stops at a failure of
+// source (source.failure()) or of out (writeError); the counts are those of
+// the rows read.
+ImportCounts importRows(RowSource& source, Layout layout, LineOut& out, ImportNotes& notes,
+                        const DateOrderPass& dates = {});
+
+// The same over the whole bytes of a CSV file, with everything kept: for
+// tests and small tables.
+struct Imported {
+  std::string text;                    // the canonical bytes; empty when any problem was found
+  std::vector<ImportNote> problems;    // refusals, in the order of the rows
+  std::vector<ImportNote> changes;     // what was changed and still written
+  Encoding encoding = Encoding::kUtf8;  // found in the bytes
+  char separator = ',';                 // found in the text
+  std::size_t rows = 0;
+  std::size_t headings = 0;
+  std::size_t totals = 0;
+  ImportCounts counts;
+};
 Imported importList(std::string_view fileBytes);
 Imported importSheet(std::string_view fileBytes);

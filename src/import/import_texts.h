@@ -9,44 +9,49 @@
 namespace import_texts {
 
 inline constexpr Text kUsage{
-    "usage: pfimport [-C DIR] [--all] [--list FILE] [--month N FILE]... [--lang ru|en]\n"
+    "usage: pfimport [-C DIR] [--all] [--dry-run] [--list FILE] [--month N FILE]... [--lang ru|en]\n"
     "Takes spreadsheet exports (CSV in UTF-8, Windows-1251 or CP866; cells split by commas, semicolons or\n"
-    "tabs; headings and a total row allowed) and writes them as the data folder's gotprog/ok/cpisok and\n"
+    "tabs; headings, department lines, subtotals and a total row allowed) and writes them as the data folder's gotprog/ok/cpisok and\n"
     "zarplata/vedzar.N, in the form pfreport reads as meant. Writes all of them or, when any line is\n"
     "refused, none; a file it replaces is kept beside it as NAME.orig (unless one is there already), so an\n"
     "input may be imported in place. It writes only the files it is given.\n"
     "  -C DIR          work in DIR, as if started there: DIR is the data folder, and the FILEs are found in it\n"
-    "  --all           tell every value changed in form, not five of each field\n"
+    "  --all           tell every value changed in form, not only how many of each kind\n"
+    "  --dry-run       read and check everything, and write nothing\n"
     "  --list FILE     the personnel list\n"
     "  --month N FILE  the payroll sheet of month N, 1 to 12\n"
     "  --lang ru|en    the language of these texts and of what is told (by default the system's)\n"
     "  --help          this text\n"
     "  --version       the version\n"
-    "Standard output tells, in UTF-8, each file's encoding and separator, its rows, the headings and totals\n"
-    "passed over, and the values written in another form (FILE:LINE: what); refused lines go to standard\n"
-    "error as FILE:LINE: what.\n"
+    "Standard output tells, in UTF-8, which file each input becomes, its encoding and separator, its rows,\n"
+    "the headings, department lines, subtotals and totals passed over, whether the total equals the rows'\n"
+    "sums, and how many values of each kind were written in another form (each as FILE:LINE: what with\n"
+    "--all); refused lines go to standard error as FILE:LINE: what.\n"
     "Standard output also names the month sheets already in the folder that were not written.\n"
     "Exit status: 0 all files written; 1 a line refused, a file not read or the folder in use (nothing\n"
     "written); 2 a file could not be written (nothing replaced); 64 a wrong argument (a month outside 1\n"
     "to 12, a month given twice, no file).\n",
-    "запуск: pfimport [-C ПАПКА] [--all] [--list ФАЙЛ] [--month N ФАЙЛ]... [--lang ru|en]\n"
+    "запуск: pfimport [-C ПАПКА] [--all] [--dry-run] [--list ФАЙЛ] [--month N ФАЙЛ]... [--lang ru|en]\n"
     "Берёт выгрузки из табличных программ (CSV в UTF-8, Windows-1251 или CP866; ячейки разделены запятыми,\n"
-    "точками с запятой или табуляцией; заголовки и строка итога допустимы) и записывает их как\n"
+    "точками с запятой или табуляцией; заголовки, строки отделов, промежуточные итоги и строка итога\n"
+    "допустимы) и записывает их как\n"
     "gotprog/ok/cpisok и zarplata/vedzar.N папки данных, в том виде, в каком pfreport прочтёт их как задумано.\n"
     "Записывает все файлы или, если хоть одна строка отвергнута, ни одного; заменяемый файл сохраняется рядом\n"
     "как ИМЯ.orig (если такого ещё нет), так что входной файл можно переводить на месте. Пишет только те\n"
     "файлы, которые ему даны.\n"
     "  -C ПАПКА        работать в ПАПКЕ, как если бы программа была запущена там: ПАПКА — папка данных,\n"
     "                  и ФАЙЛЫ ищутся в ней\n"
-    "  --all           сообщать о каждом значении, записанном в другом виде, а не о пяти в каждом поле\n"
+    "  --all           сообщать о каждом значении, записанном в другом виде, а не только их число по видам\n"
+    "  --dry-run       всё прочитать и проверить, ничего не записывая\n"
     "  --list ФАЙЛ     список сотрудников\n"
     "  --month N ФАЙЛ  ведомость зарплаты за месяц N, от 1 до 12\n"
     "  --lang ru|en    язык этих текстов и сообщений (по умолчанию язык системы)\n"
     "  --help          этот текст\n"
     "  --version       версия\n"
-    "На стандартный вывод в UTF-8 идут кодировка и разделитель каждого файла, его строки, пропущенные заголовки\n"
-    "и итоги, а также значения, записанные в другом виде (ФАЙЛ:СТРОКА: что); отвергнутые строки идут в\n"
-    "стандартный поток ошибок как ФАЙЛ:СТРОКА: что.\n"
+    "На стандартный вывод в UTF-8 идёт, каким файлом станет каждый входной, его кодировка и разделитель, его\n"
+    "строки, пропущенные заголовки, строки отделов, промежуточные итоги и итоги, равен ли итог сумме строк и\n"
+    "сколько значений каждого вида записано в другом виде (с --all каждое как ФАЙЛ:СТРОКА: что);\n"
+    "отвергнутые строки идут в стандартный поток ошибок как ФАЙЛ:СТРОКА: что.\n"
     "На стандартный вывод также идут ведомости, которые уже лежат в папке и не были записаны.\n"
     "Код завершения: 0 все файлы записаны; 1 строка отвергнута, файл не прочитан или папка занята (ничего\n"
     "не записано); 2 файл не удалось записать (ничего не заменено); 64 неверный аргумент (месяц не от 1\n"
@@ -77,12 +82,6 @@ inline constexpr Text kCommas{"commas", "запятыми"};
 inline constexpr Noun kRows{"row", "rows", "строка", "строки", "строк"};
 inline constexpr Noun kHeadings{"heading", "headings", "заголовок", "заголовка", "заголовков"};
 inline constexpr Noun kTotals{"total", "totals", "итог", "итога", "итогов"};
-inline constexpr Text kWrittenTo{"written to", "записано в"};
-inline constexpr Text kRefusedFor{"refused for", "отвергнуто для"};
-inline constexpr Text kFileTold{"{1}: {2}, cells split by {3}; {4} {5} {6}, {7} and {8} passed over\n",
-                                "{1}: {2}, ячейки разделены {3}; {5} {6}: {4}; пропущены {7} и {8}\n"};
-inline constexpr Text kMoreChanges{"{1}: {2} more {3} of {4} (--all tells them)\n",
-                                   "{1}: ещё изменений в поле «{4}»: {2} (--all покажет все)\n"};
 inline constexpr Text kSheetsLeft{"already in the folder and not written: {1}\n",
                                   "уже лежат в папке и не записаны: {1}\n"};
 
@@ -91,6 +90,56 @@ inline constexpr Text kCsvForm{"{1}, cells split by {2}", "{1}, ячейки р�
 inline constexpr Text kCsvCell{"{1}:{2}, column {3}", "{1}:{2}, столбец {3}"};
 inline constexpr Text kRowTooLong{"line {1}: a row of more than {2} MB, more than pfimport reads (a quote never closed?)",
                                   "строка {1}: запись длиннее {2} МБ, столько pfimport не читает (незакрытая кавычка?)"};
+
+// What a file came to, as main tells it: the plan first, then the counts.
+inline constexpr Text kLegacyColumns{"columns in the legacy order", "столбцы в порядке старых файлов"};
+inline constexpr Text kNotReadInMemory{"cannot be read within the memory pfimport has",
+                                       "не читается в той памяти, что есть у pfimport"};
+inline constexpr Text kFileBecomes{"{1} becomes {2}: {3}; {4}\n", "{1} станет {2}: {3}; {4}\n"};
+inline constexpr Text kFileCounts{"{1}: {2}\n", "{1}: {2}\n"};
+inline constexpr Text kFileCountsPassed{"{1}: {2}; passed over: {3}\n", "{1}: {2}; пропущены: {3}\n"};
+inline constexpr Text kTotalEqual{"; the total equals the rows' sums", "; итог равен сумме строк"};
+inline constexpr Text kTotalNotEqual{"; the total differs from the rows' sums", "; итог не равен сумме строк"};
+inline constexpr Text kChangeCountTold{"{1}: {2}\n", "{1}: {2}\n"};
+inline constexpr Text kWrittenFiles{"written: {1}\n", "записаны: {1}\n"};
+inline constexpr Text kWouldWrite{"would write: {1} (nothing written)\n", "были бы записаны: {1} (ничего не записано)\n"};
+inline constexpr Text kFileRefused{"{1}: refused, {2} (on standard error)\n",
+                                   "{1}: отвергнут, {2} (в стандартном потоке ошибок)\n"};
+inline constexpr Text kFileNotWrittenSince{"{1}: not written, since {2} was refused\n",
+                                           "{1}: не записан, потому что отвергнут {2}\n"};
+inline constexpr Noun kProblems{"problem", "problems", "ошибка", "ошибки", "ошибок"};
+inline constexpr Noun kDepartmentLines{"department line", "department lines", "строка отдела", "строки отделов",
+                                       "строк отделов"};
+inline constexpr Noun kSubtotals{"subtotal", "subtotals", "промежуточный итог", "промежуточных итога",
+                                 "промежуточных итогов"};
+inline constexpr Noun kEmptyRows{"empty row", "empty rows", "пустая строка", "пустые строки", "пустых строк"};
+
+// The changes counted by kind: {1} is the count with its noun, {2} the field.
+inline constexpr Noun kAmounts{"amount", "amounts", "сумма", "суммы", "сумм"};
+inline constexpr Noun kDates{"date", "dates", "дата", "даты", "дат"};
+inline constexpr Noun kNumbers{"number", "numbers", "число", "числа", "чисел"};
+inline constexpr Noun kInsurance{"insurance number", "insurance numbers", "страховой номер", "страховых номера",
+                                 "страховых номеров"};
+inline constexpr Noun kNames{"name", "names", "имя", "имени", "имён"};
+inline constexpr Noun kEmptyFields{"empty field", "empty fields", "пустое поле", "пустых поля", "пустых полей"};
+inline constexpr Noun kTexts{"text", "texts", "текст", "текста", "текстов"};
+inline constexpr Noun kCells{"cell", "cells", "ячейка", "ячейки", "ячеек"};
+inline constexpr Noun kValues{"value", "values", "значение", "значения", "значений"};
+inline constexpr Text kAmountsWritten{"{1} written with a point", "записано с точкой: {1}"};
+inline constexpr Text kDatesWritten{"{1} written dd.mm.yyyy", "записано как дд.мм.гггг: {1}"};
+inline constexpr Text kNumbersWritten{"{1} written without leading zeros", "записано без ведущих нулей: {1}"};
+inline constexpr Text kInsuranceWritten{"{1} written NNN-NNN-NNN NN", "записано как NNN-NNN-NNN NN: {1}"};
+inline constexpr Text kNamesWritten{"{1} written without blanks or quotes at their ends",
+                                    "записано без пробелов и кавычек по краям: {1}"};
+inline constexpr Text kEmptyWritten{"{1} written 0", "записано как 0: {1}"};
+inline constexpr Text kTextsBlanked{"{1} with a comma or line end written as a blank",
+                                    "запятая или конец строки записаны пробелом: {1}"};
+inline constexpr Text kTextsCut{"{1} cut to the length the legacy read takes",
+                                "обрезано до длины, которую читает старая программа: {1}"};
+inline constexpr Text kInvisibleWritten{"{1} written without an invisible character at an end",
+                                        "записано без невидимого символа на краю: {1}"};
+inline constexpr Text kValuesLeftEmpty{"{2}: {1} left empty, as the report never reads it",
+                                       "{2}: оставлено пустым, отчёт это поле не читает: {1}"};
 
 // The fields, as refusals and changes name them.
 inline constexpr Text kKey{"key", "табельный номер"};
@@ -126,11 +175,15 @@ inline constexpr Text kBadNameCharacter{"{1}: a comma, quote or line end in the 
                                         "{1}: запятая, кавычка или конец строки в имени"};
 inline constexpr Text kNotInsuranceNumber{"insurance number: not one", "страховой номер: это не страховой номер"};
 inline constexpr Text kSeriesPartTooLong{"series: a part longer than {1} bytes", "серия: часть длиннее {1} байт"};
-inline constexpr Text kStrayRow{"a row whose key is no number between data rows",
-                                "строка, у которой табельный номер не число, среди строк данных"};
+inline constexpr Text kLeftEmpty{"{1}; left empty, as the report never reads it", "{1}; оставлено пустым: отчёт это поле не читает"};
+inline constexpr Text kInvisibleRemoved{"an invisible character at an end removed", "невидимый символ на краю удалён"};
+inline constexpr Text kNoKeyPerson{"{1}: no key that is a number; write the person's payroll number in the row",
+                                   "{1}: нет табельного номера-числа; впишите в строку табельный номер"};
+inline constexpr Text kNoKeyPersonSays{"{1}: the key is {2}, not a number; write the person's payroll number in the row",
+                                       "{1}: табельный номер «{2}» — не число; впишите в строку табельный номер"};
+inline constexpr Text kTotalDiffers{"the total's {1} is {2}, the rows imported sum to {3}",
+                                    "итог, {1}: {2}, а сумма импортированных строк {3}"};
 inline constexpr Text kNoDataRow{"no row whose key is a number", "нет ни одной строки, где табельный номер — число"};
-inline constexpr Text kTooFewCells{"{1} cells, fewer than the {2} the layout needs",
-                                   "ячеек {1}, меньше нужных {2}"};
 inline constexpr Text kCellPastLast{"a cell past field {1} is not empty", "ячейка после поля {1} не пуста"};
 inline constexpr Text kFieldTenNotEmpty{"field 10: not empty", "поле 10: не пусто"};
 inline constexpr Text kNegativeAmount{"{1}: a negative amount", "{1}: отрицательная сумма"};

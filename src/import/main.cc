@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "import/import.h"
+#include "import/import_run.h"
 #include "import/import_texts.h"
 #include "system/drive_path.h"
 #include "system/file.h"
@@ -26,149 +26,81 @@ int wrongArgument(std::string_view argument) {
   return 64;
 }
 
-// One input and the file of the data folder it becomes.
-struct Job {
-  std::string input;
-  std::string folder;  // within the data folder
-  std::string name;    // within folder
-  bool list;
-  Imported imported;
+// What the import tells as it goes, in UTF-8: on standard output each
+// file's plan, then its counts and its changes counted by kind (each change
+// too with --all); on standard error every refusal as FILE:LINE: what.
+class Teller : public ImportListener {
+ public:
+  explicit Teller(bool every) : every_(every) {}
+
+  void fileBegun(const ImportedFile& file) override {
+    std::fputs(fill(kFileBecomes, {file.input.path, file.target, file.form, file.columns}).c_str(), stdout);
+  }
+  void problem(const ImportedFile&, const std::string& place, const ImportNote& note) override {
+    std::fprintf(stderr, "%s: %s\n", place.c_str(), note.what.c_str());
+  }
+  void change(const ImportedFile&, const std::string& place, const ImportChange& change) override {
+    if (every_) std::printf("%s: %s\n", place.c_str(), change.note.what.c_str());
+  }
+  void fileEnded(const ImportedFile& file) override {
+    const ImportCounts& counts = file.counts;
+    std::string passed;
+    auto part = [&](std::size_t count, const Noun& noun) {
+      if (count == 0) return;
+      if (!passed.empty()) passed += ", ";
+      passed += counted(count, noun);
+    };
+    part(counts.headings, kHeadings);
+    part(counts.departments, kDepartmentLines);
+    part(counts.subtotals, kSubtotals);
+    part(counts.totals, kTotals);
+    part(counts.empty, kEmptyRows);
+    const std::string& input = file.input.path;
+    const std::string rows = counted(counts.rows, kRows);
+    std::string told = passed.empty() ? fill(kFileCounts, {input, rows}) : fill(kFileCountsPassed, {input, rows, passed});
+    if (counts.total) told.insert(told.size() - 1, tr(counts.total->equal ? kTotalEqual : kTotalNotEqual));
+    std::fputs(told.c_str(), stdout);
+    for (const ChangeCount& count : file.changes) {
+      std::fputs(fill(kChangeCountTold, {input, changeCountText(count)}).c_str(), stdout);
+    }
+  }
+
+ private:
+  bool every_;
 };
 
-// The whole file at path into bytes; 0 or the errno value.
-int readWhole(const std::string& path, std::string& bytes) {
-  File file;
-  if (int error = File::openExisting(path, file)) return error;
-  char block[1 << 16];
-  for (;;) {
-    std::size_t got = 0;
-    if (int error = file.read(block, sizeof block, got)) return error;
-    if (got == 0) break;
-    bytes.append(block, got);
+// What became of the files, after the import.
+void tellOutcome(const ImportOutcome& outcome) {
+  std::string targets, refused;
+  for (const ImportedFile& file : outcome.files) {
+    targets += (targets.empty() ? "" : ", ") + file.target;
+    if (file.refused()) refused += (refused.empty() ? "" : ", ") + file.input.path;
   }
-  return file.close();
-}
-
-int failed(const std::string& path, int error) {
-  std::fputs(fill(kFailed, {path, errorText(error)}).c_str(), stderr);
-  return 1;
-}
-
-// Nothing was replaced: status 2.
-int notWritten(const std::string& path, int error) {
-  std::fputs(fill(kNotWritten, {path, errorText(error)}).c_str(), stderr);
-  return 2;
-}
-
-// The temporary file that holds bytes for path, written and flushed.
-int prepare(const std::string& path, const std::string& bytes, std::unique_ptr<ReplacementFile>& file) {
-  file = std::make_unique<ReplacementFile>();
-  if (int error = file->create(path)) return error;
-  if (int error = file->write(bytes.data(), bytes.size())) return error;
-  return file->finish();
-}
-
-// At most this many changes of a kind are told, unless --all asks for all.
-constexpr std::size_t kChangesOfAKind = 5;
-
-const char* separatorName(char separator) {
-  return tr(separator == ';' ? kSemicolons : separator == '\t' ? kTabs : kCommas);
-}
-
-// What was read from the job's input and what became of it, on standard
-// output in UTF-8: its form, its rows, and its changes, a few of each kind.
-void tellImport(const Job& job, bool every, bool written) {
-  const Imported& imported = job.imported;
-  const char* input = job.input.c_str();
-  std::fputs(fill(kFileTold, {input, encodingName(imported.encoding), separatorName(imported.separator),
-                              counted(imported.rows, kRows), tr(written ? kWrittenTo : kRefusedFor),
-                              job.folder + "/" + job.name, counted(imported.headings, kHeadings),
-                              counted(imported.totals, kTotals)})
-                 .c_str(),
-             stdout);
-  std::map<std::string, std::size_t> told;
-  for (const ImportNote& note : imported.changes) {
-    if (every || ++told[note.kind] <= kChangesOfAKind) std::printf("%s:%s\n", input, formatImportNote(note).c_str());
-  }
-  for (const auto& [kind, count] : told) {
-    if (count > kChangesOfAKind) {
-      const std::size_t more = count - kChangesOfAKind;
-      std::fputs(fill(kMoreChanges, {input, std::to_string(more), more == 1 ? "change" : "changes", kind}).c_str(),
+  switch (outcome.status) {
+    case ImportStatus::kWritten:
+    case ImportStatus::kWouldWrite:
+      std::fputs(fill(outcome.status == ImportStatus::kWritten ? kWrittenFiles : kWouldWrite, {targets}).c_str(),
                  stdout);
-    }
+      if (!outcome.sheetsLeft.empty()) {
+        std::string left;
+        for (const std::string& path : outcome.sheetsLeft) left += (left.empty() ? "" : ", ") + path;
+        std::fputs(fill(kSheetsLeft, {left}).c_str(), stdout);
+      }
+      return;
+    case ImportStatus::kRefused:
+      for (const ImportedFile& file : outcome.files) {
+        if (file.refused()) {
+          std::fputs(fill(kFileRefused, {file.input.path, counted(file.counts.problems, kProblems)}).c_str(), stdout);
+        } else {
+          std::fputs(fill(kFileNotWrittenSince, {file.input.path, refused}).c_str(), stdout);
+        }
+      }
+      std::fputs(tr(kNothingWritten), stderr);
+      return;
+    default:
+      std::fputs(outcome.failure.c_str(), stderr);
+      return;
   }
-}
-
-// The month sheets in the folder that this run does not write, which
-// pfreport reads as they stand.
-void tellSheetsLeft(const std::vector<Job>& jobs) {
-  std::string left;
-  for (int month = 1; month <= 12; ++month) {
-    const std::string name = "vedzar." + std::to_string(month);
-    bool written = false;
-    for (const Job& job : jobs) written = written || (!job.list && job.name == name);
-    const DrivePath sheet = findDrivePath("\\zarplata\\" + name);
-    if (written || sheet.outcome != DrivePath::Outcome::kChosen || !somethingAt(sheet.path)) continue;
-    left += (left.empty() ? "" : ", ") + sheet.path;
-  }
-  if (!left.empty()) std::fputs(fill(kSheetsLeft, {left}).c_str(), stdout);
-}
-
-int run(std::vector<Job>& jobs, bool every) {
-  // One run at a time in a folder, as the conversion run takes it.
-  File folderLock;
-  if (int error = File::lockFolder(".", folderLock)) {
-    if (error == EWOULDBLOCK) {
-      std::fputs(tr(kFolderInUse), stderr);
-      return 1;
-    }
-    return failed(".", error);
-  }
-  bool refused = false;
-  for (Job& job : jobs) {
-    std::string bytes;
-    if (int error = readWhole(job.input, bytes)) return failed(job.input, error);
-    job.imported = job.list ? importList(bytes) : importSheet(bytes);
-    for (const ImportNote& note : job.imported.problems) {
-      std::fprintf(stderr, "%s:%s\n", job.input.c_str(), formatImportNote(note).c_str());
-      refused = true;
-    }
-  }
-  if (refused) {
-    for (const Job& job : jobs) tellImport(job, every, false);
-    std::fputs(tr(kNothingWritten), stderr);
-    return 1;
-  }
-  // Every file, and the copy of each old one kept as NAME.orig, is written
-  // in full beside its place before any takes it.
-  std::vector<std::unique_ptr<ReplacementFile>> files(jobs.size()), kept(jobs.size());
-  for (std::size_t i = 0; i < jobs.size(); ++i) {
-    const std::string path = jobs[i].folder + "/" + jobs[i].name;
-    if (int error = createFolders(jobs[i].folder)) return notWritten(jobs[i].folder, error);
-    if (int error = prepare(path, jobs[i].imported.text, files[i])) return notWritten(path, error);
-    const std::string orig = path + ".orig";
-    if (!somethingAt(path) || somethingAt(orig)) continue;
-    std::string old;
-    if (int error = readWhole(path, old)) return notWritten(orig, error);
-    if (int error = prepare(orig, old, kept[i])) return notWritten(orig, error);
-  }
-  // The copies first, so that no file is replaced before its copy stands;
-  // a signal waits until every file has been renamed.
-  SignalHold hold;
-  for (std::size_t i = 0; i < jobs.size(); ++i) {
-    if (!kept[i]) continue;
-    if (int error = kept[i]->commit()) return notWritten(jobs[i].folder + "/" + jobs[i].name + ".orig", error);
-  }
-  for (std::size_t i = 0; i < jobs.size(); ++i) {
-    const std::string path = jobs[i].folder + "/" + jobs[i].name;
-    if (int error = files[i]->commit()) {
-      std::fputs(fill(kCannotWrite, {path, errorText(error)}).c_str(), stderr);
-      return 2;
-    }
-  }
-  for (const Job& job : jobs) tellImport(job, every, true);
-  tellSheetsLeft(jobs);
-  return 0;
 }
 
 }  // namespace
@@ -178,8 +110,9 @@ int main(int argc, char** argv) {
   argc = arguments.count();
   argv = arguments.values();
   if (!setLanguageFromArguments(argc, argv)) return wrongArgument(tr(kBadLanguage));
-  std::vector<Job> jobs;
+  ImportRequest request;
   bool every = false;
+  bool dry = false;
   bool months[13] = {};
   bool list = false;
   for (int i = 1; i < argc; ++i) {
@@ -196,6 +129,8 @@ int main(int argc, char** argv) {
       ++i;  // taken before the loop
     } else if (argument == "--all") {
       every = true;
+    } else if (argument == "--dry-run") {
+      dry = true;
     } else if (argument == "-C") {
       if (++i == argc) return wrongArgument(tr(kNoFolder));
       if (int error = changeFolder(argv[i])) {
@@ -206,7 +141,7 @@ int main(int argc, char** argv) {
       if (++i == argc) return wrongArgument(tr(kListWithoutFile));
       if (list) return wrongArgument(tr(kListTwice));
       list = true;
-      jobs.push_back({argv[i], "gotprog/ok", "cpisok", true, {}});
+      request.inputs.push_back({argv[i], Layout::kList, 0});
     } else if (argument == "--month") {
       if (i + 2 >= argc) return wrongArgument(tr(kMonthWithoutFile));
       const std::string_view month = argv[++i];
@@ -218,17 +153,22 @@ int main(int argc, char** argv) {
       if (number == 0) return wrongArgument(month);
       if (months[number]) return wrongArgument(fill(kMonthTwice, {month}));
       months[number] = true;
-      jobs.push_back({argv[++i], "zarplata", "vedzar." + std::to_string(number), false, {}});
+      request.inputs.push_back({argv[++i], Layout::kSheet, number});
     } else {
       return wrongArgument(argument);
     }
   }
-  if (jobs.empty()) return wrongArgument(tr(kNoFile));
+  if (request.inputs.empty()) return wrongArgument(tr(kNoFile));
+  request.dry = dry;
   installSignalCleanup();
   try {
-    return run(jobs, every);
+    Teller teller(every);
+    const ImportOutcome outcome = runImport(request, &teller);
+    tellOutcome(outcome);
+    return outcome.exitStatus();
   } catch (const std::bad_alloc&) {
+    // Out of memory while telling: the outcome stands, but is not all said.
     std::fputs(tr(kOutOfMemory), stderr);
-    return 1;
+    return 2;
   }
 }

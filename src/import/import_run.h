@@ -1,0 +1,103 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "import/import.h"
+
+// One import of spreadsheet exports into a data folder, as pfimport's main
+// and pfdesk ask for it: the inputs with their roles in, the plan and the
+// outcome of each file out, and the legacy files replaced all together or
+// not at all. Each input is read as it comes (import.h) and its lines go
+// straight into the temporary file beside its place; nothing is replaced
+// unless every file was read without a problem, and then all are, at one
+// commit point. The folder is held with the lock every run takes.
+
+// An input and the legacy file it becomes.
+struct ImportInput {
+  std::string path;  // as the user gave it; a relative one lies in the data folder
+  Layout layout = Layout::kSheet;
+  int month = 0;     // 1 to 12 for a sheet
+};
+
+struct ImportRequest {
+  std::string folder = ".";  // the data folder
+  std::vector<ImportInput> inputs;
+  // Read and check everything, and write nothing: the outcome says what
+  // would have been written.
+  bool dry = false;
+};
+
+// How many changes of a kind a file had; the field too for kLeftEmpty, which
+// is told once per field.
+struct ChangeCount {
+  ChangeKind kind;
+  std::string field;
+  std::size_t count = 0;
+};
+
+// At most this many problems of a file are kept in its outcome (the
+// listener is told every one).
+inline constexpr std::size_t kKeptProblems = 1000;
+
+struct ImportedFile {
+  ImportInput input;
+  std::string target;   // the legacy file, within the data folder: "zarplata/vedzar.10"
+  std::string form;     // how its rows were read: "UTF-8, cells split by semicolons"
+  std::string columns;  // which column became which field
+  ImportCounts counts;
+  std::vector<ChangeCount> changes;   // in the order first met
+  std::vector<ImportNote> problems;   // the first kKeptProblems, in the order of the rows
+  std::string failure;  // why the file could not be read; then nothing else was
+  bool refused() const { return counts.problems > 0 || !failure.empty(); }
+};
+
+enum class ImportStatus {
+  kWritten,      // every file replaced
+  kWouldWrite,   // a dry import with nothing wrong
+  kRefused,      // a file had problems: nothing written
+  kNotRead,      // an input could not be opened or read: nothing written
+  kFolderInUse,  // another run holds the folder
+  kNotWritten,   // a file could not be written: nothing replaced
+  kOutOfMemory,
+};
+
+struct ImportOutcome {
+  ImportStatus status = ImportStatus::kWritten;
+  std::vector<ImportedFile> files;  // the inputs read, in order
+  // The one line (with its line end) that says a failure other than a
+  // refusal: a file not read, the folder in use, a file not written, out of
+  // memory; "" otherwise.
+  std::string failure;
+  // The month sheets in the folder that this import does not write, which
+  // pfreport reads as they stand.
+  std::vector<std::string> sheetsLeft;
+  // The exit status: 0 written (or would be), 1 refused, not read or the
+  // folder in use, 2 not written or out of memory.
+  int exitStatus() const;
+};
+
+// Told as the import goes, on the caller's thread. place is the row as the
+// source names it ("oct.csv:8", "Октябрь, row 8").
+class ImportListener {
+ public:
+  virtual ~ImportListener() = default;
+  virtual void fileBegun(const ImportedFile&) {}
+  virtual void problem(const ImportedFile&, const std::string& /*place*/, const ImportNote&) {}
+  virtual void change(const ImportedFile&, const std::string& /*place*/, const ImportChange&) {}
+  virtual void fileEnded(const ImportedFile&) {}
+};
+
+// The legacy file an input of layout becomes: gotprog/ok/cpisok, or
+// zarplata/vedzar.N.
+std::string legacyTarget(const ImportInput& input);
+
+// Runs the import the request asks for. Running out of memory is an outcome
+// (kOutOfMemory; while a file's rows are read, kNotRead naming the file),
+// never an exception.
+ImportOutcome runImport(const ImportRequest& request, ImportListener* listener = nullptr);
+
+// The words for a change count, for people: "112 amounts written with a
+// point", "column 7: 3 values left empty".
+std::string changeCountText(const ChangeCount& count);
