@@ -210,6 +210,15 @@ const std::vector<MistakeCase>& mistakeCases() {
        {"gotprog/ok/cpisok:2: note: key 27 (Петрова Мария Сергеевна) left on 31.12.2000, before 2001: not reported "
         "[left-before-year]"},
        0},
+      {Rule::kLeftBeforeYear, "left in 2000, and no insurance number",
+       [](const RunFixture& tree) {
+         tree.writeFile(kListPath, kIvanov + listLine("27", "Петрова", "Мария", "Сергеевна", "", "31.12.2000"));
+         payOnlyIvanov(tree);
+       },
+       // not reported with a number either: the want of one changes nothing
+       {"gotprog/ok/cpisok:2: note: key 27 (Петрова Мария Сергеевна) left on 31.12.2000, before 2001, and has no "
+        "insurance number: not reported [left-before-year]"},
+       0},
       {Rule::kHiredAfterYear, "hired in 2002",
        [](const RunFixture& tree) {
          tree.writeFile(kListPath, kIvanov + listLine("27", "Петрова", "Мария", "Сергеевна", "123-456-789 64", "",
@@ -310,6 +319,40 @@ const std::vector<MistakeCase>& mistakeCases() {
        {"gotprog/ok/cpisok:2: warning: the name Петрoва Мария Сергеевна mixes Latin and Cyrillic letters (a Latin o, "
         "a, e, c or p for the Cyrillic one?): the report writes it so, and the fund will not find the person "
         "[mixed-script-name]"}},
+      {Rule::kWholeNameInSurname, "a whole name in the surname field",
+       [](const RunFixture& tree) {
+         tree.writeFile(kListPath, kIvanov + listLine("27", "Петрова Мария Сергеевна", "", "", "123-456-789 64"));
+       },
+       {"gotprog/ok/cpisok:2: error: the surname field holds a whole name, «Петрова Мария Сергеевна», which the report "
+        "writes as the surname, with the first name «» and the patronymic «» [whole-name-in-surname]"}},
+      {Rule::kWholeNameInSurname, "a surname and initials in the surname field",
+       [](const RunFixture& tree) {
+         tree.writeFile(kListPath, kIvanov + listLine("27", "Петрова М.С.", "Мария", "Сергеевна", "123-456-789 64"));
+       },
+       {"gotprog/ok/cpisok:2: error: the surname field holds a whole name, «Петрова М.С.», which the report writes as "
+        "the surname, with the first name «Мария» and the patronymic «Сергеевна» [whole-name-in-surname]"}},
+      {Rule::kEndBeforeStart, "the dates of leaving and hiring swapped",
+       [](const RunFixture& tree) {
+         tree.writeFile(kListPath, kIvanov + listLine("27", "Петрова", "Мария", "Сергеевна", "123-456-789 64",
+                                                      "01.03.2001", "31.12.2001"));
+       },
+       // the period's months and the pay are not told again
+       {"gotprog/ok/cpisok:2: error: the end of employment 01.03.2001 is before its start 31.12.2001 (the two "
+        "swapped?): the insured period is written 31.12.2001 – 01.03.2001 [end-before-start]"}},
+      {Rule::kPeriodLeavesOutPay, "the date of hiring in the field of leaving",
+       [](const RunFixture& tree) {
+         tree.writeFile(kListPath,
+                        kIvanov + listLine("27", "Петрова", "Мария", "Сергеевна", "123-456-789 64", "01.03.2001"));
+       },
+       {"gotprog/ok/cpisok:2: error: the insured period 01.01.2001 – 01.03.2001 leaves out April – December, which the "
+        "sheets pay the person (paid: January – December): are the employment dates right? [period-leaves-out-pay]"}},
+      {Rule::kPaidOutsidePeriod, "pay for two months after leaving",
+       [](const RunFixture& tree) {
+         tree.writeFile(kListPath,
+                        kIvanov + listLine("27", "Петрова", "Мария", "Сергеевна", "123-456-789 64", "31.10.2001"));
+       },
+       {"gotprog/ok/cpisok:2: warning: the sheets pay the person for November, December, outside the insured period "
+        "01.01.2001 – 31.10.2001 (lawful for pay after leaving) [paid-outside-period]"}},
       {Rule::kLineEndInName, "a line end read into a name",
        [](const RunFixture& tree) {
          tree.writeFile(kListPath, kIvanov + dosText("27,Петрова,Мария\n") + kPetrova);
@@ -951,6 +994,9 @@ void writeCleanRandomTree(const RunFixture& tree, unsigned seed) {
   std::mt19937 random(seed);
   tree.writeFile("pfreport.toml", kSettings);
   std::string list;
+  // Of each person, the months the employment dates leave in the period:
+  // the sheets pay nobody outside them.
+  int firstMonth[41], lastMonth[41];
   for (int key = 1; key <= 40; ++key) {
     InsuranceDigits number;
     for (std::size_t i = 0; i < 9; ++i) number.digits[i] = static_cast<char>('0' + (key * 7 + i * 3 + seed) % 10);
@@ -958,8 +1004,11 @@ void writeCleanRandomTree(const RunFixture& tree, unsigned seed) {
     const int check = expectedInsuranceCheck(number);
     number.digits[9] = static_cast<char>('0' + check / 10);
     number.digits[10] = static_cast<char>('0' + check % 10);
+    const bool left = random() % 4 == 0, hired = random() % 4 == 0;
+    firstMonth[key] = hired ? 2 : 1;
+    lastMonth[key] = left ? 9 : 12;
     list += listLine(std::to_string(100 + key), "Фамилия", "Имя", "Отчество", formatInsuranceDigits(number),
-                     random() % 4 == 0 ? "30.09.2001" : "", random() % 4 == 0 ? "01.02.2001" : "");
+                     left ? "30.09.2001" : "", hired ? "01.02.2001" : "");
   }
   tree.writeFile(kListPath, list);
   for (int month = 1; month <= 12; ++month) {
@@ -969,7 +1018,10 @@ void writeCleanRandomTree(const RunFixture& tree, unsigned seed) {
       std::snprintf(first, sizeof first, "%u.%02u", static_cast<unsigned>(1 + random() % 90000),
                     static_cast<unsigned>(random() % 100));
       std::snprintf(second, sizeof second, "%u", static_cast<unsigned>(random() % 9000));
-      rows += sheetRow({std::to_string(101 + random() % 40), first, "", "", "Фамилия И.О.", second});
+      int key;
+      do key = 1 + static_cast<int>(random() % 40);
+      while (month < firstMonth[key] || month > lastMonth[key]);
+      rows += sheetRow({std::to_string(100 + key), first, "", "", "Фамилия И.О.", second});
     }
     tree.writeFile(sheet(month), rows);
   }
@@ -1117,6 +1169,62 @@ TEST(CheckRun, HalfKopecksAreRoundedAlikeInTheTextAndTheJson) {
   EXPECT_EQ(summary["year"]["credited"], (nlohmann::json{{"first", 300010.88}, {"second", 0.76}}));
   EXPECT_NE(text.out.find(monthTableLine("year", 3, 3, {"300000.12", "0.00", "300010.88", "0.76", "-10.76", "-0.76"})),
             std::string::npos);
+}
+
+// The slips a new user makes, each a whole tree: the finding, worked out by
+// hand, in the text and the same in the JSON, about the person it names.
+TEST(CheckRun, TheSlipsOfANewUserAreFoundInTheTextAndTheJson) {
+  // Петрова is paid from March on, the first month of her employment.
+  auto paidFromMarch = [](const RunFixture& tree) {
+    for (int month = 1; month <= 12; ++month) {
+      std::string rows = sheetRow({"15", "1000.50", "", "", "", "140.07"});
+      if (month >= 3) rows += sheetRow({"27", "500", "", "", "", "70"});
+      tree.writeFile(sheet(month), rows);
+    }
+  };
+  struct Slip {
+    const char* what;
+    std::string list;
+    std::string finding;  // the one finding line
+    const char* code;
+  };
+  const Slip slips[] = {
+      {"the whole name typed in the surname field",
+       listLine("15", "Иванов Иван Петрович", "", "", "112-233-445 95") + kPetrova,
+       "gotprog/ok/cpisok:1: error: the surname field holds a whole name, «Иванов Иван Петрович», which the report "
+       "writes as the surname, with the first name «» and the patronymic «» [whole-name-in-surname]",
+       "whole-name-in-surname"},
+      {"the date of hiring typed in the field of leaving",
+       kIvanov + listLine("27", "Петрова", "Мария", "Сергеевна", "123-456-789 64", "01.03.2001"),
+       // paid March to December, of which the period 01.01 – 01.03 keeps March
+       "gotprog/ok/cpisok:2: error: the insured period 01.01.2001 – 01.03.2001 leaves out April – December, which the "
+       "sheets pay the person (paid: March – December): are the employment dates right? [period-leaves-out-pay]",
+       "period-leaves-out-pay"},
+      {"the dates of hiring and leaving swapped",
+       kIvanov + listLine("27", "Петрова", "Мария", "Сергеевна", "123-456-789 64", "01.03.2001", "31.12.2002"),
+       // hired after 2001 as read: she is left out, though paid ten months
+       "gotprog/ok/cpisok:2: error: the end of employment 01.03.2001 is before its start 31.12.2002 (the two "
+       "swapped?): the person is left out of the report (hired after 31.12.2001) [end-before-start]",
+       "end-before-start"},
+  };
+  for (const Slip& slip : slips) {
+    SCOPED_TRACE(slip.what);
+    RunFixture tree;
+    writeCleanTree(tree);
+    tree.writeFile(kListPath, slip.list);
+    paidFromMarch(tree);
+    const auto text = check(tree);
+    EXPECT_EQ(text.status, 1);
+    const std::vector<std::string> findings = findingsOf(text.out);
+    EXPECT_NE(std::find(findings.begin(), findings.end(), slip.finding), findings.end()) << text.out;
+    const nlohmann::json document = nlohmann::json::parse(check(tree, {"--json"}).out);
+    bool inJson = false;
+    for (const auto& finding : document["findings"]) {
+      inJson = inJson || (finding["code"] == slip.code && slip.finding.find(finding["text"].get<std::string>()) !=
+                                                              std::string::npos);
+    }
+    EXPECT_TRUE(inJson) << document.dump(1);
+  }
 }
 
 TEST(CheckRun, CleanTreesGiveNoErrorOrWarning) {

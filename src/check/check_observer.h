@@ -33,6 +33,7 @@ struct ListedPerson {
   std::string insuranceNumber;  // UTF-8, as the report writes it
   bool hasInsuranceNumber;
   std::string surname;          // UTF-8
+  bool datesTold = false;       // a finding tells the line's employment dates
 };
 
 // What a sheet row looks up of the person of a list line. Rows come in no
@@ -136,6 +137,10 @@ class CheckObserver final : public PlainCursor::Resolver {
                        bool shaped);
 
   void on(const ListEnded& e);
+
+  // Once the period phase has run on persons: each reported person whose
+  // insured period leaves out months the sheets pay, told at the list line.
+  void comparePeriods(const Register& persons);
 
   // Whose each sheet row is: the list line its key plainly names, and
   // another reported person its name column names. Runs on the plain
@@ -242,6 +247,7 @@ class CheckObserver final : public PlainCursor::Resolver {
   std::vector<std::size_t> reportedListed_;  // by slot: the list line
   KeyOwners reportedByKey_, unreportedByKey_;  // the first list line with a key
   std::vector<SlotMonths> slotMonths_;
+  std::vector<std::uint16_t> paidMonths_;  // by slot: bit month - 1 when a row credited the month
   bool keepsSlotMonths_ = false;
   // What makes findings on one side of the month pass: the reading, or the
   // crediting, which runs on a thread of its own. Each side keeps findings

@@ -97,6 +97,10 @@ inline constexpr Text kHiredOn{"{1} was hired on {2}, after 2001: not reported",
                                "{1}: принят {2}, после 2001 года; в отчёт не входит"};
 inline constexpr Text kLeftOn{"{1} left on {2}, before 2001: not reported",
                               "{1}: уволен {2}, до 2001 года; в отчёт не входит"};
+inline constexpr Text kHiredOnNoNumber{"{1} was hired on {2}, after 2001, and has no insurance number: not reported",
+                                       "{1}: принят {2}, после 2001 года, и нет страхового номера; в отчёт не входит"};
+inline constexpr Text kLeftOnNoNumber{"{1} left on {2}, before 2001, and has no insurance number: not reported",
+                                      "{1}: уволен {2}, до 2001 года, и нет страхового номера; в отчёт не входит"};
 inline constexpr Text kListKeyOctal{"the key is written with a leading 0, so it is read as octal: {1}",
                                     "табельный номер записан с ведущим 0, поэтому читается как восьмеричный: {1}"};
 inline constexpr Text kListKeyHexadecimal{
@@ -134,6 +138,21 @@ inline constexpr Text kMixedScripts{
     "writes it so, and the fund will not find the person",
     "в имени {1} смешаны латинские и русские буквы (латинская o, a, e, c или p вместо русской?): так оно и попадёт "
     "в отчёт, и фонд не найдёт человека"};
+inline constexpr Text kWholeNameInSurname{
+    "the surname field holds a whole name, «{1}», which the report writes as the surname, with the first name «{2}» "
+    "and the patronymic «{3}»",
+    "в поле фамилии стоит полное имя, «{1}», и отчёт пишет его как фамилию, с именем «{2}» и отчеством «{3}»"};
+inline constexpr Text kEndBeforeStart{"the end of employment {1} is before its start {2} (the two swapped?): {3}",
+                                      "дата увольнения {1} раньше даты приёма {2} (даты перепутаны?): {3}"};
+inline constexpr Text kPeriodIs{"the insured period is written {1} – {2}", "период стажа записан как {1} – {2}"};
+inline constexpr Text kPeriodLeavesOutPay{
+    "the insured period {1} – {2} leaves out {3}, which the sheets pay the person (paid: {4}): are the employment "
+    "dates right?",
+    "период стажа {1} – {2} не включает {3}, а ведомости платят человеку за эти месяцы (оплачено: {4}): верны ли "
+    "даты приёма и увольнения?"};
+inline constexpr Text kPaidOutsidePeriod{
+    "the sheets pay the person for {3}, outside the insured period {1} – {2} (lawful for pay after leaving)",
+    "ведомости платят человеку за {3}, вне периода стажа {1} – {2} (так бывает с выплатами после увольнения)"};
 inline constexpr Text kLeftOutOfReport{"the person is left out of the report ({1})",
                                        "человек не попадает в отчёт ({1})"};
 inline constexpr Text kReportedThough{"the person is reported, though the line says {1}",

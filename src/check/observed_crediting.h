@@ -35,6 +35,7 @@ inline void CheckObserver::on(const RowCredited& e) {
     slot.months[credit_.month - 1].second += e.credit.entry.amountB;
     slot.paid |= static_cast<std::uint16_t>(1u << (credit_.month - 1));
   }
+  if (e.credit.slot < paidMonths_.size()) paidMonths_[e.credit.slot] |= static_cast<std::uint16_t>(1u << (credit_.month - 1));
   const ReadRow& read = credit_.notes->rows[e.row];
   // The person a row plainly means is nearly always the one credited,
   // whose slot the reading noted: the slot's list line is looked up only

@@ -1,10 +1,14 @@
+#include <bit>
 #include <cstdio>
 #include <cstring>
+#include <string_view>
 
 #include "check/check_observer.h"
 #include "check/check_texts.h"
 #include "check/insurance_number.h"
 #include "check/value_text.h"
+#include "plain/full_name.h"
+#include "plain/text_class.h"
 #include "register/report_year.h"
 #include "system/language.h"
 
@@ -23,7 +27,70 @@ bool mixesScripts(const char* cp866) {
   return latin && cyrillic;
 }
 
+// Whether a surname cell, plainly read, holds a whole name: three words or
+// more (Иванов Иван Петрович, И. П. Иванов), or a name and initials
+// (Иванов И.П.). Two words of letters may be a double surname.
+bool isWholeName(std::string_view surname) {
+  std::size_t words = 0;
+  for (std::size_t at = 0; at < surname.size();) {
+    const std::size_t blank = text_class::blankAt(surname, at);
+    if (blank != 0) {
+      at += blank;
+      continue;
+    }
+    ++words;
+    while (at < surname.size() && text_class::blankAt(surname, at) == 0) ++at;
+  }
+  if (words >= 3) return true;
+  FullNameProblem problem = FullNameProblem::kNone;
+  return words == 2 && !splitFullName(surname, &problem) && problem == FullNameProblem::kInitials;
+}
+
+// The months of bits (bit month - 1), runs of three or more as a range:
+// "March – December", "January, March".
+std::string monthsOf(std::uint16_t bits) {
+  std::string months;
+  for (int month = 1; month <= 12; ++month) {
+    if ((bits >> (month - 1) & 1) == 0) continue;
+    int last = month;
+    while (last < 12 && (bits >> last & 1) != 0) ++last;
+    if (!months.empty()) months += ", ";
+    months += tr(kMonthNames[month]);
+    if (last - month >= 2) {
+      months += " – ";
+      months += tr(kMonthNames[last]);
+      month = last;
+    }
+  }
+  return months;
+}
+
 }  // namespace
+
+void CheckObserver::comparePeriods(const Register& persons) {
+  for (std::size_t slot = 0; slot < persons.personCount() && slot < paidMonths_.size(); ++slot) {
+    const std::size_t index = reportedListed_[slot];
+    const InsuredPeriod& period = persons.persons()[slot].insuredPeriod;
+    std::uint16_t inPeriod = 0;
+    for (int month = 1; month <= 12; ++month) {
+      if (notAfter(period.periodStart, CalendarDate(31, month, 2001)) &&
+          notAfter(CalendarDate(1, month, 2001), period.periodEnd)) {
+        inPeriod |= static_cast<std::uint16_t>(1u << (month - 1));
+      }
+    }
+    const std::uint16_t paid = paidMonths_[slot];
+    const std::uint16_t outside = paid & static_cast<std::uint16_t>(~inPeriod);
+    if (outside == 0 || listed_[index].datesTold) continue;
+    const int outsideCount = std::popcount(outside), paidCount = std::popcount(paid);
+    // Pay for a month or two after leaving is lawful; most months outside
+    // the period are dates written wrong.
+    const bool most = outsideCount > 2 || 2 * outsideCount > paidCount;
+    const About about(readSide_, index, 0);
+    add(0, listed_[index].line, most ? Rule::kPeriodLeavesOutPay : Rule::kPaidOutsidePeriod,
+        fill(most ? kPeriodLeavesOutPay : kPaidOutsidePeriod,
+             {dateOf(period.periodStart), dateOf(period.periodEnd), monthsOf(outside), monthsOf(paid)}));
+  }
+}
 
 void CheckObserver::on(const ListLineRead& e) {
   const std::uint64_t line = lines_[0].lineOf(e.offset);
@@ -48,19 +115,24 @@ void CheckObserver::on(const ListLineRead& e) {
   }
   const About about(readSide_, index, 0);
   const std::string who = fill(kWho, {std::to_string(record.personKey), nameOf(record.name)});
-  switch (e.selection) {
-    case Selection::kReported:
-      break;
-    case Selection::kNoInsuranceNumber:
-      add(0, line, Rule::kNoInsuranceNumber, fill(kHasNoInsuranceNumber, {who}));
-      break;
-    case Selection::kHiredAfterYear:
-      add(0, line, Rule::kHiredAfterYear, fill(kHiredOn, {who, dateOf(record.employedFrom)}));
-      break;
-    case Selection::kLeftBeforeYear:
-      add(0, line, Rule::kLeftBeforeYear,
-          fill(kLeftOn, {who, dateOf(record.employedUntil)}));
-      break;
+  // Why the person is not reported, once: the dates leave out a person
+  // with an insurance number too, so that its want changes nothing then;
+  // dates swapped are told as such (below).
+  const bool swapped = record.employedUntilPresent != 0 && record.employedFromPresent != 0 &&
+                       isCalendarDate(record.employedUntil) && isCalendarDate(record.employedFrom) &&
+                       !notAfter(record.employedFrom, record.employedUntil);
+  PersonRecord numbered = record;
+  numbered.insuranceNumber.present = 1;
+  const Selection byDates = selectForYear(numbered);
+  const bool numbers = e.selection == Selection::kNoInsuranceNumber;
+  if (numbers && byDates == Selection::kReported) {
+    add(0, line, Rule::kNoInsuranceNumber, fill(kHasNoInsuranceNumber, {who}));
+  } else if (byDates == Selection::kHiredAfterYear && !swapped) {
+    add(0, line, Rule::kHiredAfterYear,
+        fill(numbers ? kHiredOnNoNumber : kHiredOn, {who, dateOf(record.employedFrom)}));
+  } else if (byDates == Selection::kLeftBeforeYear && !swapped) {
+    add(0, line, Rule::kLeftBeforeYear,
+        fill(numbers ? kLeftOnNoNumber : kLeftOn, {who, dateOf(record.employedUntil)}));
   }
   if (e.keyBase != 10) {
     add(0, line, e.keyBase == 8 ? Rule::kOctalKey : Rule::kHexadecimalKey,
@@ -101,6 +173,7 @@ void CheckObserver::on(const ListLineRead& e) {
   const bool told = meant && compareListLine(e, line, *plain, *meant, shaped);
   auto calendar = [&](const Text& which, const CalendarDate& date) {
     if (!isCalendarDate(date)) {
+      listed_[index].datesTold = true;
       add(0, line, Rule::kNotADate, fill(kNoCalendarDate, {tr(which), dateOf(date)}));
     }
   };
@@ -122,6 +195,20 @@ void CheckObserver::on(const ListLineRead& e) {
         break;
       }
     }
+  }
+  if (meant && !told && e.selection == Selection::kReported && isWholeName(meant->name[0])) {
+    add(0, line, Rule::kWholeNameInSurname, fill(kWholeNameInSurname, {meant->name[0], meant->name[1], meant->name[2]}));
+  }
+  if (swapped && !listed_[index].datesTold) {
+    PersonRecord period = record;
+    setInsuredPeriod(period);
+    listed_[index].datesTold = true;
+    add(0, line, Rule::kEndBeforeStart,
+        fill(kEndBeforeStart,
+             {dateOf(record.employedUntil), dateOf(record.employedFrom),
+              e.selection == Selection::kReported
+                  ? fill(kPeriodIs, {dateOf(period.insuredPeriod.periodStart), dateOf(period.insuredPeriod.periodEnd)})
+                  : fill(kLeftOutOfReport, {reasonOf(e.selection)})}));
   }
   if (e.selection != Selection::kReported) return;
   if (auto [first, added] = keys_.try_emplace(record.personKey, line); !added) {
@@ -212,6 +299,7 @@ bool CheckObserver::compareListLine(const ListLineRead& e, std::uint64_t line, c
     } else if (date.form.twoDigitYear) {
       cause = Rule::kTwoDigitYear;
     }
+    listed_.back().datesTold = true;
     const std::string read = date.present ? fill(kReadAs, {dateOf(date.read)}) : tr(kReadAsNoDate);
     add(0, line, cause,
         fill(kDateRead, {tr(date.which), cell, read, date.meant ? fill(kWhereMeant, {dateOf(*date.meant)}) : "",
@@ -234,6 +322,7 @@ bool CheckObserver::compareListLine(const ListLineRead& e, std::uint64_t line, c
 }
 
 void CheckObserver::on(const ListEnded& e) {
+  paidMonths_.assign(reportedListed_.size(), 0);
   if (e.failed && !e.atEnd) ended_.push_back({0, e.offset, false, true});
   // Only the list's lines are compared with each other.
   keys_ = {};

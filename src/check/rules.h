@@ -48,6 +48,10 @@ enum class Rule {
   kBlankInDate,
   kDateForm,
   kMixedScriptName,
+  kWholeNameInSurname,
+  kEndBeforeStart,
+  kPeriodLeavesOutPay,
+  kPaidOutsidePeriod,
   // The sheets.
   kRowOfUnreportedPerson,
   kUnmatchedKey,
