@@ -86,6 +86,15 @@ TEST(ColumnMap, PlacesColumnsByTheirHeadings) {
        {{kKey, {0}}, {kName, {1}}, {kFirstAmount, {2}}, {kSecondAmount, {3}}}},
       {"sheet, headings over the legacy columns", kSheet, {{"Таб. №", "Оклад", "Премия", "Доплаты", "ФИО", "Взносы"}},
        true, {}},
+      {"sheet, a person without a key below the heading", kSheet,
+       {{"Таб. №", "ФИО", "Начислено"}, {"б/н", "Иванов Иван Петрович", "312456.78"}}, false,
+       {{kKey, {0}}, {kName, {1}}, {kFirstAmount, {2}}}},
+      {"sheet, a department line below the heading", kSheet,
+       {{"Таб. №", "ФИО", "Начислено"}, {"Бухгалтерия"}}, false,
+       {{kKey, {0}}, {kName, {1}}, {kFirstAmount, {2}}}},
+      {"list, the firm's details above the heading", kList,
+       {{"ООО Ромашка", "", "ИНН 7701234567"}, {"Таб. №", "ФИО", "СНИЛС"}}, false,
+       {{kKey, {0}}, {kFullName, {1}}, {kInsuranceNumber, {2}}}},
       // Stopping with the fields open.
       {"sheet, a running number and no key", kSheet, {{"№ п/п", "ФИО", "Начислено"}}, false,
        {{kName, {1}}, {kFirstAmount, {2}}}, {0}, {{kKey, {}}}},
@@ -280,6 +289,20 @@ TEST(ColumnMap, PlacesADataRowsCellsInTheLegacyFields) {
   // reading to refuse.
   placeRow(sheet, rowOf({"7", "", "", "1", "2", "3", "x", "5"}), cells, problems);
   EXPECT_EQ(cells[3], "x");
+
+  // The rows as they come: the placing of those seen before the data.
+  ColumnChooser chooser(kSheet, nullptr);
+  EXPECT_TRUE(chooser.placing().legacyOrder);
+  chooser.see(rowOf({"Ведомость за октябрь 2001 г."}));
+  EXPECT_TRUE(chooser.placing().legacyOrder);
+  chooser.see(rowOf({"Таб. №", "ФИО", "Начислено", "", "Взносы"}));
+  chooser.see(rowOf({"", "", "Оклад", "Премия", ""}));
+  chooser.see(rowOf({"", "", "", "", ""}));
+  EXPECT_EQ(placedColumns(chooser.placing()),
+            (Columns{{kKey, {0}}, {kName, {1}}, {kFirstAmount, {2, 3}}, {kSecondAmount, {4}}}));
+  chooser.see(rowOf({"б/н", "Петров Пётр", "100"}));
+  EXPECT_EQ(placedColumns(chooser.placing()),
+            (Columns{{kKey, {0}}, {kName, {1}}, {kFirstAmount, {2, 3}}, {kSecondAmount, {4}}}));
 
   // In the legacy order the cells stay where they are.
   const Placing legacy = placeColumns(kSheet, {});

@@ -274,30 +274,22 @@ bool namedBy(const ColumnHeading& heading, std::string_view name) {
          foldedText(shownHeading(heading)) == text;
 }
 
-// The columns' headings from the heading rows: the last that may be a
-// heading, and the one above it as its groups.
-std::vector<ColumnHeading> columnHeadings(const std::vector<std::vector<std::string>>& rows) {
-  std::vector<const std::vector<std::string>*> candidates;
-  for (const auto& row : rows) {
-    if (filledCount(row) == 0 || isColumnNumbers(row)) continue;
-    candidates.push_back(&row);
+bool hasCellPastFirst(const std::vector<std::string>& row) {
+  for (std::size_t i = 1; i < row.size(); ++i) {
+    if (!isBlank(row[i])) return true;
   }
-  std::vector<ColumnHeading> headings;
-  if (candidates.empty() || !mayBeHeading(*candidates.back())) return headings;
-  const std::vector<std::string>& bottom = *candidates.back();
-  const std::vector<std::string>* top = nullptr;
-  if (candidates.size() >= 2) {
-    const std::vector<std::string>& above = *candidates[candidates.size() - 2];
-    bool pastFirst = false;
-    for (std::size_t i = 1; i < above.size(); ++i) pastFirst = pastFirst || !isBlank(above[i]);
-    if (pastFirst) top = &above;
-  }
+  return false;
+}
+
+// The columns' headings from a lower heading row and the row above it as
+// its groups (none for a heading of one row).
+std::vector<ColumnHeading> columnHeadings(const std::vector<std::string>* top, const std::vector<std::string>& bottom) {
   const std::size_t width = std::max(bottom.size(), top != nullptr ? top->size() : 0);
   auto cellOf = [](const std::vector<std::string>* row, std::size_t i) -> std::string {
     if (row == nullptr || i >= row->size()) return {};
     return std::string(text_class::trimBlanks((*row)[i]));
   };
-  headings.resize(width);
+  std::vector<ColumnHeading> headings(width);
   std::string group;  // the upper heading over the columns so far
   for (std::size_t i = 0; i < width; ++i) {
     const std::string upper = cellOf(top, i), lower = cellOf(&bottom, i);
@@ -547,13 +539,13 @@ bool mayBeHeading(const std::vector<std::string>& cells) {
   return texts >= 2 || pastFirst;
 }
 
-Placing placeColumns(ColumnLayout layout, const std::vector<std::vector<std::string>>& headingRows,
-                     const ColumnNames* names) {
+namespace {
+
+// The placing of one choice of heading rows.
+Placing placeWith(ColumnLayout layout, const std::vector<ColumnHeading>& headings, const ColumnNames* names) {
   Placing placing;
   placing.layout = layout;
-  const std::vector<ColumnHeading> headings = columnHeadings(headingRows);
   for (const ColumnHeading& heading : headings) placing.headings.push_back(shownHeading(heading));
-  if (headings.empty()) return placing;  // no headings: the legacy order
   std::vector<bool> taken(headings.size(), false);
   if (names != nullptr && names->any()) {
     for (std::size_t f = 0; f < kImportFields; ++f) {
@@ -571,6 +563,48 @@ Placing placeColumns(ColumnLayout layout, const std::vector<std::vector<std::str
     }
   }
   placeByHeadings(placing, headings, taken);
+  return placing;
+}
+
+// How much a placing places: its columns placed, less the names it left
+// unmatched.
+long scoreOf(const Placing& placing) {
+  long score = static_cast<long>(placing.runningNumbers.size()) - static_cast<long>(placing.unmatched.size());
+  for (const auto& columns : placing.columns) score += static_cast<long>(columns.size());
+  return score;
+}
+
+}  // namespace
+
+Placing placeColumns(ColumnLayout layout, const std::vector<std::vector<std::string>>& headingRows,
+                     const ColumnNames* names) {
+  // The heading is the row, or the two rows, that place the most columns:
+  // the first of them where several place as many.
+  std::vector<const std::vector<std::string>*> rows;
+  for (const auto& row : headingRows) {
+    if (filledCount(row) > 0 && !isColumnNumbers(row)) rows.push_back(&row);
+  }
+  std::optional<Placing> best;
+  long bestScore = 0;
+  auto consider = [&](const std::vector<std::string>* top, const std::vector<std::string>& bottom) {
+    Placing placing = placeWith(layout, columnHeadings(top, bottom), names);
+    const long score = scoreOf(placing);
+    if (!best || score > bestScore) {
+      best = std::move(placing);
+      bestScore = score;
+    }
+  };
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    if (!mayBeHeading(*rows[i])) continue;
+    consider(nullptr, *rows[i]);
+    if (i > 0 && hasCellPastFirst(*rows[i - 1])) consider(rows[i - 1], *rows[i]);
+  }
+  if (!best) {
+    Placing legacy;
+    legacy.layout = layout;
+    return legacy;  // no headings: the legacy order
+  }
+  Placing placing = std::move(*best);
   const bool placedAny = std::any_of(placing.columns.begin(), placing.columns.end(),
                                      [](const std::vector<std::size_t>& columns) { return !columns.empty(); });
   placing.legacyOrder = placing.unmatched.empty() && (!placedAny || inLegacyColumns(placing));
@@ -581,6 +615,23 @@ Placing placeColumns(ColumnLayout layout, const std::vector<std::vector<std::str
   }
   findOpen(placing);
   return placing;
+}
+
+ColumnChooser::ColumnChooser(ColumnLayout layout, const ColumnNames* names) : layout_(layout), names_(names) {
+  placing_.layout = layout;
+}
+
+void ColumnChooser::see(const SourceRow& row) {
+  constexpr std::size_t kMostRows = 64;
+  std::vector<std::string> cells;
+  bool filled = false;
+  for (std::size_t i = 0; i < row.size(); ++i) {
+    cells.emplace_back(row.cell(i).text);
+    filled = filled || !isBlank(cells.back());
+  }
+  if (!filled || rows_.size() == kMostRows) return;
+  rows_.push_back(std::move(cells));
+  placing_ = placeColumns(layout_, rows_, names_);
 }
 
 std::vector<std::string> describePlacing(const Placing& placing) {

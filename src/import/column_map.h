@@ -128,11 +128,31 @@ struct Placing {
 
 // The placing the heading rows give (the rows before the first data row, top
 // to bottom; titles, empty rows and the row of column numbers are passed
-// over), or that names gives where it names any field of the layout: then
-// every field is placed by its names alone, and each name must match a
-// column.
+// over): of the rows that may be a heading, the one, or the two with the row
+// above it, that place the most columns, the first of them where several
+// place as many (so that a row below the heading, a person without a key,
+// a department, never takes its place). Where names names fields of the
+// layout, they are placed by their names (each name must match a column, a
+// name matching several places all of them), and the other fields by the
+// tables in the columns left.
 Placing placeColumns(ColumnLayout layout, const std::vector<std::vector<std::string>>& headingRows,
                      const ColumnNames* names = nullptr);
+
+// The placing of a file's columns as its rows come: each row before the
+// first data row is seen, and placing() is that of the rows seen so far (the
+// first 64 that are not empty).
+class ColumnChooser {
+ public:
+  ColumnChooser(ColumnLayout layout, const ColumnNames* names);
+  void see(const SourceRow& row);
+  const Placing& placing() const { return placing_; }
+
+ private:
+  ColumnLayout layout_;
+  const ColumnNames* names_;
+  std::vector<std::vector<std::string>> rows_;
+  Placing placing_;
+};
 
 // Whether a row could be the lower row of a heading: two cells or more with
 // text that is no number, or one not in the first column.
