@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what building and testing pfreport needs, where it is missing:
 # CMake, g++, pkg-config, toml++ (the settings file), OpenSSL's libcrypto
-# (SHA-256 for pfcheck), nlohmann-json (pfcheck --json), zlib (pfimport's workbooks),
+# (SHA-256 for pfcheck), nlohmann-json (pfcheck --json), zlib (pfimport's workbooks), Boost's
+# headers (Beast and Asio, pfdesk's HTTP server),
 # iconv, and for the tests clang with its sanitizer and fuzzer runtimes, GoogleTest,
 # python3-jsonschema (to validate pfcheck --json), LibreOffice Calc and openpyxl
 # (the workbooks the import tests read, saved by them), Chromium (headless, for
@@ -20,6 +21,7 @@ command -v iconv >/dev/null || missing+=(libc-bin)
 [ -f /usr/include/toml++/toml.h ] || missing+=(libtomlplusplus-dev)
 [ -f /usr/include/nlohmann/json.hpp ] || missing+=(nlohmann-json3-dev)  # pfcheck --json
 [ -f /usr/include/zlib.h ] || missing+=(zlib1g-dev)  # pfimport's workbooks: their zip archives' inflate
+[ -f /usr/include/boost/beast.hpp ] || missing+=(libboost-dev)  # pfdesk's HTTP server (Beast, header-only)
 if [ "${1:-}" != build ]; then
   command -v clang++ >/dev/null || missing+=(clang)
   [ -f /usr/include/gtest/gtest.h ] || missing+=(libgtest-dev)

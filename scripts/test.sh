@@ -25,12 +25,15 @@ count() {  # what, and whether it passed
 # Layers point one way: system <- register <- input, output <- run <- check;
 # plain (the plain reading, pfcheck's and pfimport's) is for none of pfreport's own;
 # workbook (the .xlsx and .ods reader) stands on system and register alone, for import.
+# desk (pfdesk) stands on run, check, import and plain, and nothing includes it.
 echo "== layers"
 upward=$( { grep -rnE '#include "check/' src/run src/input src/output src/register src/system
             grep -rnE '#include "plain/' src/run src/input src/output src/register src/system
             grep -rnE '#include "(run|check)/' src/plain
             grep -rnE '#include "import/' src/run src/input src/output src/register src/system src/plain src/check
             grep -rnE '#include "check/' src/import
+            grep -rnE '#include "desk/' src/run src/input src/output src/register src/system src/plain src/check src/import src/workbook
+            grep -rnE '#include "desk/' tests --include='*.cc' --include='*.h' | grep -v '^tests/desk_'
             grep -rnE '#include "run/' src/input src/output src/register src/system
             grep -rnE '#include "(input|output)/' src/register src/system
             grep -rnE '#include "register/' src/system

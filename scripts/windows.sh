@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Cross-builds the Windows x86-64 programs (pfreport.exe, pfcheck.exe,
-# pfimport.exe) on Debian with mingw-w64, linked statically, into
+# pfimport.exe, pfdesk.exe) on Debian with mingw-w64, linked statically, into
 # build/windows, and packs them with the README (README.txt: UTF-8 with a
 # byte-order mark and CR LF line ends, as a Windows editor shows it) and the
 # demo export (examples/export) into dist/pfreport-VERSION-win64.zip.
@@ -33,7 +33,7 @@ done
 jobs=$(nproc)
 [ "$jobs" -le 2 ] || jobs=2  # the machine's two cores are shared
 
-packages=(g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev libz-mingw-w64-dev cmake make libtomlplusplus-dev nlohmann-json3-dev zip)
+packages=(g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev libz-mingw-w64-dev cmake make libtomlplusplus-dev nlohmann-json3-dev libboost-dev zip)
 $tests && packages+=(googletest)
 { $wine || $tests; } && packages+=(wine wine64)
 missing=()
@@ -53,8 +53,9 @@ headers=build/windows-headers
 mkdir -p "$headers"
 ln -sfn /usr/include/toml++ "$headers/toml++"
 ln -sfn /usr/include/nlohmann "$headers/nlohmann"
+ln -sfn /usr/include/boost "$headers/boost"  # Beast and Asio, header-only: pfdesk's HTTP server
 
-targets=(pfreport pfcheck pfimport)
+targets=(pfreport pfcheck pfimport pfdesk)
 $tests && targets+=(pfreport_tests)
 # -O2 as the Linux build has: g++ 12 at -O3 warns wrongly (-Wrestrict) in
 # std::string concatenation.
@@ -71,7 +72,7 @@ version=$(sed -nE 's/^project\(pfreport VERSION ([0-9.]+).*/\1/p' CMakeLists.txt
 package=pfreport-$version-win64
 rm -rf "build/windows-dist/$package"
 mkdir -p "build/windows-dist/$package/examples" dist
-cp build/windows/pfreport.exe build/windows/pfcheck.exe build/windows/pfimport.exe "build/windows-dist/$package/"
+cp build/windows/pfreport.exe build/windows/pfcheck.exe build/windows/pfimport.exe build/windows/pfdesk.exe "build/windows-dist/$package/"
 { printf '\xEF\xBB\xBF'; sed 's/\r*$/\r/' README.md; } >"build/windows-dist/$package/README.txt"
 cp -r examples/export "build/windows-dist/$package/examples/export"
 rm -f "dist/$package.zip"

@@ -1,0 +1,220 @@
+#include "desk/desk_app.h"
+
+#include <string_view>
+
+#include "check/check_texts.h"
+#include "desk/desk_texts.h"
+#include "desk/page_files.h"
+#include "desk/steps.h"
+#include "system/language.h"
+
+namespace {
+
+using nlohmann::json;
+
+// The page loads nothing from elsewhere, runs no inline script, and may not
+// be framed by another page.
+constexpr const char* kPagePolicy =
+    "default-src 'none'; script-src 'self'; style-src 'self'; img-src 'self' data:; connect-src 'self'; "
+    "frame-src 'self'; form-action 'none'; base-uri 'none'; frame-ancestors 'none'";
+// The review page: inline style and SVG, no script at all.
+constexpr const char* kReviewPolicy =
+    "default-src 'none'; style-src 'unsafe-inline'; img-src data:; form-action 'none'; base-uri 'none'; "
+    "frame-ancestors 'self'; sandbox allow-same-origin allow-modals";
+
+HttpResponse answer(unsigned status, std::string type, std::string body, const char* policy = kPagePolicy) {
+  HttpResponse response{status, std::move(type), std::move(body), {}};
+  response.headers = {{"Content-Security-Policy", policy},
+                      {"X-Content-Type-Options", "nosniff"},
+                      {"Referrer-Policy", "no-referrer"},
+                      {"Cache-Control", "no-store"},
+                      {"Cross-Origin-Opener-Policy", "same-origin"},
+                      {"Cross-Origin-Resource-Policy", "same-origin"}};
+  return response;
+}
+
+HttpResponse jsonAnswer(const json& value, unsigned status = 200) {
+  return answer(status, "application/json; charset=utf-8",
+                value.dump(-1, ' ', false, json::error_handler_t::replace));
+}
+
+HttpResponse plain(unsigned status, const char* text) { return answer(status, "text/plain; charset=utf-8", text); }
+
+std::string pathOf(const std::string& target) { return target.substr(0, target.find('?')); }
+
+}  // namespace
+
+Desk::Desk(Guard guard, std::string scratch, bool folderChosen)
+    : guard_(std::move(guard)), scratch_(std::move(scratch)), folderChosen_(folderChosen) {}
+
+HttpResponse Desk::handle(const HttpRequest& request) {
+  const Guard::Verdict verdict = guard_.judge(request);
+  if (verdict == Guard::Verdict::kExchange) {
+    HttpResponse response = answer(303, "text/plain; charset=utf-8", "");
+    response.headers.emplace_back("Set-Cookie", guard_.sessionCookie());
+    response.headers.emplace_back("Location", "/");
+    return response;
+  }
+  if (verdict != Guard::Verdict::kServe) return plain(refusalStatus(verdict), "refused\n");
+
+  const std::string path = pathOf(request.target);
+  if (request.method == "POST") {
+    constexpr std::string_view kStep = "/api/step/";
+    if (path.compare(0, kStep.size(), kStep) == 0) return startStep(path.substr(kStep.size()), request.body);
+    if (path == "/api/close") {
+      std::lock_guard lock(mutex_);
+      closing_ = true;
+      wake_.notify_all();
+      return jsonAnswer({{"closed", true}});
+    }
+    return plain(404, "no such thing\n");
+  }
+  const std::string file = path == "/" ? "/index.html" : path;
+  for (const PageFile& page : pageFiles()) {
+    if (page.path != file) continue;
+    std::string bytes(page.bytes);
+    if (file == "/index.html") {
+      const std::string mark = "@TOKEN@";
+      bytes.replace(bytes.find(mark), mark.size(), guard_.secrets().token);
+    }
+    return answer(200, std::string(page.type), std::move(bytes));
+  }
+  if (path == "/api/texts") return texts();
+  if (path == "/favicon.ico") return answer(204, "image/x-icon", "");
+  if (path == "/api/step") return stepState();
+  std::lock_guard lock(mutex_);
+  if (path == "/api/review") {
+    if (reviewPage_.empty()) return plain(404, "no check yet\n");
+    return answer(200, "text/html; charset=utf-8", reviewPage_, kReviewPolicy);
+  }
+  if (path == "/api/output/out.txt" || path == "/api/output/hand.txt") {
+    const std::string& bytes = path == "/api/output/out.txt" ? outBytes_ : handBytes_;
+    HttpResponse response = answer(200, "application/octet-stream", bytes);
+    response.headers.emplace_back("Content-Disposition",
+                                  std::string("attachment; filename=\"") + path.substr(12) + "\"");
+    return response;
+  }
+  return plain(404, "no such thing\n");
+}
+
+HttpResponse Desk::texts() {
+  json words = json::object();
+  for (const desk_texts::PageWord& word : desk_texts::kPageWords) {
+    words[word.key] = {inLanguage(word.text, Language::kEnglish), inLanguage(word.text, Language::kRussian)};
+  }
+  json months = json::array();
+  for (const Text& month : check_texts::kMonthNames) {
+    months.push_back({inLanguage(month, Language::kEnglish), inLanguage(month, Language::kRussian)});
+  }
+  return jsonAnswer({{"words", words},
+                     {"months", months},
+                     {"language", textLanguage() == Language::kRussian ? "ru" : "en"}});
+}
+
+HttpResponse Desk::stepState() {
+  std::lock_guard lock(mutex_);
+  json state = {{"serial", serial_}, {"running", running_}, {"folderChosen", folderChosen_}};
+  if (!running_.empty()) {
+    state["progress"] = desk_steps::consoleLines.load();
+  } else {
+    state["result"] = result_;
+  }
+  return jsonAnswer(state);
+}
+
+HttpResponse Desk::startStep(const std::string& name, const std::string& body) {
+  json request = json::parse(body.empty() ? "{}" : body, nullptr, false);
+  if (request.is_discarded() || !request.is_object()) return plain(400, "not JSON\n");
+  auto text = [&](const char* key) {
+    return request.contains(key) && request[key].is_string() ? request[key].get<std::string>() : std::string();
+  };
+  const Language language = text("lang") == "ru" ? Language::kRussian : Language::kEnglish;
+  Step step;
+  bool needsFolder = true;
+  if (name == "folder") {
+    step = [] { return desk_steps::folderState(); };
+  } else if (name == "choose") {
+    needsFolder = false;
+    step = [this, path = text("path")] {
+      json answer = desk_steps::chooseFolder(path);
+      if (!answer.contains("problem")) {
+        std::lock_guard lock(mutex_);
+        folderChosen_ = true;
+      }
+      return answer;
+    };
+  } else if (name == "folders") {
+    needsFolder = false;
+    step = [this, under = text("under")] {
+      bool chosen;
+      {
+        std::lock_guard lock(mutex_);
+        chosen = folderChosen_;
+      }
+      return desk_steps::folderChoices(under.empty() && !chosen ? "" : under);
+    };
+  } else if (name == "employer") {
+    step = [] { return desk_steps::employerState(); };
+  } else if (name == "save-employer") {
+    step = [request] { return desk_steps::saveEmployer(request); };
+  } else if (name == "check") {
+    step = [this] {
+      std::string page;
+      json answer = desk_steps::check(scratch_, page);
+      std::lock_guard lock(mutex_);
+      reviewPage_ = std::move(page);
+      return answer;
+    };
+  } else if (name == "report") {
+    const long confirmed = request.contains("confirmErrors") && request["confirmErrors"].is_number_integer()
+                               ? request["confirmErrors"].get<long>()
+                               : 0;
+    step = [this, confirmed] {
+      json answer = desk_steps::report(scratch_, confirmed);
+      std::string out, hand, name;
+      desk_steps::outputBytes("out", out, name);
+      desk_steps::outputBytes("hand", hand, name);
+      std::lock_guard lock(mutex_);
+      outBytes_ = std::move(out);
+      handBytes_ = std::move(hand);
+      return answer;
+    };
+  } else {
+    return plain(404, "no such step\n");
+  }
+  std::lock_guard lock(mutex_);
+  if (!running_.empty() || closing_) return jsonAnswer({{"busy", true}}, 409);
+  if (needsFolder && !folderChosen_) {
+    return jsonAnswer({{"noFolder", true}, {"problem", inLanguage(desk_texts::kNoFolderYet, language)}}, 409);
+  }
+  running_ = name;
+  ++serial_;
+  pending_ = [step = std::move(step), language] {
+    setTextLanguage(language);
+    return step();
+  };
+  wake_.notify_all();
+  return jsonAnswer({{"serial", serial_}});
+}
+
+void Desk::runSteps() {
+  std::unique_lock lock(mutex_);
+  for (;;) {
+    wake_.wait(lock, [&] { return closing_ || pending_; });
+    if (closing_) return;
+    Step step = std::move(pending_);
+    pending_ = nullptr;
+    lock.unlock();
+    json result;
+    try {
+      result = step();
+    } catch (const std::bad_alloc&) {
+      result = {{"problem", "out of memory"}};
+    } catch (const std::exception& error) {
+      result = {{"problem", error.what()}};
+    }
+    lock.lock();
+    result_ = std::move(result);
+    running_.clear();
+  }
+}

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "desk/guard.h"
+#include "desk/http_server.h"
+
+// The page's server side: what each request is answered with, and the
+// steps it starts. A step runs on the thread that calls runSteps() (the
+// main thread, where a run's signals are taken; see system/signal_cleanup.h),
+// one at a time, in the data folder; the folder's lock is taken by the step
+// (the run's own lock), so it is held only while a step runs. The page
+// starts a step with a POST and asks for its state until it is done, so that
+// no request waits for a run.
+class Desk {
+ public:
+  // scratch: a private folder of the program's own; folderChosen: whether
+  // the working directory is the data folder already.
+  Desk(Guard guard, std::string scratch, bool folderChosen);
+
+  HttpResponse handle(const HttpRequest& request);
+
+  // Runs the steps the page starts, until the page's Close.
+  void runSteps();
+
+ private:
+  using json = nlohmann::json;
+  using Step = std::function<json()>;
+  HttpResponse startStep(const std::string& name, const std::string& body);
+  HttpResponse stepState();
+  HttpResponse texts();
+
+  Guard guard_;
+  std::string scratch_;
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  bool folderChosen_;
+  bool closing_ = false;
+  Step pending_;
+  std::string running_;        // the step's name while it runs or waits
+  std::uint64_t serial_ = 0;   // of the last step started
+  json result_;                // of the last step done
+  std::string reviewPage_;     // of the last check
+  std::string outBytes_, handBytes_;  // of the last report
+};

@@ -1,0 +1,400 @@
+// pfdesk's page: the year's steps, each a call to the program that runs it
+// (POST /api/step/NAME, then GET /api/step until it is done). Loads nothing
+// from elsewhere; every word comes from the program's tables (/api/texts).
+'use strict';
+
+const token = document.querySelector('meta[name="pfdesk-token"]').content;
+let texts = {words: {}, months: []};
+let language = 'en';
+let lastCheck = null;
+let lastReport = null;
+
+const $ = (id) => document.getElementById(id);
+
+function word(key, ...values) {
+  const forms = texts.words[key];
+  let text = forms ? forms[language === 'ru' ? 1 : 0] : key;
+  values.forEach((value, i) => { text = text.split('{' + (i + 1) + '}').join(String(value)); });
+  return text;
+}
+
+function applyWords() {
+  document.documentElement.lang = language;
+  for (const element of document.querySelectorAll('[data-word]')) element.textContent = word(element.dataset.word);
+  document.title = word('title');
+}
+
+async function post(path, body) {
+  const response = await fetch(path, {
+    method: 'POST',
+    headers: {'Content-Type': 'application/json', 'X-Pfdesk-Token': token},
+    body: JSON.stringify(body || {}),
+    credentials: 'same-origin',
+  });
+  return {status: response.status, value: await response.json().catch(() => null)};
+}
+
+async function state() {
+  const response = await fetch('/api/step', {credentials: 'same-origin'});
+  return response.json();
+}
+
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+// Runs a step and waits for its answer, showing its progress meanwhile.
+async function runStep(name, body) {
+  const started = await post('/api/step/' + name, Object.assign({lang: language}, body || {}));
+  if (started.status !== 200) {
+    if (started.value && started.value.noFolder) {
+      showFolderAsk();
+      return {problem: started.value.problem};
+    }
+    return {problem: word('busy')};
+  }
+  const serial = started.value.serial;
+  const busy = $('busy');
+  busy.hidden = false;
+  busy.textContent = word('working');
+  try {
+    for (let wait = 20; ; wait = Math.min(wait * 2, 200)) {
+      const now = await state();
+      if (now.serial === serial && !now.running) return now.result || {};
+      if (now.progress) busy.textContent = word('working') + ' ' + word('progressLines', now.progress);
+      await sleep(wait);
+    }
+  } finally {
+    busy.hidden = true;
+  }
+}
+
+function cell(row, text, className) {
+  const td = document.createElement('td');
+  td.textContent = text === undefined || text === null ? '' : String(text);
+  if (className) td.className = className;
+  row.appendChild(td);
+  return td;
+}
+
+function clear(element) {
+  while (element.firstChild) element.removeChild(element.firstChild);
+}
+
+function showProblem(element, problem) {
+  element.hidden = !problem;
+  element.textContent = problem || '';
+}
+
+// The folder step.
+function showFolder(answer) {
+  showProblem($('folder-problem'), answer.problem);
+  if (answer.problem) return;
+  $('folder-ask').hidden = true;
+  $('folder-name').textContent = answer.folder;
+  const body = $('folder-files').querySelector('tbody');
+  clear(body);
+  for (const file of answer.files) {
+    const row = document.createElement('tr');
+    row.className = file.exists ? 'present' : 'missing';
+    cell(row, file.path || file.name);
+    const kind = {list: 'kindList', sheet: 'kindSheet', settings: 'kindSettings', output: 'kindOutput'}[file.kind];
+    cell(row, file.kind === 'sheet' ? word(kind) + ', ' + (texts.months[file.month] || [])[language === 'ru' ? 1 : 0]
+                                    : word(kind));
+    if (file.exists) {
+      cell(row, file.size, 'number');
+      cell(row, new Date(file.modified * 1000).toLocaleString(language === 'ru' ? 'ru-RU' : 'en-GB'));
+      cell(row, file.rows === undefined ? '' : file.rows, 'number');
+    } else {
+      cell(row, file.problem || word('missing'));
+      cell(row, '');
+      cell(row, '');
+    }
+    body.appendChild(row);
+  }
+  $('folder-files').hidden = false;
+}
+
+async function loadFolder() {
+  showFolder(await runStep('folder'));
+}
+
+async function showChoices(under) {
+  const answer = await runStep('folders', {under: under || ''});
+  showProblem($('folder-problem'), answer.problem);
+  $('folder-under').textContent = answer.under || '';
+  $('folder-up').dataset.under = answer.parent || '';
+  if (!$('folder-path').value) $('folder-path').value = answer.under || '';
+  const list = $('folder-choices');
+  clear(list);
+  for (const name of answer.folders || []) {
+    const item = document.createElement('li');
+    const button = document.createElement('button');
+    button.type = 'button';
+    button.textContent = name;
+    const path = (answer.under.endsWith('/') ? answer.under : answer.under + '/') + name;
+    button.addEventListener('click', () => {
+      $('folder-path').value = path;
+      showChoices(path);
+    });
+    item.appendChild(button);
+    list.appendChild(item);
+  }
+}
+
+function showFolderAsk() {
+  $('folder-ask').hidden = false;
+  showChoices($('folder-path').value);
+}
+
+async function useFolder() {
+  const answer = await runStep('choose', {path: $('folder-path').value});
+  showFolder(answer);
+  if (!answer.problem) await loadEmployer();
+}
+
+// The employer step.
+const employerFields = ['registration', 'name', 'number', 'date'];
+
+async function loadEmployer() {
+  const answer = await runStep('employer');
+  showProblem($('employer-problem'), answer.problem);
+  $('employer-note').textContent = answer.problem ? '' : answer.fromFile ? answer.path : word('builtIn');
+  if (answer.problem) return;
+  for (const field of employerFields) $(field).value = answer[field] === undefined ? '' : String(answer[field]);
+}
+
+async function saveEmployer(event) {
+  event.preventDefault();
+  const form = {};
+  for (const field of employerFields) {
+    form[field] = $(field).value;
+    $(field).classList.remove('wrong');
+  }
+  $('employer-saved').hidden = true;
+  const answer = await runStep('save-employer', form);
+  showProblem($('employer-problem'), answer.problem);
+  if (answer.problem) {
+    if (answer.field) $(answer.field).classList.add('wrong');
+    return;
+  }
+  $('employer-saved').hidden = false;
+  $('employer-saved').textContent = word('saved', answer.saved);
+  loadFolder();
+}
+
+// The check step.
+function fillSelect(select, values, label) {
+  const chosen = select.value;
+  clear(select);
+  const all = document.createElement('option');
+  all.value = '';
+  all.textContent = word('all');
+  select.appendChild(all);
+  for (const value of values) {
+    const option = document.createElement('option');
+    option.value = value;
+    option.textContent = label ? label(value) : value;
+    select.appendChild(option);
+  }
+  select.value = values.includes(chosen) ? chosen : '';
+}
+
+function showFindings() {
+  if (!lastCheck || !lastCheck.report) return;
+  const findings = lastCheck.report.findings;
+  const severity = $('filter-severity').value, code = $('filter-code').value, file = $('filter-file').value;
+  const person = $('filter-person').value.trim().toLowerCase();
+  const body = $('findings').querySelector('tbody');
+  clear(body);
+  let matching = 0, shown = 0;
+  for (const finding of findings) {
+    if (severity && finding.severity !== severity) continue;
+    if (code && finding.code !== code) continue;
+    if (file && finding.file !== file) continue;
+    if (person && !((finding.decoded || '') + ' ' + finding.text).toLowerCase().includes(person)) continue;
+    ++matching;
+    if (shown >= 500) continue;
+    ++shown;
+    const row = document.createElement('tr');
+    row.className = finding.severity;
+    cell(row, word(finding.severity));
+    cell(row, finding.file);
+    cell(row, finding.line === null ? '' : finding.line, 'number');
+    const what = cell(row, finding.text + ' [' + finding.code + ']');
+    if (finding.decoded !== undefined) {
+      const line = document.createElement('code');
+      line.className = 'line';
+      line.textContent = finding.decoded;
+      what.appendChild(line);
+    }
+    cell(row, finding.fix || '');
+    body.appendChild(row);
+  }
+  $('findings').hidden = false;
+  $('check-shown').textContent = word('shown', shown, matching);
+}
+
+function showCheck(answer) {
+  lastCheck = answer;
+  showProblem($('check-told'), answer.problem || answer.told);
+  if (!answer.report) return;
+  const counts = answer.report.summary.counts;
+  $('check-counts').textContent = word('counts', counts.errors, counts.warnings, counts.notes);
+  const findings = answer.report.findings;
+  const unique = (key) => [...new Set(findings.map((f) => f[key]))].sort();
+  fillSelect($('filter-severity'), ['error', 'warning', 'note'].filter((s) => findings.some((f) => f.severity === s)), word);
+  fillSelect($('filter-code'), unique('code'), (code) => {
+    const finding = findings.find((f) => f.code === code);
+    return code + ' ' + (finding.summary || '');
+  });
+  fillSelect($('filter-file'), unique('file'));
+  $('check-filters').hidden = false;
+  showFindings();
+  $('review-heading').hidden = false;
+  $('review').hidden = false;
+  $('review').src = '/api/review?n=' + Date.now();
+}
+
+async function runCheck() {
+  showCheck(await runStep('check'));
+}
+
+// The report step.
+function splitLine(line) {
+  const fields = [];
+  let field = '', quoted = false;
+  for (const c of line) {
+    if (c === '"') quoted = !quoted;
+    else if (c === ',' && !quoted) { fields.push(field); field = ''; }
+    else field += c;
+  }
+  fields.push(field);
+  return fields;
+}
+
+// out.txt as a table per person: the person's line, then a row a month.
+function showOut(text) {
+  const holder = $('out-table');
+  clear(holder);
+  const lines = text.split('\r\n');
+  let table = null;
+  let shown = 0;
+  for (const line of lines) {
+    const fields = splitLine(line);
+    if (fields[0] === 'ИНДС') {
+      if (++shown > 300) break;
+      const block = document.createElement('div');
+      block.className = 'person';
+      const title = document.createElement('p');
+      title.textContent = fields[1] + '. ' + fields[5] + ' ' + fields[6] + ' ' + fields[7] + ', ' + fields[3];
+      block.appendChild(title);
+      table = document.createElement('table');
+      const head = document.createElement('tr');
+      for (const key of ['month', 'first', 'second']) {
+        const th = document.createElement('th');
+        th.textContent = word(key);
+        head.appendChild(th);
+      }
+      table.appendChild(head);
+      block.appendChild(table);
+      holder.appendChild(block);
+    } else if (fields[0] === 'НЧСЛ' && table) {
+      const row = document.createElement('tr');
+      cell(row, (texts.months[Number(fields[1])] || [fields[1], fields[1]])[language === 'ru' ? 1 : 0]);
+      cell(row, fields[2], 'number');
+      cell(row, fields[3], 'number');
+      table.appendChild(row);
+    } else if (fields[0] === 'СТАЖ' && table) {
+      const row = document.createElement('tr');
+      cell(row, word('period'));
+      const period = cell(row, fields.slice(1).join(' '));
+      period.colSpan = 2;
+      table.appendChild(row);
+    }
+  }
+  $('out-heading').hidden = false;
+}
+
+function showReport(answer) {
+  lastReport = answer;
+  $('report-confirm').hidden = true;
+  if (answer.confirm) {
+    $('report-confirm').hidden = false;
+    $('report-confirm-text').textContent = word('confirm', answer.confirm);
+    $('report-confirm-yes').dataset.errors = answer.confirm;
+    return;
+  }
+  if (answer.problem) {
+    $('report-status').textContent = answer.problem;
+    return;
+  }
+  $('report-status').textContent = word(answer.status === 0 ? 'reportDone' : 'reportFailed', answer.status);
+  $('report-status').className = answer.status === 0 ? 'done' : 'problem';
+  $('report-told').hidden = !answer.told;
+  $('report-told').textContent = answer.told || '';
+  $('report-summary').hidden = !answer.summary;
+  $('report-summary').textContent = answer.summary || '';
+  $('report-files').hidden = answer.out === undefined;
+  $('download-out').textContent = word('download', 'out.txt');
+  $('download-hand').textContent = word('download', 'hand.txt');
+  if (answer.out !== undefined) showOut(answer.out);
+  $('hand-heading').hidden = answer.hand === undefined;
+  $('hand-text').hidden = answer.hand === undefined;
+  $('hand-text').textContent = answer.hand === '' ? word('handEmpty') : answer.hand || '';
+}
+
+async function runReport(confirmErrors) {
+  const answer = await runStep('report', confirmErrors ? {confirmErrors: Number(confirmErrors)} : {});
+  showReport(answer);
+  if (!answer.confirm && !answer.problem) await loadFolder();
+}
+
+function printReview() {
+  const frame = $('review');
+  if (!frame.hidden && frame.contentWindow) frame.contentWindow.print();
+}
+
+async function close() {
+  await post('/api/close');
+  $('closed').hidden = false;
+}
+
+function switchLanguage() {
+  language = language === 'ru' ? 'en' : 'ru';
+  try { localStorage.setItem('pfdesk-language', language); } catch (e) { /* private mode */ }
+  applyWords();
+  if (lastCheck) showCheck(lastCheck);
+  if (lastReport) showReport(lastReport);
+}
+
+async function start() {
+  texts = await (await fetch('/api/texts', {credentials: 'same-origin'})).json();
+  let stored = null;
+  try { stored = localStorage.getItem('pfdesk-language'); } catch (e) { /* private mode */ }
+  const asked = new URLSearchParams(location.search).get('lang');
+  language = asked || stored || ((navigator.language || '').toLowerCase().startsWith('ru') ? 'ru' : texts.language);
+  applyWords();
+  $('language').addEventListener('click', switchLanguage);
+  $('close').addEventListener('click', close);
+  $('folder-use').addEventListener('click', useFolder);
+  $('folder-up').addEventListener('click', () => showChoices($('folder-up').dataset.under));
+  $('folder-refresh').addEventListener('click', loadFolder);
+  $('folder-change').addEventListener('click', showFolderAsk);
+  $('employer-form').addEventListener('submit', saveEmployer);
+  $('check-run').addEventListener('click', runCheck);
+  for (const id of ['filter-severity', 'filter-code', 'filter-file']) $(id).addEventListener('change', showFindings);
+  $('filter-person').addEventListener('input', showFindings);
+  $('report-run').addEventListener('click', () => runReport(0));
+  $('report-confirm-yes').addEventListener('click', () => runReport($('report-confirm-yes').dataset.errors));
+  $('report-print').addEventListener('click', printReview);
+  const now = await state();
+  if (now.folderChosen) {
+    await loadFolder();
+    await loadEmployer();
+  } else {
+    $('folder-name').textContent = word('folderNone');
+    showFolderAsk();
+  }
+  document.body.dataset.ready = 'true';
+}
+
+start();

@@ -1,0 +1,376 @@
+#include "desk/steps.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <map>
+#include <set>
+
+#include "check/check_run.h"
+#include "check/rules.h"
+#include "desk/desk_texts.h"
+#include "output/byte_sink.h"
+#include "output/cp866.h"
+#include "output/text_writer.h"
+#include "run/conversion_run.h"
+#include "run/failure.h"
+#include "run/input_file.h"
+#include "run/settings.h"
+#include "system/desk_platform.h"
+#include "system/file.h"
+#include "system/folder.h"
+#include "system/language.h"
+#include "system/replacement_file.h"
+
+namespace desk_steps {
+
+namespace {
+
+// The whole file into bytes, up to limit; 0 or the errno value.
+int readWhole(const std::string& path, std::string& bytes, std::size_t limit = ~std::size_t{0}) {
+  File file;
+  if (int error = File::openExisting(path, file)) return error;
+  char block[1 << 16];
+  while (bytes.size() < limit) {
+    std::size_t got = 0;
+    if (int error = file.read(block, sizeof block, got)) return error;
+    if (got == 0) break;
+    bytes.append(block, std::min(got, limit - bytes.size()));
+  }
+  return file.close();
+}
+
+std::string streamText(std::FILE* stream) {
+  std::string text;
+  if (stream == nullptr) return text;
+  std::fflush(stream);
+  std::rewind(stream);
+  char block[4096];
+  while (std::size_t got = std::fread(block, 1, sizeof block, stream)) text.append(block, got);
+  return text;
+}
+
+struct Stream {
+  std::FILE* file = scratchStream();
+  ~Stream() {
+    if (file) std::fclose(file);
+  }
+};
+
+// The inputs and outputs by their DOS names, as the run names them.
+struct Known {
+  const char* dosPath;
+  const char* kind;  // "list", "sheet", "settings", "output"
+  int month;
+};
+std::vector<Known> knownFiles() {
+  std::vector<Known> files{{"\\gotprog\\ok\\cpisok", "list", 0}};
+  static const char* sheets[12] = {"\\zarplata\\vedzar.1", "\\zarplata\\vedzar.2", "\\zarplata\\vedzar.3",
+                                   "\\zarplata\\vedzar.4", "\\zarplata\\vedzar.5", "\\zarplata\\vedzar.6",
+                                   "\\zarplata\\vedzar.7", "\\zarplata\\vedzar.8", "\\zarplata\\vedzar.9",
+                                   "\\zarplata\\vedzar.10", "\\zarplata\\vedzar.11", "\\zarplata\\vedzar.12"};
+  for (int month = 1; month <= 12; ++month) files.push_back({sheets[month - 1], "sheet", month});
+  files.push_back({"pfreport.toml", "settings", 0});
+  files.push_back({"out.txt", "output", 0});
+  files.push_back({"hand.txt", "output", 0});
+  return files;
+}
+
+std::uint64_t lineCount(const std::string& path) {
+  File file;
+  if (File::openExisting(path, file) != 0) return 0;
+  std::uint64_t lines = 0;
+  bool open = false;  // a last line without its line feed
+  char block[1 << 16];
+  for (;;) {
+    std::size_t got = 0;
+    if (file.read(block, sizeof block, got) != 0 || got == 0) break;
+    lines += static_cast<std::uint64_t>(std::count(block, block + got, '\n'));
+    open = block[got - 1] != '\n';
+  }
+  return lines + (open ? 1 : 0);
+}
+
+// A text file's CP866 bytes as UTF-8, line ends kept.
+std::string textOf(std::string_view bytes) {
+  std::string text;
+  appendUtf8FromCp866(bytes, text);
+  return text;
+}
+
+std::string twoDigits(int value) { return (value < 10 ? "0" : "") + std::to_string(value); }
+
+}  // namespace
+
+json folderState() {
+  json files = json::array();
+  for (const Known& known : knownFiles()) {
+    InputFile found;
+    json file = {{"name", known.dosPath}, {"kind", known.kind}, {"month", known.month}};
+    if (Failure failure = settleInput(known.dosPath, found)) {
+      file["problem"] = failureText(failure);
+    } else {
+      file["path"] = found.path;
+      FolderEntry facts;
+      const bool exists = !found.missing && pathFacts(found.path, facts) == 0 && !facts.folder;
+      file["exists"] = exists;
+      if (exists) {
+        file["size"] = facts.size;
+        file["modified"] = facts.modified;
+        if (std::string(known.kind) != "settings") file["rows"] = lineCount(found.path);
+      }
+    }
+    files.push_back(std::move(file));
+  }
+  return {{"folder", workingFolder()}, {"files", std::move(files)}};
+}
+
+json chooseFolder(const std::string& path) {
+  FolderEntry facts;
+  if (path.empty() || pathFacts(path, facts) != 0 || !facts.folder) {
+    return {{"problem", fill(desk_texts::kNoSuchFolder, {path})}};
+  }
+  if (int error = changeFolder(path)) return {{"problem", fill(desk_texts::kCannotUseFolder, {path, errorText(error)})}};
+  return folderState();
+}
+
+json folderChoices(const std::string& under) {
+  std::string folder = under.empty() ? workingFolder() : under;
+  if (folder.empty()) folder = homeFolder();
+  std::vector<FolderEntry> entries;
+  json answer = {{"under", folder}};
+  if (int error = listFolder(folder, entries)) {
+    answer["problem"] = fill(desk_texts::kCannotUseFolder, {folder, errorText(error)});
+    return answer;
+  }
+  std::vector<std::string> names;
+  for (const FolderEntry& entry : entries) {
+    if (entry.folder && !entry.name.empty() && entry.name[0] != '.') names.push_back(entry.name);
+  }
+  std::sort(names.begin(), names.end());
+  answer["folders"] = names;
+  const std::size_t slash = folder.find_last_of('/');
+  answer["parent"] = slash == std::string::npos ? "" : slash == 0 ? "/" : folder.substr(0, slash);
+  return answer;
+}
+
+json employerState() {
+  Settings settings;
+  json answer;
+  if (Failure failure = readSettings(settings)) {
+    answer["problem"] = failureText(failure);
+    answer["line"] = failure.line;
+    answer["path"] = failure.path;
+    return answer;
+  }
+  answer["fromFile"] = settings.fromFile;
+  answer["path"] = settings.fromFile ? settings.path : "pfreport.toml";
+  const EmployerHeader& employer = settings.employer;
+  answer["registration"] = employer.registration;
+  answer["name"] = utf8FromCp866(employer.name);
+  answer["number"] = employer.packNumber;
+  answer["date"] = twoDigits(employer.packDate.day) + "/" + twoDigits(employer.packDate.month) + "/" +
+                   std::to_string(employer.packDate.year);
+  return answer;
+}
+
+namespace {
+
+// A TOML basic string: quotes and backslashes escaped, control bytes as \u.
+std::string tomlString(const std::string& text) {
+  std::string out = "\"";
+  for (const char c : text) {
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += c;
+    } else if (static_cast<unsigned char>(c) < 0x20) {
+      char code[8];
+      std::snprintf(code, sizeof code, "\\u%04x", static_cast<unsigned>(c));
+      out += code;
+    } else {
+      out += c;
+    }
+  }
+  return out + "\"";
+}
+
+}  // namespace
+
+json saveEmployer(const json& form) {
+  auto field = [&](const char* name) { return form.contains(name) && form[name].is_string() ? form[name].get<std::string>() : std::string(); };
+  const std::string number = field("number");
+  bool numeric = !number.empty() && number.size() <= 18;
+  for (const char c : number) numeric = numeric && c >= '0' && c <= '9';
+  // The text as a person would write it; lines 2, 3, 5 and 6 hold the fields.
+  const std::string text = "[employer]\nregistration = " + tomlString(field("registration")) + "\nname = " +
+                           tomlString(field("name")) + "\n[pack]\nnumber = " + (numeric ? number : tomlString(number)) +
+                           "\ndate = " + tomlString(field("date")) + "\n";
+  EmployerHeader employer;
+  if (std::optional<SettingsProblem> problem = parseSettings(text, employer)) {
+    static const std::map<std::uint64_t, const char*> fields = {{2, "registration"}, {3, "name"}, {5, "number"}, {6, "date"}};
+    const auto at = fields.find(problem->line);
+    return {{"problem", problem->what}, {"field", at == fields.end() ? "" : at->second}};
+  }
+  Settings settings;
+  std::string path = "pfreport.toml";
+  InputFile found;
+  if (Failure failure = settleInput("pfreport.toml", found)) return {{"problem", failureText(failure)}};
+  if (!found.missing) path = found.path;
+  File lock;
+  if (int error = File::lockFolder(".", lock)) {
+    return {{"problem", error == EWOULDBLOCK ? failureText(Failure{Failure::Kind::kFolderInUse, "."})
+                                              : failureText(Failure{Failure::Kind::kFolderUnlistable, ".", error})}};
+  }
+  ReplacementFile file;
+  int error = file.create(path);
+  if (error == 0) error = file.write(text.data(), text.size());
+  if (error == 0) error = file.commit();
+  if (error != 0) return {{"problem", fill(desk_texts::kCannotWrite, {path, errorText(error)})}};
+  json answer = employerState();
+  answer["saved"] = path;
+  return answer;
+}
+
+namespace {
+
+// The lines findings name, decoded, read once per file.
+void decodeLines(json& findings) {
+  std::map<std::string, std::set<std::uint64_t>> wanted;
+  for (const json& finding : findings) {
+    if (finding["line"].is_number() && finding["file"].is_string()) {
+      wanted[finding["file"].get<std::string>()].insert(finding["line"].get<std::uint64_t>());
+    }
+  }
+  std::map<std::pair<std::string, std::uint64_t>, std::string> lines;
+  for (const auto& [path, numbers] : wanted) {
+    if (path.size() >= 5 && path.substr(path.size() - 5) == ".toml") continue;
+    File file;
+    if (File::openExisting(path, file) != 0) continue;
+    std::uint64_t line = 1;
+    std::string current;
+    const std::uint64_t last = *numbers.rbegin();
+    char block[1 << 16];
+    bool done = false;
+    while (!done) {
+      std::size_t got = 0;
+      if (file.read(block, sizeof block, got) != 0 || got == 0) break;
+      for (std::size_t i = 0; i < got && !done; ++i) {
+        if (block[i] == '\n') {
+          if (numbers.count(line)) lines[{path, line}] = current;
+          current.clear();
+          done = ++line > last;
+        } else if (numbers.count(line) && current.size() < 400 && block[i] != '\r') {
+          current += block[i];
+        }
+      }
+    }
+    if (!done && numbers.count(line)) lines[{path, line}] = current;
+  }
+  for (json& finding : findings) {
+    if (!finding["line"].is_number() || !finding["file"].is_string()) continue;
+    const auto found = lines.find({finding["file"].get<std::string>(), finding["line"].get<std::uint64_t>()});
+    if (found != lines.end()) finding["decoded"] = utf8FromCp866(found->second);
+  }
+}
+
+}  // namespace
+
+json check(const std::string& scratch, std::string& page) {
+  CheckOptions options;
+  options.json = true;
+  options.every = true;
+  const std::string pagePath = scratch + "/review.html";
+  options.html = pagePath;
+  Stream out, errors;
+  if (!out.file || !errors.file) return {{"problem", tr(desk_texts::kNoScratch)}};
+  const int status = runCheck(options, out.file, errors.file);
+  json answer = {{"status", status}, {"told", streamText(errors.file)}};
+  const std::string text = streamText(out.file);
+  json document = json::parse(text, nullptr, false);
+  if (document.is_discarded()) return answer;
+  std::map<std::string, const RuleRow*> rules;
+  for (const RuleRow& row : ruleTable()) rules[row.code] = &row;
+  for (json& finding : document["findings"]) {
+    const auto rule = rules.find(finding["code"].get<std::string>());
+    if (rule == rules.end()) continue;
+    finding["summary"] = tr(rule->second->summary);
+    finding["fix"] = tr(rule->second->fix);
+  }
+  decodeLines(document["findings"]);
+  answer["report"] = std::move(document);
+  page.clear();
+  if (readWhole(pagePath, page) == 0) removePath(pagePath);
+  return answer;
+}
+
+namespace {
+
+// Counts the console's lines as the run writes them, and keeps its last ones.
+class ConsoleTail : public ByteSink {
+ public:
+  explicit ConsoleTail(std::atomic<std::uint64_t>* lines) : lines_(lines) {}
+  bool write(const char* data, std::size_t size) override {
+    const auto feeds = static_cast<std::uint64_t>(std::count(data, data + size, '\n'));
+    if (lines_) *lines_ += feeds;
+    tail_.append(data, size);
+    if (tail_.size() > 8192) tail_.erase(0, tail_.size() - 4096);
+    return true;
+  }
+  std::string lastLines(std::size_t count) const {
+    std::size_t at = tail_.size();
+    if (at > 0 && tail_[at - 1] == '\n') --at;
+    for (std::size_t i = 0; i < count && at != std::string::npos && at > 0; ++i) at = tail_.rfind('\n', at - 1);
+    return tail_.substr(at == std::string::npos ? 0 : at + 1);
+  }
+
+ private:
+  std::atomic<std::uint64_t>* lines_;
+  std::string tail_;
+};
+
+}  // namespace
+
+std::atomic<std::uint64_t> consoleLines{0};
+
+json report(const std::string& scratch, long errorsConfirmed) {
+  (void)scratch;
+  // The errors that stand, as the check finds them.
+  CheckOptions options;
+  options.json = true;
+  Stream checked, checkErrors;
+  if (!checked.file || !checkErrors.file) return {{"problem", tr(desk_texts::kNoScratch)}};
+  runCheck(options, checked.file, checkErrors.file);
+  const json document = json::parse(streamText(checked.file), nullptr, false);
+  long errors = 0;
+  if (!document.is_discarded()) errors = document["summary"]["counts"]["errors"].get<long>();
+  if (errors > 0 && errorsConfirmed != errors) return {{"confirm", errors}};
+
+  Stream told;
+  if (!told.file) return {{"problem", tr(desk_texts::kNoScratch)}};
+  consoleLines = 0;
+  ConsoleTail tail(&consoleLines);
+  TextWriter console(tail);
+  const int status = runConversion(console, told.file);
+  console.close();
+  json answer = {{"status", status}, {"told", streamText(told.file)}, {"summary", textOf(tail.lastLines(3))}};
+  for (const char* which : {"out", "hand"}) {
+    std::string bytes, name;
+    if (outputBytes(which, bytes, name)) {
+      answer[which] = textOf(std::string_view(bytes).substr(0, 4 << 20));
+      answer[std::string(which) + "Size"] = bytes.size();
+    }
+  }
+  return answer;
+}
+
+bool outputBytes(const std::string& which, std::string& bytes, std::string& name) {
+  const char* dosPath = which == "out" ? "out.txt" : which == "hand" ? "hand.txt" : nullptr;
+  if (dosPath == nullptr) return false;
+  InputFile found;
+  if (settleInput(dosPath, found) || found.missing) return false;
+  name = dosPath;
+  bytes.clear();
+  return readWhole(found.path, bytes) == 0;
+}
+
+}  // namespace desk_steps

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+// The page's steps, each run on the main thread in the data folder (the
+// working directory) by the same library calls as the programs: nothing
+// here reads or writes the year's files but through them, apart from the
+// folder's facts and the outputs shown. Each gives its answer as JSON for
+// the page; texts are in the run's language (system/language.h).
+namespace desk_steps {
+
+using nlohmann::json;
+
+// The data folder: its path and what stands there, the list, the twelve
+// sheets, pfreport.toml and the outputs, each with its size, time and rows.
+json folderState();
+
+// Makes path the data folder; an answer with "problem" when it is no folder.
+json chooseFolder(const std::string& path);
+
+// The folders in under ("" the data folder, or the home folder without
+// one), for the page to choose from.
+json folderChoices(const std::string& under);
+
+// The employer of pfreport.toml, as its reading reads it, or its problem.
+json employerState();
+
+// The form's values written as pfreport.toml, once the settings reading
+// takes them; else the problem it finds, in its words, and the field.
+json saveEmployer(const json& form);
+
+// pfcheck's run: its JSON document, each finding with its rule's summary
+// and fix and its line decoded, and the review page into page (made in
+// the private folder scratch).
+json check(const std::string& scratch, std::string& page);
+
+// pfreport's run, after a check when errors may stand (errorsConfirmed:
+// how many errors the user agreed to report with): its status, the lines
+// it told, the console's last lines, out.txt and hand.txt decoded.
+json report(const std::string& scratch, long errorsConfirmed);
+
+// The bytes of out.txt or hand.txt (which: "out" or "hand"); false when
+// there is none.
+bool outputBytes(const std::string& which, std::string& bytes, std::string& name);
+
+// The lines the running report's console has written: its progress.
+extern std::atomic<std::uint64_t> consoleLines;
+
+}  // namespace desk_steps
