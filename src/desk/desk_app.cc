@@ -160,7 +160,7 @@ HttpResponse Desk::startStep(const std::string& name, const std::string& body) {
   } else if (name == "check") {
     step = [this] {
       std::string page;
-      json answer = desk_steps::check(scratch_, page);
+      json answer = desk_steps::check(page);
       std::lock_guard lock(mutex_);
       reviewPage_ = std::move(page);
       return answer;
@@ -170,7 +170,7 @@ HttpResponse Desk::startStep(const std::string& name, const std::string& body) {
                                ? request["confirmErrors"].get<long>()
                                : 0;
     step = [this, confirmed] {
-      json answer = desk_steps::report(scratch_, confirmed);
+      json answer = desk_steps::report(confirmed);
       std::string out, hand, name;
       desk_steps::outputBytes("out", out, name);
       desk_steps::outputBytes("hand", hand, name);

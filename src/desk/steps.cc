@@ -7,6 +7,8 @@
 #include <set>
 
 #include "check/check_run.h"
+#include "check/json_report.h"
+#include "check/review_page.h"
 #include "check/rules.h"
 #include "desk/desk_texts.h"
 #include "output/byte_sink.h"
@@ -20,6 +22,7 @@
 #include "system/file.h"
 #include "system/folder.h"
 #include "system/language.h"
+#include "system/local_date.h"
 #include "system/replacement_file.h"
 
 namespace desk_steps {
@@ -275,19 +278,10 @@ void decodeLines(json& findings) {
 
 }  // namespace
 
-json check(const std::string& scratch, std::string& page) {
-  CheckOptions options;
-  options.json = true;
-  options.every = true;
-  const std::string pagePath = scratch + "/review.html";
-  options.html = pagePath;
-  Stream out, errors;
-  if (!out.file || !errors.file) return {{"problem", tr(desk_texts::kNoScratch)}};
-  const int status = runCheck(options, out.file, errors.file);
-  json answer = {{"status", status}, {"told", streamText(errors.file)}};
-  const std::string text = streamText(out.file);
-  json document = json::parse(text, nullptr, false);
-  if (document.is_discarded()) return answer;
+json check(std::string& page) {
+  const CheckReport report = checkFolder(true, true);
+  json document = json::parse(jsonReport(report), nullptr, false);
+  if (document.is_discarded()) return {{"problem", "the check's document"}};
   std::map<std::string, const RuleRow*> rules;
   for (const RuleRow& row : ruleTable()) rules[row.code] = &row;
   for (json& finding : document["findings"]) {
@@ -297,10 +291,10 @@ json check(const std::string& scratch, std::string& page) {
     finding["fix"] = tr(rule->second->fix);
   }
   decodeLines(document["findings"]);
-  answer["report"] = std::move(document);
-  page.clear();
-  if (readWhole(pagePath, page) == 0) removePath(pagePath);
-  return answer;
+  PageOptions options;
+  options.date = localDate();
+  page = writeReviewPage(report, options);
+  return {{"status", report.errors + report.warnings > 0 ? 1 : 0}, {"report", std::move(document)}};
 }
 
 namespace {
@@ -332,17 +326,9 @@ class ConsoleTail : public ByteSink {
 
 std::atomic<std::uint64_t> consoleLines{0};
 
-json report(const std::string& scratch, long errorsConfirmed) {
-  (void)scratch;
+json report(long errorsConfirmed) {
   // The errors that stand, as the check finds them.
-  CheckOptions options;
-  options.json = true;
-  Stream checked, checkErrors;
-  if (!checked.file || !checkErrors.file) return {{"problem", tr(desk_texts::kNoScratch)}};
-  runCheck(options, checked.file, checkErrors.file);
-  const json document = json::parse(streamText(checked.file), nullptr, false);
-  long errors = 0;
-  if (!document.is_discarded()) errors = document["summary"]["counts"]["errors"].get<long>();
+  const long errors = static_cast<long>(checkFolder(false, false).errors);
   if (errors > 0 && errorsConfirmed != errors) return {{"confirm", errors}};
 
   Stream told;

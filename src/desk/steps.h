@@ -33,15 +33,14 @@ json employerState();
 // takes them; else the problem it finds, in its words, and the field.
 json saveEmployer(const json& form);
 
-// pfcheck's run: its JSON document, each finding with its rule's summary
-// and fix and its line decoded, and the review page into page (made in
-// the private folder scratch).
-json check(const std::string& scratch, std::string& page);
+// pfcheck's run (checkFolder): its JSON document, each finding with its
+// rule's summary and fix and its line decoded, and the review page into page.
+json check(std::string& page);
 
 // pfreport's run, after a check when errors may stand (errorsConfirmed:
 // how many errors the user agreed to report with): its status, the lines
 // it told, the console's last lines, out.txt and hand.txt decoded.
-json report(const std::string& scratch, long errorsConfirmed);
+json report(long errorsConfirmed);
 
 // The bytes of out.txt or hand.txt (which: "out" or "hand"); false when
 // there is none.
