@@ -296,6 +296,16 @@ const std::vector<MistakeCase>& mistakeCases() {
        },
        {"gotprog/ok/cpisok:2: error: the surname is written «Петрова » in the report where «Петрова» is meant: the "
         "reading keeps blanks at the ends of a name [name-has-blanks]"}},
+      {Rule::kNameHasBlanks, "a blank before a surname another person has too, and a row naming him",
+       [](const RunFixture& tree) {
+         tree.writeFile(kListPath, kIvanov + listLine("27", " Лебедев", "Пётр", "Николаевич", "123-456-789 64") +
+                                       listLine("31", "Лебедев", "Елена", "Ивановна", "111-222-333 72"));
+         tree.writeFile(sheet(3), sheetRow({"15", "1000.50", "", "", "", "140.07"}) +
+                                      sheetRow({"27", "500", "", "", "Лебедев П.Н.", "70"}));
+       },
+       // the row names Пётр, whose surname is plainly Лебедев: nothing differs in it
+       {"gotprog/ok/cpisok:2: error: the surname is written « Лебедев» in the report where «Лебедев» is meant: the "
+        "reading keeps blanks at the ends of a name [name-has-blanks]"}},
       {Rule::kBlankInDate, "a date of leaving with a blank before it",
        [](const RunFixture& tree) {
          tree.writeFile(kListPath,

@@ -32,7 +32,7 @@ struct ListedPerson {
   PersonName name;
   std::string insuranceNumber;  // UTF-8, as the report writes it
   bool hasInsuranceNumber;
-  std::string surname;          // UTF-8
+  std::string surname;          // UTF-8, as plainly read (as the report writes it where the line has no plain reading)
   bool datesTold = false;       // a finding tells the line's employment dates
 };
 

@@ -98,7 +98,18 @@ void CheckObserver::on(const ListLineRead& e) {
   const std::size_t index = listed_.size();
   listed_.push_back({line, record.personKey, e.selection, record.name, insuranceOf(record.insuranceNumber),
                      record.insuranceNumber.present != 0, text(record.name.surname)});
+  // Whose line it plainly is, also of a line whose read failed: the rows
+  // of its key are its person's, and their name columns are compared with
+  // its surname as plainly read.
+  const PlainRow* plain = plain_[0] ? plain_[0]->rowAt(e.offset) : nullptr;
+  std::optional<MeantPerson> meant;
+  if (plain != nullptr) meant = meantPerson(*plain);
+  if (meant) listed_.back().surname = meant->name[0];
   lookups_.emplace_back().setSurname(listed_.back().surname);
+  if (meant) {
+    lookups_.back().meantReported = meant->selection == Selection::kReported;
+    meantOwners_.add(meant->key, index);
+  }
   meantMoney_.push_back(0);
   creditedMoney_.push_back(0);
   if (keepsSlotMonths_) {
@@ -155,15 +166,6 @@ void CheckObserver::on(const ListLineRead& e) {
       std::strchr(record.name.patronymic, '\n') == nullptr) {
     shaped = true;
     add(0, line, Rule::kLineTookNextLine, tr(kLineTookNextLine));
-  }
-  // Whose line it plainly is, also of a line whose read failed: the rows
-  // of its key are its person's.
-  const PlainRow* plain = plain_[0] ? plain_[0]->rowAt(e.offset) : nullptr;
-  std::optional<MeantPerson> meant;
-  if (plain != nullptr) {
-    meant = meantPerson(*plain);
-    lookups_.back().meantReported = meant->selection == Selection::kReported;
-    meantOwners_.add(meant->key, index);
   }
   // On a line whose read failed, the fields after the failure are empty;
   // the end of the list is told, not each empty field.
