@@ -1,8 +1,10 @@
 #include "import/import.h"
+#include "import/import_run.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -12,6 +14,7 @@
 #include "input/payroll_sheet.h"
 #include "run_fixture.h"
 #include "system/file.h"
+#include "system/replacement_set.h"
 #include "test_support.h"
 
 namespace {
@@ -731,6 +734,88 @@ TEST(ImportProgram, WrongArgumentsGiveTheUsage) {
     EXPECT_EQ(result.err.rfind("pfimport: wrong argument", 0), 0u) << result.err;
     EXPECT_NE(result.err.find("usage: pfimport"), std::string::npos);
   }
+}
+
+}  // namespace
+
+namespace {
+
+const char* failingImportPath = "";
+int failImportAt(const std::string& path) { return path.ends_with(failingImportPath) ? EIO : 0; }
+
+// The import as a library, as pfdesk calls it: the plan and the outcome of
+// each file, and the folder's files replaced all together or not at all. A
+// rename that fails at any file leaves every file as it was, the copies and
+// the folders made included.
+TEST(ImportLibrary, ARenameThatFailsLeavesEveryFileAsItWas) {
+  for (const char* failing : {"gotprog/ok/cpisok.orig", "gotprog/ok/cpisok", "zarplata/vedzar.1", "zarplata/vedzar.2"}) {
+    SCOPED_TRACE(failing);
+    RunFixture tree;
+    tree.writeFile("gotprog/ok/cpisok", "old list");
+    tree.writeFile("list.csv", "5;Ли\n");
+    tree.writeFile("jan.csv", "5;1\n");
+    const auto before = tree.snapshot();
+    ImportRequest request;
+    request.folder = tree.dir();
+    request.inputs = {{"list.csv", Layout::kList, 0}, {"jan.csv", Layout::kSheet, 1}, {"jan.csv", Layout::kSheet, 2}};
+    failingImportPath = failing;
+    setReplacementFaultHook(failImportAt);
+    const ImportOutcome outcome = runImport(request);
+    setReplacementFaultHook(nullptr);
+    EXPECT_EQ(outcome.status, ImportStatus::kNotWritten);
+    EXPECT_EQ(outcome.exitStatus(), 2);
+    EXPECT_NE(outcome.failure.find(failing), std::string::npos) << outcome.failure;
+    EXPECT_EQ(tree.snapshot(), before);
+  }
+  RunFixture tree;
+  tree.writeFile("gotprog/ok/cpisok", "old list");
+  tree.writeFile("list.csv", "5;Ли\n");
+  tree.writeFile("jan.csv", "5;1\n");
+  ImportRequest request;
+  request.folder = tree.dir();
+  request.inputs = {{"list.csv", Layout::kList, 0}, {"jan.csv", Layout::kSheet, 1}};
+  const ImportOutcome outcome = runImport(request);
+  EXPECT_EQ(outcome.status, ImportStatus::kWritten) << outcome.failure;
+  EXPECT_EQ(tree.readFile("gotprog/ok/cpisok.orig"), "old list");
+  EXPECT_EQ(tree.readFile("gotprog/ok/cpisok"), dosText("5,Ли,,,0,,00, ,,,,,0,,,,,,,,,,,,\n"));
+  EXPECT_EQ(tree.readFile("zarplata/vedzar.1"), "5,1.00,0.00,0.00,,0.00,,,,0.00,0.00,0.00,,,,\r\n");
+}
+
+// A dry import reads and checks everything and changes nothing; its outcome
+// says what each file would become and what was found.
+TEST(ImportLibrary, ADryImportTellsThePlanAndChangesNothing) {
+  RunFixture tree;
+  tree.writeFile("jan.csv", "Ведомость;;\n5;1,5;\n6;2;\nИтого;3,5;\n");
+  tree.writeFile("feb.csv", "5;-1;\n");
+  const auto before = tree.snapshot();
+  ImportRequest request;
+  request.folder = tree.dir();
+  request.dry = true;
+  request.inputs = {{"jan.csv", Layout::kSheet, 1}};
+  const ImportOutcome dry = runImport(request);
+  EXPECT_EQ(dry.status, ImportStatus::kWouldWrite);
+  ASSERT_EQ(dry.files.size(), 1u);
+  const ImportedFile& jan = dry.files[0];
+  EXPECT_EQ(jan.target, "zarplata/vedzar.1");
+  EXPECT_EQ(jan.form, "UTF-8, cells split by semicolons");
+  EXPECT_EQ(jan.counts.rows, 2u);
+  EXPECT_EQ(jan.counts.headings, 1u);
+  EXPECT_EQ(jan.counts.totals, 1u);
+  ASSERT_TRUE(jan.counts.total.has_value());
+  EXPECT_TRUE(jan.counts.total->equal);
+  ASSERT_EQ(jan.changes.size(), 1u);
+  EXPECT_EQ(changeCountText(jan.changes[0]), "1 amount written with a point");
+  EXPECT_EQ(tree.snapshot(), before);
+
+  request.inputs.push_back({"feb.csv", Layout::kSheet, 2});
+  const ImportOutcome refused = runImport(request);
+  EXPECT_EQ(refused.status, ImportStatus::kRefused);
+  EXPECT_EQ(refused.exitStatus(), 1);
+  ASSERT_EQ(refused.files.size(), 2u);
+  EXPECT_FALSE(refused.files[0].refused());
+  EXPECT_TRUE(refused.files[1].refused());
+  EXPECT_EQ(noteTexts(refused.files[1].problems), std::vector<std::string>{"1: column 2: a negative amount"});
+  EXPECT_EQ(tree.snapshot(), before);
 }
 
 }  // namespace

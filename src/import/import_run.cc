@@ -9,9 +9,7 @@
 #include "system/drive_path.h"
 #include "system/file.h"
 #include "system/folder.h"
-#include "system/replacement_file.h"
-#include "system/signal_cleanup.h"
-#include "system/temporary_file.h"
+#include "system/replacement_set.h"
 
 namespace {
 
@@ -26,130 +24,11 @@ std::string inFolder(const std::string& folder, const std::string& path) {
   return folder + "/" + path;
 }
 
-std::string folderOf(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  return slash == std::string::npos ? "." : path.substr(0, slash);
-}
-
-// Copies the file at from into into, a block at a time.
-int copyInto(const std::string& from, ReplacementFile& into) {
-  File file;
-  if (int error = File::openExisting(from, file)) return error;
-  std::string block(std::size_t{1} << 20, '\0');
-  for (;;) {
-    std::size_t got = 0;
-    if (int error = file.read(block.data(), block.size(), got)) return error;
-    if (got == 0) break;
-    if (int error = into.write(block.data(), got)) return error;
-  }
-  return file.close();
-}
-
-// The files of one import, replaced together or not at all: members named,
-// opened, written as they go, then committed together or discarded. Each
-// member's bytes go to its ReplacementFile beside its place; a member whose
-// folder does not exist yet writes to an unlinked temporary file instead, so
-// that a refused import makes no folder, and commit() makes the folder and
-// the file from it. A copy of each file replaced is kept as NAME.orig.
-class ImportSet {
- public:
-  std::size_t add(const std::string& path) {
-    members_.push_back(std::make_unique<Member>());
-    members_.back()->path = path;
-    return members_.size() - 1;
-  }
-
-  // Every member's temporary file, and each copy kept; 0 or the first
-  // failure, failedPath naming its file.
-  int open() {
-    for (auto& member : members_) {
-      if (!somethingAt(folderOf(member->path))) {
-        if (int error = member->spool.create()) return fail(member->path, error);
-        continue;
-      }
-      member->file = std::make_unique<ReplacementFile>();
-      if (int error = member->file->create(member->path)) return fail(member->path, error);
-      const std::string orig = member->path + ".orig";
-      if (!somethingAt(member->path) || somethingAt(orig)) continue;
-      member->copy = std::make_unique<ReplacementFile>();
-      if (int error = member->copy->create(orig)) return fail(orig, error);
-      if (int error = copyInto(member->path, *member->copy)) return fail(orig, error);
-      if (int error = member->copy->finish()) return fail(orig, error);
-    }
-    return 0;
-  }
-
-  int write(std::size_t index, std::string_view bytes) {
-    Member& member = *members_[index];
-    if (member.file) return member.file->write(bytes.data(), bytes.size());
-    if (int error = member.spool.writeAt(member.spooled, bytes.data(), bytes.size())) return error;
-    member.spooled += bytes.size();
-    return 0;
-  }
-
-  // The one commit point: every file made whole and flushed beside its
-  // place, then the copies and the files renamed under one signal hold.
-  // 0, or the failure, failedPath naming the file and renamed saying
-  // whether any file had been replaced before it.
-  int commit(bool& renamed) {
-    renamed = false;
-    for (auto& member : members_) {
-      if (member->file) continue;
-      if (int error = createFolders(folderOf(member->path))) return fail(folderOf(member->path), error);
-      member->file = std::make_unique<ReplacementFile>();
-      if (int error = member->file->create(member->path)) return fail(member->path, error);
-      std::string block(std::size_t{1} << 20, '\0');
-      for (std::uint64_t at = 0; at < member->spooled;) {
-        const std::size_t size = static_cast<std::size_t>(std::min<std::uint64_t>(block.size(), member->spooled - at));
-        if (int error = member->spool.readAt(at, block.data(), size)) return fail(member->path, error);
-        if (int error = member->file->write(block.data(), size)) return fail(member->path, error);
-        at += size;
-      }
-    }
-    for (auto& member : members_) {
-      if (int error = member->file->finish()) return fail(member->path, error);
-    }
-    // The copies first, so that no file is replaced before its copy stands.
-    SignalHold hold;
-    for (auto& member : members_) {
-      if (!member->copy) continue;
-      if (int error = member->copy->commit()) return fail(member->path + ".orig", error);
-    }
-    for (auto& member : members_) {
-      if (int error = member->file->commit()) {
-        renamed = true;
-        return fail(member->path, error);
-      }
-    }
-    return 0;
-  }
-
-  // Every temporary file removed; nothing replaced.
-  void discard() { members_.clear(); }
-
-  const std::string& failedPath() const { return failedPath_; }
-
- private:
-  struct Member {
-    std::string path;
-    std::unique_ptr<ReplacementFile> file;
-    std::unique_ptr<ReplacementFile> copy;
-    TemporaryFile spool;
-    std::uint64_t spooled = 0;
-  };
-  int fail(const std::string& path, int error) {
-    failedPath_ = path;
-    return error;
-  }
-  std::vector<std::unique_ptr<Member>> members_;
-  std::string failedPath_;
-};
-
 // Lines into a member of the set, gathered into blocks; or nowhere, for a
 // dry import and once any file is refused.
 class SetOut : public LineOut {
  public:
-  SetOut(ImportSet* set, std::size_t member) : set_(set), member_(member) {}
+  SetOut(ReplacementSet* set, std::size_t member) : set_(set), member_(member) {}
   int write(std::string_view line) override {
     if (!set_) return 0;
     buffer_ += line;
@@ -157,7 +36,7 @@ class SetOut : public LineOut {
   }
   int flush() {
     if (!set_ || buffer_.empty()) return 0;
-    const int error = set_->write(member_, buffer_);
+    const int error = set_->file(member_).write(buffer_.data(), buffer_.size());
     buffer_.clear();
     return error;
   }
@@ -169,7 +48,7 @@ class SetOut : public LineOut {
 
  private:
   static constexpr std::size_t kBlock = std::size_t{1} << 18;
-  ImportSet* set_;
+  ReplacementSet* set_;
   std::size_t member_;
   std::string buffer_;
 };
@@ -232,14 +111,35 @@ ImportOutcome importAll(const ImportRequest& request, ImportListener* listener) 
     if (error == EWOULDBLOCK) return failed(std::move(outcome), ImportStatus::kFolderInUse, tr(kFolderInUse));
     return failed(std::move(outcome), ImportStatus::kNotRead, fill(kFailed, {request.folder, errorText(error)}));
   }
-  std::optional<ImportSet> set;
+  // What an earlier run left half replaced is finished or undone first (a
+  // dry import only says what the next run will do).
+  const std::string journalFolder = request.folder.empty() || request.folder == "." ? "" : request.folder + "/";
+  outcome.interrupted = request.dry ? inspectInterruptedSet(journalFolder) : recoverInterruptedSet(journalFolder);
+  if (outcome.interrupted.outcome == InterruptedSet::Outcome::kFailed) {
+    return failed(std::move(outcome), ImportStatus::kNotWritten,
+                  fill(kInterruptedStuck, {outcome.interrupted.failedPath, errorText(outcome.interrupted.error)}));
+  }
+  // Every file goes into the temporary file of its member as it is read;
+  // the folders they need are made now, and removed again unless the set is
+  // committed.
+  std::optional<ReplacementSet> set;
   std::vector<std::size_t> members;
   if (!request.dry) {
-    set.emplace();
-    for (const ImportInput& input : request.inputs) members.push_back(set->add(inFolder(request.folder, legacyTarget(input))));
+    set.emplace(journalFolder);
+    for (const ImportInput& input : request.inputs) {
+      members.push_back(set->add(inFolder(request.folder, legacyTarget(input)), {.keepOriginal = true}));
+    }
     if (int error = set->open()) {
-      return failed(std::move(outcome), ImportStatus::kNotWritten,
-                    fill(kNotWritten, {set->failedPath(), errorText(error)}));
+      // The first file that cannot be made, by its own name where it is
+      // one (its copy NAME.orig fails too where a folder stands).
+      std::string path = set->failedPath();
+      for (std::size_t member : members) {
+        if (set->error(member) == 0) continue;
+        path = set->path(member);
+        error = set->error(member);
+        break;
+      }
+      return failed(std::move(outcome), ImportStatus::kNotWritten, fill(kNotWritten, {path, errorText(error)}));
     }
   }
   bool refused = false;
@@ -281,11 +181,11 @@ ImportOutcome importAll(const ImportRequest& request, ImportListener* listener) 
     }
   }
   if (refused) return failed(std::move(outcome), ImportStatus::kRefused, "");
+  // The one commit point: every file of the set, or none.
   if (set) {
-    bool renamed = false;
-    if (int error = set->commit(renamed)) {
+    if (int error = set->commit()) {
       return failed(std::move(outcome), ImportStatus::kNotWritten,
-                    fill(renamed ? kCannotWrite : kNotWritten, {set->failedPath(), errorText(error)}));
+                    fill(kNotWritten, {set->failedPath(), errorText(error)}));
     }
   }
   outcome.status = request.dry ? ImportStatus::kWouldWrite : ImportStatus::kWritten;

@@ -5,14 +5,17 @@
 #include <vector>
 
 #include "import/import.h"
+#include "system/replacement_set.h"
 
 // One import of spreadsheet exports into a data folder, as pfimport's main
 // and pfdesk ask for it: the inputs with their roles in, the plan and the
 // outcome of each file out, and the legacy files replaced all together or
 // not at all. Each input is read as it comes (import.h) and its lines go
-// straight into the temporary file beside its place; nothing is replaced
-// unless every file was read without a problem, and then all are, at one
-// commit point. The folder is held with the lock every run takes.
+// straight into the temporary file of its member of one ReplacementSet
+// (system/replacement_set.h); nothing is replaced unless every file was read
+// without a problem, and then all are, at one commit point. The folder is
+// held with the lock every run takes, and a set an earlier run left half
+// replaced there is finished or undone first.
 
 // An input and the legacy file it becomes.
 struct ImportInput {
@@ -73,6 +76,10 @@ struct ImportOutcome {
   // The month sheets in the folder that this import does not write, which
   // pfreport reads as they stand.
   std::vector<std::string> sheetsLeft;
+  // What an earlier run (pfimport or pfreport) left half replaced in the
+  // folder, and what became of it (a dry import changes nothing: what the
+  // next run will do).
+  InterruptedSet interrupted;
   // The exit status: 0 written (or would be), 1 refused, not read or the
   // folder in use, 2 not written or out of memory.
   int exitStatus() const;

@@ -69,9 +69,23 @@ inline constexpr Text kCannotWorkIn{"pfimport: cannot work in {1}: {2}\n", "pfim
 inline constexpr Text kFailed{"pfimport: {1}: {2}\n", "pfimport: {1}: {2}\n"};
 inline constexpr Text kNotWritten{"pfimport: cannot write {1}: {2}; nothing replaced\n",
                                   "pfimport: не удаётся записать {1}: {2}; ничего не заменено\n"};
-inline constexpr Text kCannotWrite{"pfimport: cannot write {1}: {2}\n", "pfimport: не удаётся записать {1}: {2}\n"};
 inline constexpr Text kFolderInUse{"pfimport: another run is using this folder\n",
                                    "pfimport: эту папку занял другой запуск\n"};
+inline constexpr Text kInterruptedStuck{
+    "pfimport: an earlier run was stopped while replacing files, and {1} can be neither replaced nor put back: {2}\n",
+    "pfimport: предыдущий запуск остановлен во время замены файлов, и {1} не удаётся ни заменить, ни вернуть: {2}\n"};
+inline constexpr Text kInterruptedFinished{
+    "pfimport: an earlier run was stopped while replacing {1}; the replacing is now finished, all of them are new\n",
+    "pfimport: предыдущий запуск остановлен во время замены {1}; замена завершена, все они новые\n"};
+inline constexpr Text kInterruptedUndone{
+    "pfimport: an earlier run was stopped while writing {1}; what it wrote is removed, all of them are as they were\n",
+    "pfimport: предыдущий запуск остановлен во время записи {1}; записанное им удалено, все они прежние\n"};
+inline constexpr Text kInterruptedWillFinish{
+    "pfimport: an earlier run was stopped while replacing {1}; the next run will finish the replacing\n",
+    "pfimport: предыдущий запуск остановлен во время замены {1}; следующий запуск завершит замену\n"};
+inline constexpr Text kInterruptedWillUndo{
+    "pfimport: an earlier run was stopped while writing {1}; the next run will remove what it wrote\n",
+    "pfimport: предыдущий запуск остановлен во время записи {1}; следующий запуск удалит записанное им\n"};
 inline constexpr Text kNothingWritten{"pfimport: nothing written\n", "pfimport: ничего не записано\n"};
 inline constexpr Text kOutOfMemory{"pfimport: out of memory\n", "pfimport: не хватило памяти\n"};
 

@@ -70,7 +70,17 @@ class Teller : public ImportListener {
 };
 
 // What became of the files, after the import.
-void tellOutcome(const ImportOutcome& outcome) {
+void tellOutcome(const ImportOutcome& outcome, bool dry) {
+  const InterruptedSet& interrupted = outcome.interrupted;
+  if (interrupted.outcome == InterruptedSet::Outcome::kFinished ||
+      interrupted.outcome == InterruptedSet::Outcome::kUndone) {
+    std::string files;
+    for (const std::string& path : interrupted.paths) files += (files.empty() ? "" : ", ") + path;
+    const bool finished = interrupted.outcome == InterruptedSet::Outcome::kFinished;
+    const Text& text = dry ? (finished ? kInterruptedWillFinish : kInterruptedWillUndo)
+                           : (finished ? kInterruptedFinished : kInterruptedUndone);
+    std::fputs(fill(text, {files}).c_str(), stderr);
+  }
   std::string targets, refused;
   for (const ImportedFile& file : outcome.files) {
     targets += (targets.empty() ? "" : ", ") + file.target;
@@ -164,7 +174,7 @@ int main(int argc, char** argv) {
   try {
     Teller teller(every);
     const ImportOutcome outcome = runImport(request, &teller);
-    tellOutcome(outcome);
+    tellOutcome(outcome, dry);
     return outcome.exitStatus();
   } catch (const std::bad_alloc&) {
     // Out of memory while telling: the outcome stands, but is not all said.
