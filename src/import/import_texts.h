@@ -266,3 +266,44 @@ inline constexpr Text kColumnsOneHeading{"{1}: one heading in quotes, not a list
 inline constexpr Text kColumnsEmptyHeading{"{1}: an empty heading", "{1}: пустой заголовок"};
 
 }  // namespace import_texts
+
+// Workbooks (.xlsx, .ods) and their sheets.
+namespace import_texts {
+
+inline constexpr Text kXlsxForm{"sheet {1} of an Office Open XML workbook", "лист {1} книги Office Open XML"};
+inline constexpr Text kOdsForm{"sheet {1} of an OpenDocument spreadsheet", "лист {1} книги OpenDocument"};
+inline constexpr Text kSheetRow{"{1}: {2}, row {3}", "{1}: {2}, строка {3}"};
+inline constexpr Text kSheetCell{"{1}: {2}!{3}", "{1}: {2}!{3}"};
+inline constexpr Text kSheetProblem{"sheet {1}: {2}", "лист {1}: {2}"};
+inline constexpr Text kNoSheetNamed{"no sheet named {1}", "нет листа {1}"};
+inline constexpr Text kNameTheSheet{"a workbook of {1} sheets: name one as FILE:SHEET",
+                                    "книга из {1} листов: укажите лист как ФАЙЛ:ЛИСТ"};
+
+// Which file and sheet becomes which legacy file.
+inline constexpr Text kFoundByName{"by its name", "по названию"};
+inline constexpr Text kFoundByTitle{"by its title", "по заголовку"};
+inline constexpr Text kFoundByHeadings{"by its headings", "по заголовкам столбцов"};
+inline constexpr Text kPlanned{"{1} -> {2} ({3})\n", "{1} -> {2} ({3})\n"};
+inline constexpr Text kPassedOver{"{1}: passed over, neither the list nor a month\n",
+                                  "{1}: пропущен: ни список, ни месяц\n"};
+inline constexpr Text kNameOtherMonth{"{1}: its name names month {2}, but it is imported as month {3}",
+                                      "{1}: по названию это месяц {2}, а переводится как месяц {3}"};
+inline constexpr Text kTitleOtherMonth{"{1}: its title \"{2}\" names month {3}, but it is imported as month {4}",
+                                       "{1}: заголовок «{2}» называет месяц {3}, а переводится как месяц {4}"};
+inline constexpr Text kTitleOtherThanName{"{1}: its title \"{2}\" names month {3}, but its name month {4}",
+                                          "{1}: заголовок «{2}» называет месяц {3}, а название — месяц {4}"};
+inline constexpr Text kNameOtherYear{"{1}: its name names the year {2}, not {3}", "{1}: в названии год {2}, а не {3}"};
+inline constexpr Text kTitleOtherYear{"{1}: its title \"{2}\" names the year {3}, not {4}",
+                                      "{1}: заголовок «{2}» называет год {3}, а не {4}"};
+inline constexpr Text kNoSuchSheet{"{1}: no sheet named {2} (its sheets: {3})", "{1}: нет листа {2} (листы: {3})"};
+inline constexpr Text kWhichMonthSheet{"{1}: no one sheet of month {2}: name it as FILE:SHEET",
+                                       "{1}: нет единственного листа месяца {2}: укажите его как ФАЙЛ:ЛИСТ"};
+inline constexpr Text kWhichList{"{1}: which sheet is the list? name it as --list FILE:SHEET",
+                                 "{1}: какой лист — список? укажите его как --list ФАЙЛ:ЛИСТ"};
+inline constexpr Text kTwoLists{"{1} and {2} both look like the list: give one with --list",
+                                "{1} и {2} оба похожи на список: укажите один через --list"};
+inline constexpr Text kMonthFromTwo{"month {1} given twice: {2} and {3}", "месяц {1} указан дважды: {2} и {3}"};
+inline constexpr Text kCsvAlone{"{1}: a CSV file given alone: say --list or --month N before it",
+                                "{1}: файл CSV без роли: укажите перед ним --list или --month N"};
+
+}  // namespace import_texts

@@ -1,6 +1,7 @@
 #include "import/row_source.h"
 
 #include "import/csv_source.h"
+#include "import/workbook_source.h"
 
 std::vector<std::string> SourceRow::texts() const {
   std::vector<std::string> texts;
@@ -15,6 +16,8 @@ std::string columnLetters(std::size_t column) {
 }
 
 std::unique_ptr<RowSource> openRowSource(const std::string& path, const std::string& name, std::string& failure) {
+  if (std::unique_ptr<RowSource> sheet = openWorkbookSource(path, name, failure)) return sheet;
+  if (!failure.empty()) return nullptr;
   auto source = std::make_unique<CsvSource>();
   if (int error = source->open(path, name)) {
     failure = errorText(error);

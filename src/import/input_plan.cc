@@ -1,0 +1,259 @@
+#include "import/input_plan.h"
+
+#include <map>
+#include <optional>
+
+#include "import/import_texts.h"
+#include "import/sheet_month.h"
+#include "plain/folded_text.h"
+#include "plain/plain_value.h"
+#include "plain/text_class.h"
+#include "system/folder.h"
+
+namespace {
+
+using namespace import_texts;
+
+// At most this many rows are read for a sheet's title and headings, before
+// its first row whose key is a number.
+constexpr int kHeadRows = 30;
+
+// What the rows before a sheet's first data row say.
+struct Head {
+  std::optional<NamedMonth> titleMonth;
+  std::string title;     // the title's text that named it
+  bool namesPersons = false;  // its headings name persons' fields
+  std::size_t firstDataCells = 0;
+  bool empty = true;     // no row at all
+};
+
+// A heading that names a field only the list has.
+bool isPersonsHeading(std::string_view text) {
+  const std::string folded = foldedText(text);
+  for (std::string_view word : {"снилс", "страх", "паспорт", "документ", "рожд", "принят", "уволен", "серия",
+                                "insurance", "passport", "birth"}) {
+    if (folded.find(word) != std::string::npos) return true;
+  }
+  return false;
+}
+
+Head readHead(RowSource& source) {
+  Head head;
+  SourceRow row;
+  for (int read = 0; read < kHeadRows && source.next(row); ++read) {
+    std::size_t filled = 0;
+    std::string_view only;
+    for (std::size_t i = 0; i < row.size(); ++i) {
+      if (text_class::trimBlanks(row.cell(i).text).empty()) continue;
+      ++filled;
+      only = row.cell(i).text;
+    }
+    if (filled == 0) continue;
+    head.empty = false;
+    if (plainKey(row.cell(0).text)) {
+      head.firstDataCells = filled;
+      break;
+    }
+    for (std::size_t i = 0; i < row.size(); ++i) head.namesPersons = head.namesPersons || isPersonsHeading(row.cell(i).text);
+    if (filled == 1 && !head.titleMonth) {
+      if (std::optional<NamedMonth> month = monthOfTitle(only)) {
+        head.titleMonth = month;
+        head.title = text_class::trimBlanks(only);
+      }
+    }
+  }
+  return head;
+}
+
+bool looksLikeList(const Head& head) { return head.namesPersons || head.firstDataCells >= 20; }
+
+std::string inFolder(const std::string& folder, const std::string& path) {
+  const bool absolute = path.starts_with('/') || path.starts_with('\\') || (path.size() > 1 && path[1] == ':');
+  if (folder.empty() || folder == "." || absolute) return path;
+  return folder + "/" + path;
+}
+
+class Planner {
+ public:
+  Planner(const std::string& folder, InputPlan& plan) : folder_(folder), plan_(plan) {}
+
+  void given(const GivenInput& input);
+  bool listGiven = false;
+
+ private:
+  struct Sheet {
+    std::size_t index;
+    std::string label;  // FILE:SHEET
+    std::optional<NamedMonth> nameMonth;
+    Head head;
+  };
+  // The workbook at file, or nullptr (told) for a file that is none; csv
+  // set when it is text.
+  std::shared_ptr<const OpenWorkbook> workbook(const std::string& file, bool& csv);
+  std::vector<Sheet> sheets(const std::shared_ptr<const OpenWorkbook>& book);
+  // The month a sheet or file names, checked against month (0: any); its
+  // month, or 0 with the problem told.
+  int checkedMonth(const std::string& label, const std::optional<NamedMonth>& nameMonth, const Head& head,
+                   int month);
+  void add(PlannedInput input);
+  void problem(const std::string& what) { plan_.problems.push_back(what); }
+
+  const std::string& folder_;
+  InputPlan& plan_;
+  std::map<int, std::string> months_;  // month: the input that gives it
+  std::string list_;
+};
+
+std::shared_ptr<const OpenWorkbook> Planner::workbook(const std::string& file, bool& csv) {
+  csv = false;
+  const std::string path = inFolder(folder_, file);
+  if (!looksLikeWorkbook(path)) {
+    csv = true;
+    return nullptr;
+  }
+  for (const auto& open : plan_.workbooks) {
+    if (open->name == file) return open;
+  }
+  std::string failure;
+  std::shared_ptr<const OpenWorkbook> book = openWorkbook(path, file, failure);
+  if (!book) {
+    problem(file + ": " + failure);
+    return nullptr;
+  }
+  plan_.workbooks.push_back(book);
+  return book;
+}
+
+std::vector<Planner::Sheet> Planner::sheets(const std::shared_ptr<const OpenWorkbook>& book) {
+  std::vector<Sheet> out;
+  const std::vector<std::string>& names = book->book.sheetNames();
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    WorkbookSource source(book, i);
+    out.push_back({i, book->name + ":" + names[i], monthOfSheetName(names[i]), readHead(source)});
+  }
+  return out;
+}
+
+int Planner::checkedMonth(const std::string& label, const std::optional<NamedMonth>& nameMonth, const Head& head,
+                          int month) {
+  bool refused = false;
+  if (nameMonth && nameMonth->year != 0 && nameMonth->year != kImportYear) {
+    problem(fill(kNameOtherYear, {label, std::to_string(nameMonth->year), std::to_string(kImportYear)}));
+    refused = true;
+  }
+  if (head.titleMonth && head.titleMonth->year != 0 && head.titleMonth->year != kImportYear) {
+    problem(fill(kTitleOtherYear,
+                 {label, head.title, std::to_string(head.titleMonth->year), std::to_string(kImportYear)}));
+    refused = true;
+  }
+  const int named = nameMonth ? nameMonth->month : 0;
+  const int titled = head.titleMonth ? head.titleMonth->month : 0;
+  const int expected = month != 0 ? month : named != 0 ? named : titled;
+  if (named != 0 && named != expected) {
+    problem(fill(kNameOtherMonth, {label, std::to_string(named), std::to_string(expected)}));
+    refused = true;
+  }
+  if (titled != 0 && titled != expected) {
+    problem(fill(month != 0 || named == 0 ? kTitleOtherMonth : kTitleOtherThanName,
+                 {label, head.title, std::to_string(titled), std::to_string(expected)}));
+    refused = true;
+  }
+  return refused ? 0 : expected;
+}
+
+void Planner::add(PlannedInput input) {
+  const std::string label = input.path;
+  if (input.list) {
+    if (!list_.empty()) return problem(fill(kTwoLists, {list_, label}));
+    list_ = label;
+  } else {
+    if (const auto found = months_.find(input.month); found != months_.end()) {
+      return problem(fill(kMonthFromTwo, {std::to_string(input.month), found->second, label}));
+    }
+    months_[input.month] = label;
+  }
+  plan_.inputs.push_back(std::move(input));
+}
+
+void Planner::given(const GivenInput& input) {
+  // FILE:SHEET, where FILE alone is no file but the whole is not either.
+  std::string file = input.file, sheetName;
+  const std::size_t colon = file.rfind(':');
+  if (colon != std::string::npos && colon > 1 && !somethingAt(inFolder(folder_, file))) {
+    sheetName = file.substr(colon + 1);
+    file.resize(colon);
+  }
+  bool csv = false;
+  std::shared_ptr<const OpenWorkbook> book = workbook(file, csv);
+  if (csv) {
+    if (!input.list && input.month == 0) return problem(fill(kCsvAlone, {file}));
+    if (input.list) return add({file, true, 0, ""});
+    std::string failure;
+    std::unique_ptr<RowSource> source = openRowSource(inFolder(folder_, file), file, failure);
+    if (!source) return add({file, false, input.month, ""});  // the import tells why it is not read
+    const Head head = readHead(*source);
+    if (checkedMonth(file, std::nullopt, head, input.month) != 0) add({file, false, input.month, ""});
+    return;
+  }
+  if (!book) return;
+  std::vector<Sheet> all = sheets(book);
+  std::vector<const Sheet*> chosen;
+  if (!sheetName.empty()) {
+    const std::size_t index = book->sheetNamed(sheetName);
+    if (index == std::string::npos) {
+      std::string names;
+      for (const std::string& name : book->book.sheetNames()) names += (names.empty() ? "" : ", ") + name;
+      return problem(fill(kNoSuchSheet, {file, sheetName, names}));
+    }
+    chosen.push_back(&all[index]);
+  }
+  if (input.list) {
+    if (chosen.empty()) {
+      for (const Sheet& sheet : all) {
+        if (!sheet.head.empty && (all.size() == 1 || looksLikeList(sheet.head))) chosen.push_back(&sheet);
+      }
+      if (chosen.size() != 1) return problem(fill(kWhichList, {file}));
+    }
+    return add({chosen[0]->label, true, 0, ""});
+  }
+  if (input.month != 0) {
+    if (chosen.empty()) {
+      for (const Sheet& sheet : all) {
+        if ((sheet.nameMonth && sheet.nameMonth->month == input.month) ||
+            (!sheet.nameMonth && sheet.head.titleMonth && sheet.head.titleMonth->month == input.month)) {
+          chosen.push_back(&sheet);
+        }
+      }
+      if (chosen.empty() && all.size() == 1) chosen.push_back(&all[0]);
+      if (chosen.size() != 1) return problem(fill(kWhichMonthSheet, {file, std::to_string(input.month)}));
+    }
+    const Sheet& sheet = *chosen[0];
+    if (checkedMonth(sheet.label, sheet.nameMonth, sheet.head, input.month) != 0) {
+      add({sheet.label, false, input.month, ""});
+    }
+    return;
+  }
+  // A workbook alone: each sheet by what it names.
+  for (const Sheet& sheet : all) {
+    if (!chosen.empty() && &sheet != chosen[0]) continue;
+    if (sheet.nameMonth || sheet.head.titleMonth) {
+      if (const int month = checkedMonth(sheet.label, sheet.nameMonth, sheet.head, 0)) {
+        add({sheet.label, false, month, tr(sheet.nameMonth ? kFoundByName : kFoundByTitle)});
+      }
+    } else if (!listGiven && !sheet.head.empty && looksLikeList(sheet.head)) {
+      add({sheet.label, true, 0, tr(kFoundByHeadings)});
+    } else {
+      plan_.passedOver.push_back(sheet.label);
+    }
+  }
+}
+
+}  // namespace
+
+InputPlan planInputs(const std::vector<GivenInput>& given, const std::string& folder) {
+  InputPlan plan;
+  Planner planner(folder, plan);
+  for (const GivenInput& input : given) planner.listGiven = planner.listGiven || input.list;
+  for (const GivenInput& input : given) planner.given(input);
+  return plan;
+}
