@@ -17,6 +17,9 @@
 namespace {
 
 using Kind = CellFormat::Kind;
+// The intended workbooks give the kinds as these numbers.
+static_assert(static_cast<int>(SheetCellKind::kText) == 1 && static_cast<int>(SheetCellKind::kNumber) == 2 &&
+              static_cast<int>(SheetCellKind::kDate) == 3 && static_cast<int>(SheetCellKind::kError) == 5);
 using Write = IntendedCell::Write;
 
 std::string readFile(const std::string& path) {
@@ -385,42 +388,6 @@ TEST(Workbook, XlsxCellsOfEachType) {
                                             "Лист1!5:  7"}));
 }
 
-// One table of intended values, written by each writer and read back.
-IntendedWorkbook cellsWorkbook() {
-  IntendedWorkbook book{"cells", {}};
-  IntendedSheet month{"Январь", {}};
-  auto cell = [&](int row, int column, Write write, std::string text, double value, std::string style,
-                  std::string read, SheetCellKind kind) {
-    month.cells.push_back({row, column, write, std::move(text), value, std::move(style), std::move(read),
-                           static_cast<int>(kind)});
-  };
-  cell(1, 0, Write::kText, "Ведомость за январь 2001 г.", 0, "", "Ведомость за январь 2001 г.", SheetCellKind::kText);
-  month.merged.emplace_back(1, 0, 3);
-  cell(2, 0, Write::kText, "Таб. №", 0, "", "Таб. №", SheetCellKind::kText);
-  cell(2, 1, Write::kText, "Начислено", 0, "", "Начислено", SheetCellKind::kText);
-  month.merged.emplace_back(2, 1, 2);
-  cell(3, 0, Write::kNumber, "", 15, "", "15", SheetCellKind::kNumber);
-  cell(3, 1, Write::kNumber, "", 15000, "N2", "15000.00", SheetCellKind::kNumber);
-  cell(3, 2, Write::kFormula, "B3*0.011521866666", 172.82999999, "N2", "172.83", SheetCellKind::kNumber);
-  cell(3, 3, Write::kNumber, "", 1.2345, "N3", "1.235", SheetCellKind::kNumber);
-  cell(3, 4, Write::kDate, "2001-03-15", 0, "D", "15.03.2001", SheetCellKind::kDate);
-  cell(3, 5, Write::kDate, "1935-12-01", 0, "DL", "01.12.1935", SheetCellKind::kDate);
-  cell(3, 6, Write::kText, "Иванов", 0, "", "Иванов", SheetCellKind::kText);
-  cell(3, 7, Write::kRichText, "Петрова", 0, "", "Петрова", SheetCellKind::kText);
-  cell(3, 8, Write::kError, "1/0", 0, "", "#DIV/0!", SheetCellKind::kError);
-  cell(3, 9, Write::kText, "007", 0, "", "007", SheetCellKind::kText);
-  cell(3, 10, Write::kNumber, "", 0.125, "P1", "12.5%", SheetCellKind::kNumber);
-  cell(3, 11, Write::kNumber, "", 2.675, "N2", "2.68", SheetCellKind::kNumber);
-  cell(4, 0, Write::kNumber, "", 16, "", "16", SheetCellKind::kNumber);
-  cell(4, 1, Write::kNumber, "", 100, "N2", "100.00", SheetCellKind::kNumber);
-  month.repeated.emplace_back(4, 3);
-  // Past a million empty rows, written by ods as one element.
-  cell(1000007, 0, Write::kText, "Итого", 0, "", "Итого", SheetCellKind::kText);
-  book.sheets.push_back(month);
-  book.sheets.push_back({"Свод", {{1, 0, Write::kText, "x", 0, "", "x", static_cast<int>(SheetCellKind::kText)}}});
-  return book;
-}
-
 // The workbook at path read whole: each intended cell found with its text
 // and kind, and nothing else in the sheets.
 void expectIntended(const std::string& path, const IntendedWorkbook& intended, bool formulasAsValues) {
@@ -469,21 +436,21 @@ void expectIntended(const std::string& path, const IntendedWorkbook& intended, b
 
 TEST(Workbook, CellsAsLibreOfficeSavesThem) {
   if (std::string missing = libreOfficeMissing(); !missing.empty()) GTEST_SKIP() << missing;
-  const IntendedWorkbook intended = cellsWorkbook();
-  expectIntended(savedByLibreOffice({intended}, "xlsx")[0], intended, false);
-  expectIntended(savedByLibreOffice({intended}, "ods")[0], intended, false);
+  const IntendedWorkbook& intended = intendedWorkbook("cells");
+  expectIntended(savedByLibreOffice("cells", "xlsx"), intended, false);
+  expectIntended(savedByLibreOffice("cells", "ods"), intended, false);
 }
 
 TEST(Workbook, CellsAsOpenpyxlWritesThem) {
   if (std::string missing = openpyxlMissing(); !missing.empty()) GTEST_SKIP() << missing;
-  IntendedWorkbook intended = cellsWorkbook();
+  IntendedWorkbook intended = intendedWorkbook("cells");
   expectIntended(savedByOpenpyxl(intended), intended, true);
   // The same dates in a workbook of the 1904 date system.
   intended.name = "cells-1904";
   intended.dateSystem1904 = true;
   expectIntended(savedByOpenpyxl(intended), intended, true);
   // Formulas as openpyxl writes them: without their results.
-  EXPECT_EQ(readAll(readFile(savedByOpenpyxl(cellsWorkbook(), true))),
+  EXPECT_EQ(readAll(readFile(savedByOpenpyxl(intendedWorkbook("cells"), true))),
             "C3: a formula without its result (the workbook was saved without results: open it in a spreadsheet "
             "program and save it again)");
 }

@@ -129,7 +129,105 @@ std::string odsCell(const IntendedCell& cell, int spanned) {
 
 bool run(const std::string& command) { return std::system(command.c_str()) == 0; }
 
+using Write = IntendedCell::Write;
+// The kinds of workbook/sheet_rows.h, as ints.
+namespace K {
+constexpr int kText = 1, kNumber = 2, kDate = 3, kError = 5;
+}
+
+// One table of intended values, written by each writer and read back.
+IntendedWorkbook cellsWorkbook() {
+  IntendedWorkbook book{"cells", {}};
+  IntendedSheet month{"Январь", {}};
+  auto cell = [&](int row, int column, Write write, std::string text, double value, std::string style,
+                  std::string read, int kind) {
+    month.cells.push_back({row, column, write, std::move(text), value, std::move(style), std::move(read),
+                           kind});
+  };
+  cell(1, 0, Write::kText, "Ведомость за январь 2001 г.", 0, "", "Ведомость за январь 2001 г.", K::kText);
+  month.merged.emplace_back(1, 0, 3);
+  cell(2, 0, Write::kText, "Таб. №", 0, "", "Таб. №", K::kText);
+  cell(2, 1, Write::kText, "Начислено", 0, "", "Начислено", K::kText);
+  month.merged.emplace_back(2, 1, 2);
+  cell(3, 0, Write::kNumber, "", 15, "", "15", K::kNumber);
+  cell(3, 1, Write::kNumber, "", 15000, "N2", "15000.00", K::kNumber);
+  cell(3, 2, Write::kFormula, "B3*0.011521866666", 172.82999999, "N2", "172.83", K::kNumber);
+  cell(3, 3, Write::kNumber, "", 1.2345, "N3", "1.235", K::kNumber);
+  cell(3, 4, Write::kDate, "2001-03-15", 0, "D", "15.03.2001", K::kDate);
+  cell(3, 5, Write::kDate, "1935-12-01", 0, "DL", "01.12.1935", K::kDate);
+  cell(3, 6, Write::kText, "Иванов", 0, "", "Иванов", K::kText);
+  cell(3, 7, Write::kRichText, "Петрова", 0, "", "Петрова", K::kText);
+  cell(3, 8, Write::kError, "1/0", 0, "", "#DIV/0!", K::kError);
+  cell(3, 9, Write::kText, "007", 0, "", "007", K::kText);
+  cell(3, 10, Write::kNumber, "", 0.125, "P1", "12.5%", K::kNumber);
+  cell(3, 11, Write::kNumber, "", 2.675, "N2", "2.68", K::kNumber);
+  cell(4, 0, Write::kNumber, "", 16, "", "16", K::kNumber);
+  cell(4, 1, Write::kNumber, "", 100, "N2", "100.00", K::kNumber);
+  month.repeated.emplace_back(4, 3);
+  // Past a million empty rows, written by ods as one element.
+  cell(1000007, 0, Write::kText, "Итого", 0, "", "Итого", K::kText);
+  book.sheets.push_back(month);
+  book.sheets.push_back({"Свод", {{1, 0, Write::kText, "x", 0, "", "x", K::kText}}});
+  return book;
+}
+
+
+// A year in one workbook: the list, twelve months' sheets named in each way
+// (one by its title alone), a summary and an empty sheet.
+IntendedWorkbook yearWorkbook() {
+  IntendedWorkbook book{"year", {}};
+  IntendedSheet list{"Кадры", {}};
+  const char* headings[] = {"Таб. №", "Фамилия", "Имя", "Отчество", "Пол", "Страховой номер"};
+  for (int column = 0; column < 6; ++column) list.cells.push_back({1, column, Write::kText, headings[column], 0, "", headings[column], K::kText});
+  const char* person[] = {"Иванов", "Иван", "Петрович"};
+  list.cells.push_back({2, 0, Write::kNumber, "", 15, "", "15", K::kNumber});
+  for (int column = 1; column < 4; ++column) list.cells.push_back({2, column, Write::kText, person[column - 1], 0, "", person[column - 1], K::kText});
+  book.sheets.push_back(list);
+  const char* names[12] = {"Январь", "фев", "март 2001", "04", "5", "June", "Июль", "Август", "Сентябрь", "Октябрь",
+                           "Ноябрь", "Лист12"};
+  for (int month = 1; month <= 12; ++month) {
+    IntendedSheet sheet{names[month - 1], {}};
+    int row = 1;
+    if (month == 12) {
+      sheet.cells.push_back({row++, 0, Write::kText, "Ведомость за декабрь 2001 г.", 0, "", "", K::kText});
+    }
+    sheet.cells.push_back({row, 0, Write::kText, "Таб. №", 0, "", "", K::kText});
+    sheet.cells.push_back({row++, 1, Write::kText, "Начислено", 0, "", "", K::kText});
+    sheet.cells.push_back({row, 0, Write::kNumber, "", 15, "", "15", K::kNumber});
+    sheet.cells.push_back({row, 1, Write::kNumber, "", 100.0 * month, "N2", "", K::kNumber});
+    book.sheets.push_back(sheet);
+  }
+  book.sheets.push_back({"Свод", {{1, 0, Write::kText, "Итого за год", 0, "", "", K::kText}}});
+  book.sheets.push_back({"Лист3", {}});
+  return book;
+}
+
+// Sheets that say another month or year than they are.
+IntendedWorkbook mislabelledWorkbook() {
+  IntendedWorkbook book{"mislabelled", {}};
+  IntendedSheet march{"Март", {}};
+  march.cells.push_back({1, 0, Write::kText, "Ведомость за апрель 2001 г.", 0, "", "", K::kText});
+  march.cells.push_back({2, 0, Write::kNumber, "", 15, "", "", K::kNumber});
+  book.sheets.push_back(march);
+  IntendedSheet may{"Май 2000", {}};
+  may.cells.push_back({1, 0, Write::kNumber, "", 15, "", "", K::kNumber});
+  book.sheets.push_back(may);
+  return book;
+}
+
 }  // namespace
+
+const std::vector<IntendedWorkbook>& intendedWorkbooks() {
+  static const std::vector<IntendedWorkbook> books = {cellsWorkbook(), yearWorkbook(), mislabelledWorkbook()};
+  return books;
+}
+
+const IntendedWorkbook& intendedWorkbook(const std::string& name) {
+  for (const IntendedWorkbook& book : intendedWorkbooks()) {
+    if (book.name == name) return book;
+  }
+  std::abort();
+}
 
 std::string flatOds(const IntendedWorkbook& book) {
   std::string out =
@@ -172,6 +270,7 @@ std::string flatOds(const IntendedWorkbook& book) {
       out += "</table:table-row>\n";
       next = number + times;
     }
+    if (rows.empty()) out += "<table:table-row><table:table-cell/></table:table-row>\n";
     out += "</table:table>\n";
   }
   out += "</office:spreadsheet></office:body></office:document>\n";
@@ -198,11 +297,13 @@ std::string openpyxlMissing() {
 #endif
 }
 
-std::vector<std::string> savedByLibreOffice(const std::vector<IntendedWorkbook>& books, const std::string& format) {
+std::string savedByLibreOffice(const std::string& name, const std::string& format) {
   static std::map<std::string, std::vector<std::string>> made;
-  std::string key = format;
-  for (const IntendedWorkbook& book : books) key += "/" + book.name;
-  if (const auto found = made.find(key); found != made.end()) return found->second;
+  const std::vector<IntendedWorkbook>& books = intendedWorkbooks();
+  std::size_t index = 0;
+  while (index < books.size() && books[index].name != name) ++index;
+  const std::string key = format;
+  if (const auto found = made.find(key); found != made.end()) return found->second.at(index);
   const fs::path source = folder() / ("fods-" + std::to_string(made.size()));
   const fs::path out = folder() / ("out-" + std::to_string(made.size()));
   fs::create_directories(source);
@@ -216,7 +317,7 @@ std::vector<std::string> savedByLibreOffice(const std::vector<IntendedWorkbook>&
   }
   run(command + " >" + (folder() / "soffice.log").string() + " 2>&1");
   made[key] = paths;
-  return paths;
+  return paths.at(index);
 }
 
 std::string savedByOpenpyxl(const IntendedWorkbook& book, bool keepFormulas) {

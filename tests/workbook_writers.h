@@ -45,9 +45,16 @@ struct IntendedWorkbook {
 std::string libreOfficeMissing();
 std::string openpyxlMissing();
 
-// The paths of the workbooks, each converted by LibreOffice to format
-// ("xlsx" or "ods"); made once per run of the tests, in one call.
-std::vector<std::string> savedByLibreOffice(const std::vector<IntendedWorkbook>& books, const std::string& format);
+// The tests' workbooks: the cells of each kind ("cells"), a year in one
+// workbook ("year"), sheets that name another month or year
+// ("mislabelled").
+const std::vector<IntendedWorkbook>& intendedWorkbooks();
+const IntendedWorkbook& intendedWorkbook(const std::string& name);
+
+// The path of the workbook named name as LibreOffice saves it in format
+// ("xlsx" or "ods"): every intended workbook is converted to a format in
+// one call, once per run of the tests.
+std::string savedByLibreOffice(const std::string& name, const std::string& format);
 // The path of the workbook as openpyxl writes it (formulas as their results
 // unless keepFormulas, when they are written as openpyxl writes them: with
 // no result).
