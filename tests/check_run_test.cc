@@ -192,6 +192,16 @@ const std::vector<MistakeCase>& mistakeCases() {
        {"gotprog/ok/cpisok:2: error: the list ends here: this line does not begin with a number (a heading, a "
         "letter, a blank field, or a line shifted by the one before); 2 lines from here are never read "
         "[list-ended-early]"}},
+      {Rule::kListEndedEarly, "a department's line after a line that ends in a date",
+       [](const RunFixture& tree) {
+         tree.writeFile(kListPath,
+                        listLine("15", "Иванов", "Иван", "Петрович", "112-233-445 95", "", "01.01.2001") +
+                            dosText("Отдел кадров,,,,,,,,,,,,,,,,,,,,,,,,\n") + kPetrova);
+         payOnlyIvanov(tree);
+       },
+       {"gotprog/ok/cpisok:2: error: the list ends here: this line does not begin with a number (a heading, a "
+        "letter, a blank field, or a line shifted by the one before); 2 lines from here are never read "
+        "[list-ended-early]"}},
       {Rule::kNoInsuranceNumber, "no insurance number",
        [](const RunFixture& tree) {
          tree.writeFile(kListPath, kIvanov + listLine("27", "Петрова", "Мария", "Сергеевна", ""));

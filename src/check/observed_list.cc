@@ -325,7 +325,12 @@ bool CheckObserver::compareListLine(const ListLineRead& e, std::uint64_t line, c
 
 void CheckObserver::on(const ListEnded& e) {
   paidMonths_.assign(reportedListed_.size(), 0);
-  if (e.failed && !e.atEnd) ended_.push_back({0, e.offset, false, true});
+  if (e.failed && !e.atEnd) {
+    // A line read to its last field, a date, leaves the reading at its line
+    // end: the line that ends the list is the next one.
+    const std::uint64_t at = lines_[0].lineOf(e.offset + 1) > lines_[0].lineOf(e.offset) ? e.offset + 1 : e.offset;
+    ended_.push_back({0, at, false, true});
+  }
   // Only the list's lines are compared with each other.
   keys_ = {};
   numbers_ = {};
