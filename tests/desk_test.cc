@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "run_fixture.h"
 
@@ -44,6 +45,61 @@ TEST(DeskServer, RefusesEveryRequestButThePagesAndSurvivesSlowClients) {
   EXPECT_EQ(status, 0) << output;
   EXPECT_EQ(output.find("FAILED"), std::string::npos) << output;
   EXPECT_NE(output.find("ok the page's Close ends pfdesk"), std::string::npos) << output;
+}
+
+// The year in the page, in Chromium, in each language: the shipped export
+// imported into an empty folder, the employer form, the check's filters,
+// the report (tests/browser/desk_page.mjs). What the page wrote is then held
+// to what the programs write on the same inputs: pfimport's legacy files,
+// and pfreport's out.txt and hand.txt, byte for byte, both as they stand in
+// the folder and as the page offers them; the printed review page is read
+// back from its PDF.
+TEST(DeskPage, TheYearInTheBrowserIsWhatTheProgramsWrite) {
+#ifdef _WIN32
+  GTEST_SKIP() << "the page is tested in Chromium by the Linux build's run, whose tools these are";
+#endif
+  const std::string modules = std::string(PFREPORT_SOURCE_DIR) + "/tests/browser/node_modules/puppeteer-core";
+  if (std::system("command -v node >/dev/null 2>&1") != 0) GTEST_SKIP() << "no node here";
+  if (std::system("command -v chromium >/dev/null 2>&1") != 0) GTEST_SKIP() << "no chromium here";
+  if (std::system("command -v pdftotext >/dev/null 2>&1") != 0) GTEST_SKIP() << "no pdftotext here";
+  if (!std::filesystem::exists(modules)) GTEST_SKIP() << "no puppeteer-core in tests/browser (scripts/install-deps.sh)";
+  const std::string exports = std::string(PFREPORT_SOURCE_DIR) + "/examples/export";
+  for (const char* language : {"en", "ru"}) {
+    SCOPED_TRACE(language);
+    RunFixture tree;
+    tree.makeDir("data");
+    tree.makeDir("page");
+    tree.makeDir("programs");
+    std::string output;
+    const int status = runCommand("node " + std::string(PFREPORT_SOURCE_DIR) + "/tests/browser/desk_page.mjs " +
+                                      "\"$(command -v chromium)\" " + PFDESK_BINARY + " " + exports + " " +
+                                      tree.path("data") + " " + language + " " + tree.path("page"),
+                                  output);
+    EXPECT_EQ(status, 0) << output;
+    ASSERT_EQ(output.find("FAILED"), std::string::npos) << output;
+
+    // The same year by the programs: pfimport, the same settings, pfreport.
+    std::string command = std::string(PFIMPORT_BINARY) + " -C " + tree.path("programs") + " --list " + exports + "/list.csv";
+    for (int month = 1; month <= 12; ++month) {
+      command += " --month " + std::to_string(month) + " " + exports + "/payroll-" + (month < 10 ? "0" : "") +
+                 std::to_string(month) + ".csv";
+    }
+    ASSERT_EQ(runCommand(command, output), 0) << output;
+    tree.writeFile("programs/pfreport.toml", tree.readFile("data/pfreport.toml"));
+    runCommand(std::string(PFREPORT_BINARY) + " -C " + tree.path("programs") + " >/dev/null", output);
+    std::vector<std::string> files = {"gotprog/ok/cpisok", "out.txt", "hand.txt", "pfreport.toml"};
+    for (int month = 1; month <= 12; ++month) files.push_back("zarplata/vedzar." + std::to_string(month));
+    for (const std::string& file : files) {
+      ASSERT_TRUE(tree.exists("programs/" + file)) << file;
+      EXPECT_EQ(tree.readFile("data/" + file), tree.readFile("programs/" + file)) << file;
+    }
+    EXPECT_EQ(tree.readFile("page/out.txt"), tree.readFile("programs/out.txt"));
+    EXPECT_EQ(tree.readFile("page/hand.txt"), tree.readFile("programs/hand.txt"));
+    EXPECT_FALSE(tree.readFile("page/out.txt").empty());
+
+    ASSERT_EQ(runCommand("pdftotext -layout " + tree.path("page/review.pdf") + " -", output), 0) << output;
+    EXPECT_NE(output.find(std::string(language) == "ru" ? "дек" : "Dec"), std::string::npos) << output;
+  }
 }
 
 }  // namespace

@@ -42,6 +42,21 @@ HttpResponse plain(unsigned status, const char* text) { return answer(status, "t
 
 std::string pathOf(const std::string& target) { return target.substr(0, target.find('?')); }
 
+// A text the page sent percent-encoded (encodeURIComponent), as UTF-8.
+std::string percentDecoded(const std::string& text) {
+  std::string out;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    auto digit = [](char c) { return c >= '0' && c <= '9' ? c - '0' : c >= 'A' && c <= 'F' ? c - 'A' + 10 : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1; };
+    if (text[i] == '%' && i + 2 < text.size() && digit(text[i + 1]) >= 0 && digit(text[i + 2]) >= 0) {
+      out += static_cast<char>(digit(text[i + 1]) * 16 + digit(text[i + 2]));
+      i += 2;
+    } else {
+      out += text[i];
+    }
+  }
+  return out;
+}
+
 }  // namespace
 
 Desk::Desk(Guard guard, std::string scratch, bool folderChosen)
@@ -61,6 +76,7 @@ HttpResponse Desk::handle(const HttpRequest& request) {
   if (request.method == "POST") {
     constexpr std::string_view kStep = "/api/step/";
     if (path.compare(0, kStep.size(), kStep) == 0) return startStep(path.substr(kStep.size()), request.body);
+    if (path == "/api/upload") return upload(request);
     if (path == "/api/close") {
       std::lock_guard lock(mutex_);
       closing_ = true;
@@ -95,6 +111,25 @@ HttpResponse Desk::handle(const HttpRequest& request) {
     return response;
   }
   return plain(404, "no such thing\n");
+}
+
+// A workbook dropped on the page, its bytes the body, kept in memory; at
+// most kMaxUploads at once (a new list of them begins with "first").
+HttpResponse Desk::upload(const HttpRequest& request) {
+  constexpr std::size_t kMaxUploads = 16;
+  constexpr std::size_t kMaxTotal = 160 * 1024 * 1024;
+  const std::size_t question = request.target.find('?');
+  const std::string query = question == std::string::npos ? "" : request.target.substr(question + 1);
+  const std::string* name = request.header("x-pfdesk-name");
+  std::lock_guard lock(mutex_);
+  if (query == "first") uploads_.clear();
+  std::size_t total = request.body.size();
+  for (const desk_steps::Upload& kept : uploads_) total += kept.bytes.size();
+  if (uploads_.size() >= kMaxUploads || total > kMaxTotal) return plain(413, "too many files\n");
+  // The name is shown, never used for a file: at most 200 bytes of it.
+  std::string shown = name ? percentDecoded(*name).substr(0, 200) : "";
+  uploads_.push_back({std::move(shown), request.body});
+  return jsonAnswer({{"upload", uploads_.size() - 1}, {"size", request.body.size()}});
 }
 
 HttpResponse Desk::texts() {
@@ -157,6 +192,22 @@ HttpResponse Desk::startStep(const std::string& name, const std::string& body) {
     step = [] { return desk_steps::employerState(); };
   } else if (name == "save-employer") {
     step = [request] { return desk_steps::saveEmployer(request); };
+  } else if (name == "import") {
+    const json roles = request.contains("roles") ? request["roles"] : json::array();
+    const bool dry = !request.contains("dry") || !request["dry"].is_boolean() || request["dry"].get<bool>();
+    step = [this, roles, dry] {
+      std::vector<desk_steps::Upload> uploads;
+      {
+        std::lock_guard lock(mutex_);
+        uploads = uploads_;
+      }
+      json answer = desk_steps::import(uploads, roles, dry, scratch_);
+      if (!dry && answer.value("status", "") == "written") {
+        std::lock_guard lock(mutex_);
+        uploads_.clear();
+      }
+      return answer;
+    };
   } else if (name == "check") {
     step = [this] {
       std::string page;

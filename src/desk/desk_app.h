@@ -10,6 +10,7 @@
 
 #include "desk/guard.h"
 #include "desk/http_server.h"
+#include "desk/import_step.h"
 
 // The page's server side: what each request is answered with, and the
 // steps it starts. A step runs on the thread that calls runSteps() (the
@@ -35,6 +36,7 @@ class Desk {
   HttpResponse startStep(const std::string& name, const std::string& body);
   HttpResponse stepState();
   HttpResponse texts();
+  HttpResponse upload(const HttpRequest& request);
 
   Guard guard_;
   std::string scratch_;
@@ -48,4 +50,5 @@ class Desk {
   json result_;                // of the last step done
   std::string reviewPage_;     // of the last check
   std::string outBytes_, handBytes_;  // of the last report
+  std::vector<desk_steps::Upload> uploads_;  // the workbooks dropped on the page
 };

@@ -30,7 +30,8 @@ int wrongArgument(const std::string& argument) {
 bool looksLikeDataFolder() {
   for (const char* dosPath : {"\\gotprog\\ok\\cpisok", "\\zarplata\\vedzar.1", "pfreport.toml"}) {
     InputFile found;
-    if (!settleInput(dosPath, found) && !found.missing) return true;
+    FolderEntry facts;
+    if (!settleInput(dosPath, found) && pathFacts(found.path, facts) == 0) return true;
   }
   return false;
 }

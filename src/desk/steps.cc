@@ -115,7 +115,7 @@ json folderState() {
     } else {
       file["path"] = found.path;
       FolderEntry facts;
-      const bool exists = !found.missing && pathFacts(found.path, facts) == 0 && !facts.folder;
+      const bool exists = pathFacts(found.path, facts) == 0 && !facts.folder;
       file["exists"] = exists;
       if (exists) {
         file["size"] = facts.size;
@@ -218,7 +218,8 @@ json saveEmployer(const json& form) {
   std::string path = "pfreport.toml";
   InputFile found;
   if (Failure failure = settleInput("pfreport.toml", found)) return {{"problem", failureText(failure)}};
-  if (!found.missing) path = found.path;
+  FolderEntry facts;
+  if (pathFacts(found.path, facts) == 0) path = found.path;
   File lock;
   if (int error = File::lockFolder(".", lock)) {
     return {{"problem", error == EWOULDBLOCK ? failureText(Failure{Failure::Kind::kFolderInUse, "."})
@@ -353,7 +354,8 @@ bool outputBytes(const std::string& which, std::string& bytes, std::string& name
   const char* dosPath = which == "out" ? "out.txt" : which == "hand" ? "hand.txt" : nullptr;
   if (dosPath == nullptr) return false;
   InputFile found;
-  if (settleInput(dosPath, found) || found.missing) return false;
+  FolderEntry facts;
+  if (settleInput(dosPath, found) || pathFacts(found.path, facts) != 0) return false;
   name = dosPath;
   bytes.clear();
   return readWhole(found.path, bytes) == 0;

@@ -151,6 +151,166 @@ async function useFolder() {
   if (!answer.problem) await loadEmployer();
 }
 
+// The workbooks step: files dropped or picked go to the program's memory,
+// each with the role its name suggests, which the user may change.
+let uploads = [];  // {name, size, role: 'list' | 'sheet' | '', month}
+
+const monthWords = [
+  ['jan', 'янв'], ['feb', 'фев'], ['mar', 'мар'], ['apr', 'апр'], ['may', 'май', 'мая'], ['jun', 'июн'],
+  ['jul', 'июл'], ['aug', 'авг'], ['sep', 'сен'], ['oct', 'окт'], ['nov', 'ноя'], ['dec', 'дек'],
+];
+
+function guessRole(name) {
+  const lower = name.toLowerCase();
+  if (/list|spis|список|сотрудн|работн|персонал|cpisok/.test(lower)) return {role: 'list', month: 0};
+  for (let month = 0; month < 12; ++month) {
+    if (monthWords[month].some((w) => lower.includes(w))) return {role: 'sheet', month: month + 1};
+  }
+  const number = lower.match(/(?:^|[^0-9])(0?[1-9]|1[0-2])(?:[^0-9]|$)/);
+  if (number) return {role: 'sheet', month: Number(number[1])};
+  return {role: '', month: 0};
+}
+
+async function takeFiles(files) {
+  const list = [...files];
+  if (list.length === 0) return;
+  uploads = [];
+  for (let i = 0; i < list.length; ++i) {
+    const file = list[i];
+    const response = await fetch('/api/upload' + (i === 0 ? '?first' : ''), {
+      method: 'POST',
+      headers: {'Content-Type': 'application/octet-stream', 'X-Pfdesk-Token': token,
+                'X-Pfdesk-Name': encodeURIComponent(file.name)},
+      body: await file.arrayBuffer(),
+      credentials: 'same-origin',
+    });
+    if (response.status !== 200) {
+      $('import-status').textContent = file.name + ': ' + response.status;
+      $('import-status').className = 'problem';
+      return;
+    }
+    const answer = await response.json();
+    uploads[answer.upload] = Object.assign({name: file.name, size: file.size}, guessRole(file.name));
+  }
+  $('import-status').textContent = '';
+  showUploads();
+}
+
+function roleOptions(select, upload) {
+  clear(select);
+  const add = (value, text) => {
+    const option = document.createElement('option');
+    option.value = value;
+    option.textContent = text;
+    select.appendChild(option);
+  };
+  add('', word('roleNone'));
+  add('list', word('roleList'));
+  for (let month = 1; month <= 12; ++month) add('sheet-' + month, word('roleSheet', texts.months[month][language === 'ru' ? 1 : 0]));
+  select.value = upload.role === 'list' ? 'list' : upload.role === 'sheet' ? 'sheet-' + upload.month : '';
+}
+
+function showUploads() {
+  const body = $('import-files').querySelector('tbody');
+  clear(body);
+  uploads.forEach((upload, index) => {
+    const row = document.createElement('tr');
+    cell(row, upload.name);
+    cell(row, upload.size, 'number');
+    const select = document.createElement('select');
+    select.dataset.upload = index;
+    roleOptions(select, upload);
+    select.addEventListener('change', () => {
+      const value = select.value;
+      upload.role = value === 'list' ? 'list' : value.startsWith('sheet-') ? 'sheet' : '';
+      upload.month = value.startsWith('sheet-') ? Number(value.slice(6)) : 0;
+      $('import-write').disabled = true;
+    });
+    row.appendChild(document.createElement('td')).appendChild(select);
+    body.appendChild(row);
+  });
+  $('import-files').hidden = uploads.length === 0;
+  $('import-dry').disabled = uploads.length === 0;
+  $('import-write').disabled = true;
+  clear($('import-plan'));
+}
+
+function roles() {
+  return uploads.map((upload, index) => ({upload: index, layout: upload.role, month: upload.month}))
+      .filter((role) => role.layout);
+}
+
+function showImport(answer) {
+  const plan = $('import-plan');
+  clear(plan);
+  const status = $('import-status');
+  if (answer.problem) {
+    status.textContent = answer.problem;
+    status.className = 'problem';
+    return;
+  }
+  for (const file of answer.files || []) {
+    const block = document.createElement('div');
+    block.className = 'import-file' + (file.refused ? ' refused' : '');
+    const line = (text, className) => {
+      const p = document.createElement('p');
+      p.textContent = text;
+      if (className) p.className = className;
+      block.appendChild(p);
+      return p;
+    };
+    line(word('importBecomes', file.input, file.target)).className = 'import-target';
+    if (file.failure) line(file.failure, 'problem');
+    if (file.form) line(word('importForm', file.form));
+    if (file.columns) line(word('importColumns', file.columns));
+    line(word('importCounts', file.rows, file.headings, file.departments, file.subtotals, file.totals, file.empty));
+    if (file.changes.length) {
+      const list = document.createElement('ul');
+      for (const change of file.changes) list.appendChild(document.createElement('li')).textContent = change;
+      block.appendChild(list);
+    }
+    const places = (answer.places || []).filter((p) => p.file === file.input);
+    if (places.length) {
+      line(word('importRefusals'), 'problem');
+      const list = document.createElement('ul');
+      list.className = 'problem import-problems';
+      for (const place of places.slice(0, 200)) {
+        list.appendChild(document.createElement('li')).textContent = place.place + ': ' + place.what;
+      }
+      block.appendChild(list);
+    }
+    plan.appendChild(block);
+  }
+  if (answer.sheetsLeft && answer.sheetsLeft.length) {
+    const p = document.createElement('p');
+    p.textContent = word('importSheetsLeft', answer.sheetsLeft.join(', '));
+    plan.appendChild(p);
+  }
+  const done = answer.status === 'written' || answer.status === 'wouldWrite';
+  status.className = done ? 'done' : 'problem';
+  status.textContent = answer.status === 'written' ? word('importWritten')
+                     : answer.status === 'wouldWrite' ? word('importWouldWrite')
+                     : answer.failure || word('importRefused');
+  $('import-write').disabled = answer.status !== 'wouldWrite';
+}
+
+async function dryImport() {
+  const answer = await runStep('import', {roles: roles(), dry: true});
+  showImport(answer);
+}
+
+async function writeImport() {
+  const answer = await runStep('import', {roles: roles(), dry: false});
+  showImport(answer);
+  $('import-write').disabled = true;
+  if (answer.status === 'written') {
+    uploads = [];
+    $('import-files').hidden = true;
+    $('import-dry').disabled = true;
+    await loadFolder();
+  }
+}
+
 // The employer step.
 const employerFields = ['registration', 'name', 'number', 'date'];
 
@@ -364,6 +524,7 @@ function switchLanguage() {
   applyWords();
   if (lastCheck) showCheck(lastCheck);
   if (lastReport) showReport(lastReport);
+  if (uploads.length) showUploads();
 }
 
 async function start() {
@@ -380,6 +541,17 @@ async function start() {
   $('folder-refresh').addEventListener('click', loadFolder);
   $('folder-change').addEventListener('click', showFolderAsk);
   $('employer-form').addEventListener('submit', saveEmployer);
+  $('import-pick').addEventListener('change', () => takeFiles($('import-pick').files));
+  const drop = $('import-drop');
+  drop.addEventListener('dragover', (event) => { event.preventDefault(); drop.classList.add('over'); });
+  drop.addEventListener('dragleave', () => drop.classList.remove('over'));
+  drop.addEventListener('drop', (event) => {
+    event.preventDefault();
+    drop.classList.remove('over');
+    takeFiles(event.dataTransfer.files);
+  });
+  $('import-dry').addEventListener('click', dryImport);
+  $('import-write').addEventListener('click', writeImport);
   $('check-run').addEventListener('click', runCheck);
   for (const id of ['filter-severity', 'filter-code', 'filter-file']) $(id).addEventListener('change', showFindings);
   $('filter-person').addEventListener('input', showFindings);

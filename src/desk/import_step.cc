@@ -1,0 +1,135 @@
+#include "desk/import_step.h"
+
+#include <utility>
+
+#include "desk/desk_texts.h"
+#include "import/import_run.h"
+#include "system/desk_platform.h"
+#include "system/file.h"
+#include "system/language.h"
+#include "system/replacement_file.h"
+
+// Apart from steps.cc: the import's names and the check's are of two
+// libraries that are never in one program but this one.
+namespace desk_steps {
+
+namespace {
+
+// The import's words as it goes, kept for the page, each place named by the
+// browser's name of the file.
+class ImportTeller : public ImportListener {
+ public:
+  explicit ImportTeller(std::vector<std::pair<std::string, std::string>> names) : names_(std::move(names)) {}
+  void problem(const ImportedFile& file, const std::string& place, const ImportNote& note) override {
+    if (problems.size() < 2000) problems.push_back({{"file", shown(file.input.path)}, {"place", shown(place)}, {"what", note.what}});
+  }
+  std::string shown(std::string text) const {
+    for (const auto& [ours, theirs] : names_) {
+      for (std::size_t at = text.find(ours); at != std::string::npos; at = text.find(ours, at + theirs.size())) {
+        text.replace(at, ours.size(), theirs);
+      }
+    }
+    return text;
+  }
+  json problems = json::array();
+
+ private:
+  std::vector<std::pair<std::string, std::string>> names_;  // the file's name here, and the browser's
+};
+
+// A name's ending, when it is one the import reads; the file is named ours
+// with it.
+std::string extensionOf(const std::string& name) {
+  const std::size_t dot = name.find_last_of('.');
+  std::string extension = dot == std::string::npos ? "" : name.substr(dot + 1);
+  for (char& c : extension) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  for (const char* known : {"csv", "txt", "xlsx", "ods", "tsv"}) {
+    if (extension == known) return "." + extension;
+  }
+  return ".dat";
+}
+
+const char* statusName(ImportStatus status) {
+  switch (status) {
+    case ImportStatus::kWritten:
+      return "written";
+    case ImportStatus::kWouldWrite:
+      return "wouldWrite";
+    case ImportStatus::kRefused:
+      return "refused";
+    case ImportStatus::kNotRead:
+      return "notRead";
+    case ImportStatus::kFolderInUse:
+      return "folderInUse";
+    case ImportStatus::kNotWritten:
+      return "notWritten";
+    default:
+      return "outOfMemory";
+  }
+}
+
+}  // namespace
+
+json import(const std::vector<Upload>& uploads, const json& roles, bool dry, const std::string& scratch) {
+  ImportRequest request;
+  request.dry = dry;
+  std::vector<std::string> written;
+  std::vector<std::pair<std::string, std::string>> names;
+  auto removeWritten = [&] {
+    for (const std::string& path : written) removePath(path);
+  };
+  for (const json& role : roles) {
+    if (!role.is_object() || !role.contains("upload") || !role["upload"].is_number_unsigned()) continue;
+    const std::size_t index = role["upload"].get<std::size_t>();
+    if (index >= uploads.size()) continue;
+    const std::string path = scratch + "/input-" + std::to_string(index + 1) + extensionOf(uploads[index].name);
+    ReplacementFile file;
+    int error = file.create(path);
+    if (error == 0) error = file.write(uploads[index].bytes.data(), uploads[index].bytes.size());
+    if (error == 0) error = file.commit();
+    if (error != 0) {
+      removeWritten();
+      return {{"problem", fill(desk_texts::kCannotWrite, {uploads[index].name, errorText(error)})}};
+    }
+    written.push_back(path);
+    names.emplace_back(path, uploads[index].name);
+    const bool list = role.value("layout", "") == "list";
+    request.inputs.push_back({path, list ? Layout::kList : Layout::kSheet, list ? 0 : role.value("month", 0)});
+  }
+  ImportTeller teller(names);
+  const ImportOutcome outcome = runImport(request, &teller);
+  removeWritten();
+  json files = json::array();
+  for (const ImportedFile& file : outcome.files) {
+    json changes = json::array();
+    for (const ChangeCount& count : file.changes) changes.push_back(changeCountText(count));
+    json problems = json::array();
+    for (const ImportNote& note : file.problems) problems.push_back({{"line", note.line}, {"what", note.what}});
+    files.push_back({{"input", teller.shown(file.input.path)},
+                     {"target", file.target},
+                     {"form", file.form},
+                     {"columns", file.columns},
+                     {"rows", file.counts.rows},
+                     {"headings", file.counts.headings},
+                     {"departments", file.counts.departments},
+                     {"subtotals", file.counts.subtotals},
+                     {"totals", file.counts.totals},
+                     {"empty", file.counts.empty},
+                     {"problemCount", file.counts.problems},
+                     {"changes", std::move(changes)},
+                     {"problems", std::move(problems)},
+                     {"failure", teller.shown(file.failure)},
+                     {"refused", file.refused()}});
+  }
+  return {{"status", statusName(outcome.status)},
+          {"exitStatus", outcome.exitStatus()},
+          {"dry", dry},
+          {"files", std::move(files)},
+          {"places", std::move(teller.problems)},
+          {"failure", teller.shown(outcome.failure)},
+          {"sheetsLeft", outcome.sheetsLeft}};
+}
+
+}  // namespace desk_steps

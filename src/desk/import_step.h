@@ -1,0 +1,26 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+// The page's workbooks step (see steps.h for the others).
+namespace desk_steps {
+
+using nlohmann::json;
+
+// A workbook or CSV file dropped on the page, kept in memory; its name is
+// the browser's, shown and never used for a file.
+struct Upload {
+  std::string name;
+  std::string bytes;
+};
+
+// pfimport's run (runImport) on the uploads, each with its role in
+// roles ([{"upload": N, "layout": "list"|"sheet", "month": M}]): written
+// for the run under names of the program's own in the private folder
+// scratch, then removed. dry: what would be written, and nothing is.
+json import(const std::vector<Upload>& uploads, const json& roles, bool dry, const std::string& scratch);
+
+}  // namespace desk_steps

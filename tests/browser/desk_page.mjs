@@ -1,0 +1,204 @@
+// The year in pfdesk's page, as a user goes through it, in the system's
+// headless Chromium (puppeteer-core): pfdesk started with no data folder,
+// the folder typed, the shipped export's workbooks picked, the import's dry
+// run and then its writing, the employer form with a wrong value and then
+// the right ones, the check and its filters, the report (confirmed once if
+// errors stand), its files fetched from the page, the review page printed,
+// and Close.
+//
+//   node desk_page.mjs CHROMIUM PFDESK EXPORT_FOLDER DATA_FOLDER LANG OUT_FOLDER
+//
+// DATA_FOLDER must be an empty folder; the page's out.txt and hand.txt are
+// written into OUT_FOLDER (as the page offers them) with review.pdf. Prints
+// "ok WHAT" or "FAILED WHAT: why" a case, and exits non-zero when any failed.
+import {spawn} from 'node:child_process';
+import fs from 'node:fs';
+import path from 'node:path';
+import puppeteer from 'puppeteer-core';
+
+const [chromium, pfdesk, exportFolder, dataFolder, language, outFolder] = process.argv.slice(2);
+if (!outFolder) {
+  console.error('usage: node desk_page.mjs CHROMIUM PFDESK EXPORT_FOLDER DATA_FOLDER LANG OUT_FOLDER');
+  process.exit(2);
+}
+const russian = language === 'ru';
+
+let failures = 0;
+function check(what, good, why) {
+  if (good) {
+    console.log(`ok ${what}`);
+  } else {
+    ++failures;
+    console.log(`FAILED ${what}: ${why}`);
+  }
+}
+
+// pfdesk from a folder that is not the data folder, so that the page asks.
+const desk = spawn(pfdesk, ['--no-browser', '--lang', language], {
+  cwd: path.dirname(dataFolder), stdio: ['ignore', 'pipe', 'inherit'], env: {...process.env, LC_ALL: 'C'},
+});
+const address = await new Promise((resolve, reject) => {
+  let out = '';
+  desk.stdout.on('data', (chunk) => {
+    out += chunk;
+    const found = out.match(/http:\/\/127\.0\.0\.1:\d+\/\?secret=[0-9a-f]+/);
+    if (found) resolve(found[0]);
+  });
+  desk.on('exit', (code) => reject(new Error(`pfdesk ended with ${code}`)));
+});
+const ended = new Promise((resolve) => desk.on('exit', (code) => resolve(code)));
+
+const browser = await puppeteer.launch({
+  executablePath: chromium,
+  headless: true,
+  args: ['--no-sandbox', '--disable-gpu', `--lang=${russian ? 'ru-RU' : 'en-US'}`],
+});
+const text = (page, selector) => page.$eval(selector, (element) => element.textContent);
+try {
+  const page = await browser.newPage();
+  const errors = [];
+  page.on('pageerror', (error) => errors.push(error.message));
+  const policyViolations = [];
+  page.on('console', (message) => {
+    if (/Content Security Policy/.test(message.text())) policyViolations.push(message.text());
+  });
+  await page.setViewport({width: 1366, height: 900});
+  await page.goto(address, {waitUntil: 'load'});
+  await page.waitForSelector('body[data-ready]', {timeout: 10000});
+  check('the page speaks the browser\'s language', (await text(page, '#close')) === (russian ? 'Закрыть' : 'Close'),
+        await text(page, '#close'));
+  check('the address loses its secret', !page.url().includes('secret'), page.url());
+
+  // The folder, asked for and typed.
+  check('with no data folder the page asks for one', await page.$eval('#folder-ask', (e) => !e.hidden), 'no question');
+  await page.$eval('#folder-path', (input) => { input.value = ''; });
+  await page.type('#folder-path', dataFolder);
+  await page.click('#folder-use');
+  await page.waitForFunction(() => !document.querySelector('#folder-files').hidden, {timeout: 10000});
+  check('the folder is taken', (await text(page, '#folder-name')) === fs.realpathSync(dataFolder),
+        await text(page, '#folder-name'));
+  const listedFiles = await page.$$eval('#folder-files tbody tr', (rows) => rows.length);
+  check('the folder step lists the list, twelve sheets, the settings and two outputs', listedFiles === 16,
+        `${listedFiles} rows`);
+
+  // The workbooks: picked, their roles guessed, a dry run, then written.
+  const exports = fs.readdirSync(exportFolder).filter((name) => name.endsWith('.csv')).sort();
+  const picker = await page.$('#import-pick');
+  await picker.uploadFile(...exports.map((name) => path.join(exportFolder, name)));
+  await page.waitForFunction((count) => document.querySelectorAll('#import-files tbody tr').length === count,
+                             {timeout: 10000}, exports.length);
+  const roles = await page.$$eval('#import-files select', (selects) => selects.map((s) => s.value));
+  check('each workbook\'s role is guessed from its name',
+        roles[0] === 'list' && roles.slice(1).every((role, i) => role === 'sheet-' + (i + 1)), roles.join(' '));
+  await page.click('#import-dry');
+  await page.waitForFunction(() => document.querySelector('#import-status').textContent !== '', {timeout: 20000});
+  const dry = await page.$$eval('.import-target', (lines) => lines.map((line) => line.textContent));
+  check('the dry run says which file becomes which input',
+        dry.length === 13 && dry[0].includes('list.csv') && dry[0].includes('gotprog/ok/cpisok') &&
+            dry[12].includes('payroll-12.csv') && dry[12].includes('zarplata/vedzar.12'),
+        dry.join(' | '));
+  check('the dry run writes nothing', !fs.existsSync(path.join(dataFolder, 'gotprog')), 'gotprog was made');
+  check('after a clean dry run the import may be written', await page.$eval('#import-write', (b) => !b.disabled),
+        await text(page, '#import-status'));
+  await page.click('#import-write');
+  await page.waitForFunction(() => document.querySelector('#import-status').className === 'done' &&
+                                   document.querySelector('#import-write').disabled, {timeout: 20000});
+  check('the import writes the inputs', fs.existsSync(path.join(dataFolder, 'gotprog/ok/cpisok')) &&
+                                            fs.existsSync(path.join(dataFolder, 'zarplata/vedzar.12')),
+        await text(page, '#import-status'));
+
+  // The employer: a wrong registration number, then the right values.
+  const fillForm = async (values) => {
+    for (const [field, value] of Object.entries(values)) {
+      await page.$eval('#' + field, (input) => { input.value = ''; });
+      await page.type('#' + field, value);
+    }
+    await page.click('#employer-save');
+  };
+  await fillForm({registration: '12-345-678901', name: 'ООО ЛУНДАР', number: '1', date: '20/01/2002'});
+  await page.waitForFunction(() => !document.querySelector('#employer-problem').hidden, {timeout: 10000});
+  check('a wrong registration number is refused at its field, in the settings\' words',
+        await page.$eval('#registration', (input) => input.classList.contains('wrong')) &&
+            /012-345-678901|NNN-NNN-NNNNNN/.test(await text(page, '#employer-problem')),
+        await text(page, '#employer-problem'));
+  check('nothing is saved while a value is wrong', !fs.existsSync(path.join(dataFolder, 'pfreport.toml')),
+        'pfreport.toml was written');
+  await fillForm({registration: '012-345-678901'});
+  await page.waitForFunction(() => !document.querySelector('#employer-saved').hidden, {timeout: 10000});
+  const settings = fs.readFileSync(path.join(dataFolder, 'pfreport.toml'), 'utf8');
+  check('the right values are saved in pfreport.toml',
+        settings === '[employer]\nregistration = "012-345-678901"\nname = "ООО ЛУНДАР"\n[pack]\nnumber = 1\n' +
+                      'date = "20/01/2002"\n',
+        JSON.stringify(settings));
+
+  // The check and its filters.
+  await page.click('#check-run');
+  await page.waitForFunction(() => !document.querySelector('#findings').hidden, {timeout: 30000});
+  const findings = await page.$$eval('#findings tbody tr', (rows) => rows.length);
+  check('the check shows its findings', findings > 0, `${findings} findings`);
+  const severities = await page.$$eval('#filter-severity option', (options) => options.map((o) => o.value).filter(Boolean));
+  for (const severity of severities) {
+    await page.select('#filter-severity', severity);
+    const classes = await page.$$eval('#findings tbody tr', (rows) => rows.map((row) => row.className));
+    check(`the severity filter (${severity}) shows that severity alone`,
+          classes.length > 0 && classes.every((c) => c === severity), classes.join(' '));
+  }
+  await page.select('#filter-severity', '');
+  const codes = await page.$$eval('#filter-code option', (options) => options.map((o) => o.value).filter(Boolean));
+  await page.select('#filter-code', codes[0]);
+  const coded = await page.$$eval('#findings tbody tr td:nth-child(4)', (cells) => cells.map((c) => c.textContent));
+  check('the kind filter shows that kind alone', coded.length > 0 && coded.every((c) => c.includes('[' + codes[0] + ']')),
+        coded.join(' | '));
+  await page.select('#filter-code', '');
+  await page.type('#filter-person', 'zzzz-nobody');
+  check('the person filter leaves out the others', (await page.$$eval('#findings tbody tr', (r) => r.length)) === 0,
+        'rows shown');
+  await page.$eval('#filter-person', (input) => { input.value = ''; input.dispatchEvent(new Event('input')); });
+  const fixes = await page.$$eval('#findings tbody tr td:nth-child(5)', (cells) => cells.filter((c) => c.textContent).length);
+  check('each finding says how to fix it', fixes === findings, `${fixes} of ${findings}`);
+  const frame = await (await page.waitForSelector('#review')).contentFrame();
+  await frame.waitForSelector('#grid', {timeout: 10000});
+  const months = await frame.$$eval('#grid thead th', (headers) => headers.map((h) => h.textContent));
+  check('the review page\'s grid of persons by months is shown', months.includes(russian ? 'дек' : 'Dec'), months.join(' '));
+
+  // The report, confirmed once when errors stand.
+  const errorsStanding = Number((await text(page, '#check-counts')).match(/\d+/)[0]);
+  await page.click('#report-run');
+  await page.waitForFunction(() => document.querySelector('#report-status').textContent ||
+                                   !document.querySelector('#report-confirm').hidden, {timeout: 30000});
+  if (errorsStanding > 0) {
+    const asked = await text(page, '#report-confirm-text');
+    check('a report with errors standing asks once, saying how many', asked.includes(String(errorsStanding)), asked);
+    check('nothing is written before the answer', !fs.existsSync(path.join(dataFolder, 'out.txt')), 'out.txt made');
+    await page.click('#report-confirm-yes');
+  }
+  await page.waitForFunction(() => document.querySelector('#report-status').textContent, {timeout: 30000});
+  check('the report is made', (await page.$eval('#report-status', (p) => p.className)) === 'done',
+        await text(page, '#report-status'));
+  const persons = await page.$$eval('#out-table .person', (blocks) => blocks.length);
+  check('out.txt is shown as a table per person', persons > 0, `${persons} persons`);
+  for (const name of ['out.txt', 'hand.txt']) {
+    const bytes = await page.evaluate(async (name) => {
+      const response = await fetch('/api/output/' + name);
+      return [...new Uint8Array(await response.arrayBuffer())];
+    }, name);
+    fs.writeFileSync(path.join(outFolder, name), Buffer.from(bytes));
+  }
+
+  // The review page printed.
+  const review = await browser.newPage();
+  await review.goto(new URL('/api/review', address).href, {waitUntil: 'load'});
+  await review.pdf({path: path.join(outFolder, 'review.pdf'), format: 'A4', landscape: true, printBackground: true});
+  await review.close();
+  check('no script error on the page', errors.length === 0, errors.join('; '));
+  check('nothing the page loads breaks its policy', policyViolations.length === 0, policyViolations.join('; '));
+
+  await page.click('#close');
+  await page.waitForFunction(() => !document.querySelector('#closed').hidden, {timeout: 10000});
+  const code = await Promise.race([ended, new Promise((resolve) => setTimeout(() => resolve('running'), 5000))]);
+  check('Close ends pfdesk', code === 0, `exit ${code}`);
+} finally {
+  await browser.close();
+  desk.kill();
+}
+process.exit(failures === 0 ? 0 : 1);
