@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Cross-builds the Windows x86-64 programs (pfreport.exe, pfcheck.exe,
 # pfimport.exe, pfdesk.exe) on Debian with mingw-w64, linked statically, into
-# build/windows, and packs them with the README (README.txt: UTF-8 with a
-# byte-order mark and CR LF line ends, as a Windows editor shows it) and the
-# demo export (examples/export) into dist/pfreport-VERSION-win64.zip.
+# build/windows, and packs them with the READMEs (README.txt and
+# README.ru.txt: UTF-8 with a byte-order mark and CR LF line ends, as a
+# Windows editor shows it) and the demo export (examples/export) into
+# dist/pfreport-VERSION-win64.zip.
 # toml++ and nlohmann-json come as headers from Debian's packages; SHA-256 is
 # the system's (BCrypt) and zlib is Debian's mingw-w64 build (libz-mingw-w64-dev),
 # so no library is built for Windows.
@@ -67,13 +68,14 @@ cmake --build build/windows -j"$jobs" --target "${targets[@]}"
 ls -l build/windows/*.exe
 
 # The zip: one folder, pfreport-VERSION-win64, holding the programs, the
-# README for a Windows editor and the demo export.
+# READMEs in English and Russian for a Windows editor and the demo export.
 version=$(sed -nE 's/^project\(pfreport VERSION ([0-9.]+).*/\1/p' CMakeLists.txt)
 package=pfreport-$version-win64
 rm -rf "build/windows-dist/$package"
 mkdir -p "build/windows-dist/$package/examples" dist
 cp build/windows/pfreport.exe build/windows/pfcheck.exe build/windows/pfimport.exe build/windows/pfdesk.exe "build/windows-dist/$package/"
 { printf '\xEF\xBB\xBF'; sed 's/\r*$/\r/' README.md; } >"build/windows-dist/$package/README.txt"
+{ printf '\xEF\xBB\xBF'; sed 's/\r*$/\r/' README.ru.md; } >"build/windows-dist/$package/README.ru.txt"
 cp -r examples/export "build/windows-dist/$package/examples/export"
 rm -f "dist/$package.zip"
 (cd build/windows-dist && zip -qrX "../../dist/$package.zip" "$package")
@@ -87,8 +89,16 @@ status=0
 
 if $tests; then
   log=build/windows-tests.log
-  # A hung test ends the run after 20 minutes rather than never.
-  timeout 1200 wine build/windows/pfreport_tests.exe --gtest_brief=1 >"$log" 2>&1 || status=1
+  # A hung test ends the run after 20 minutes rather than never. The suite
+  # runs under script(1), on a terminal of its own, so that Wine gives it a
+  # console (WindowsConsole reads one back); that terminal's screen goes
+  # nowhere, the suite's output to the log.
+  suite="timeout 1200 wine build/windows/pfreport_tests.exe --gtest_brief=1 >'$log' 2>&1"
+  if command -v script >/dev/null; then
+    script -qec "$suite" /dev/null </dev/null >/dev/null 2>&1 || status=1
+  else
+    eval "$suite" || status=1
+  fi
   # gtest's summary: how many passed, skipped (each with its reason above)
   # and failed; a run that ended early has none.
   grep -E '^\[  (FAILED|SKIPPED) \]|Skipped$' -A1 "$log" | grep -v '^--$' | cut -c1-300 || true

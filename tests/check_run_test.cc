@@ -922,14 +922,17 @@ TEST(CheckRun, CommandLine) {
   EXPECT_EQ(unknown.err.rfind("pfcheck: unknown argument '--frobnicate'\n", 0), 0u);
   EXPECT_EQ(tree.snapshot(), before);
 
-  // pfreport stops where the list's folder is missing, and so says the check.
+  // pfreport stops where the list's folder is missing, and so says the check;
+  // in a folder that is no data folder, in the words that say how to start.
   RunFixture empty;
   auto noList = check(empty);
   EXPECT_EQ(noList.status, 1);
   EXPECT_EQ(noList.err, "");
   EXPECT_EQ(findingsOf(noList.out),
-            (std::vector<std::string>{"gotprog/ok/cpisok: error: cannot open gotprog/ok/cpisok: No such file or "
-                                      "directory: pfreport stops with status 1 [input-not-opened]",
+            (std::vector<std::string>{"gotprog/ok/cpisok: error: there is no gotprog/ok/cpisok: this is no data "
+                                      "folder (it holds neither gotprog nor zarplata); start the program with -C and "
+                                      "the data folder, or from pfdesk: pfreport stops with status 1 "
+                                      "[input-not-opened]",
                                       "pfreport.toml: warning: there is no settings file: out.txt carries the built-in "
                                       "employer 012-345-678901 ООО ЛУНДАР; name yours in pfreport.toml [no-settings]"}));
   // No out.txt, so no employer in it: in the text, the JSON and the page alike.

@@ -228,7 +228,17 @@ TEST(PosixWholeRun, AFaultLeavesEachOutputOldOrReplacedWhole) {
   };
   const Case cases[] = {
       // /proc/self/mem opens, but reading it at offset 0 fails with EIO.
-      {"list folder missing", [](const RunFixture&) {}, 1, "",
+      // Neither the list's folder nor the sheets': a folder that is no data
+      // folder, where a program started by a double click finds itself.
+      {"no data folder", [](const RunFixture&) {}, 1, "",
+       "pfreport: there is no gotprog/ok/cpisok: this is no data folder (it holds neither gotprog nor zarplata); "
+       "start the program with -C and the data folder, or from pfdesk\n",
+       Left::kOld, Left::kOld},
+      {"no data folder, in Russian", [](const RunFixture&) {}, 1, "",
+       "pfreport: нет gotprog/ok/cpisok: эта папка — не папка данных (в ней нет ни gotprog, ни zarplata); "
+       "запустите программу с -C и папкой данных или через pfdesk\n",
+       Left::kOld, Left::kOld, {.arguments = {"--lang", "ru"}}},
+      {"list folder missing", [](const RunFixture& tree) { tree.makeDir("zarplata"); }, 1, "",
        "pfreport: cannot open gotprog/ok/cpisok: No such file or directory\n", Left::kOld, Left::kOld},
       {"a folder in place of the list", [](const RunFixture& tree) { tree.makeDir(kListPath); }, 1, "",
        "pfreport: cannot open gotprog/ok/cpisok: Is a directory\n", Left::kOld, Left::kOld},

@@ -1,12 +1,14 @@
 // What only the Windows build does, run under Wine by scripts/test.sh: a
 // folder named in Cyrillic, an output another program holds open, the
 // folder lock that leaves nothing behind, paths longer than MAX_PATH and
-// links in canonicalPath. Ctrl-Break is WholeRun's signal test.
+// links in canonicalPath, the programs' texts handed to a console as
+// Unicode. Ctrl-Break is WholeRun's signal test.
 
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
+#include <cwchar>
 #include <string>
 
 #include "run_fixture.h"
@@ -43,6 +45,64 @@ std::string contentOf(const std::string& path) {
   char buffer[4096];
   for (std::size_t got; file.read(buffer, sizeof buffer, got) == 0 && got > 0;) bytes.append(buffer, got);
   return bytes;
+}
+
+// The folder of this test program, where the programs it runs are built.
+std::wstring programFolder() {
+  wchar_t name[MAX_PATH * 4];
+  const DWORD size = GetModuleFileNameW(nullptr, name, MAX_PATH * 4);
+  const std::wstring path(name, size);
+  return path.substr(0, path.find_last_of(L"\\/") + 1);
+}
+
+// Each program's usage, in Russian, written to a console whose code page
+// (1252) has no Cyrillic letter: UTF-8 bytes would show as "Ñ‚Ðµ..." there
+// (U+00D1 U+201A U+00D0 U+00B5), the text handed over as UTF-16 shows as it
+// is. The console is this process's, read back from a screen buffer of its
+// own that the program takes as its standard output and error. Wine gives a
+// console only to a program started on a terminal (without a display), so
+// scripts/windows.sh runs the suite under script(1).
+TEST(WindowsConsole, EachProgramHandsItsTextsToTheConsoleAsUnicode) {
+  SECURITY_ATTRIBUTES inherited{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+  HANDLE screen = CreateConsoleScreenBuffer(GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                            &inherited, CONSOLE_TEXTMODE_BUFFER, nullptr);
+  DWORD mode = 0;
+  if (screen == INVALID_HANDLE_VALUE || !GetConsoleMode(screen, &mode)) {
+    GTEST_SKIP() << "no console: under Wine, start the suite on a terminal (error " << GetLastError() << ")";
+  }
+  const UINT codePage = GetConsoleOutputCP();
+  SetConsoleOutputCP(1252);
+  CONSOLE_SCREEN_BUFFER_INFO info{};
+  ASSERT_TRUE(GetConsoleScreenBufferInfo(screen, &info));
+  const DWORD cells = static_cast<DWORD>(info.dwSize.X) * static_cast<DWORD>(info.dwSize.Y);
+  for (const wchar_t* program : {L"pfreport.exe", L"pfcheck.exe", L"pfimport.exe"}) {
+    SCOPED_TRACE(std::string(program, program + std::wcslen(program)));
+    DWORD done = 0;
+    FillConsoleOutputCharacterW(screen, L' ', cells, COORD{0, 0}, &done);
+    SetConsoleCursorPosition(screen, COORD{0, 0});
+    std::wstring commandLine = L"\"" + programFolder() + program + L"\" --lang ru --help";
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+    startup.hStdOutput = screen;
+    startup.hStdError = screen;
+    PROCESS_INFORMATION process{};
+    ASSERT_TRUE(CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
+                               &process));
+    WaitForSingleObject(process.hProcess, 60000);
+    DWORD status = 1;
+    GetExitCodeProcess(process.hProcess, &status);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    EXPECT_EQ(status, 0u);
+    std::wstring shown(cells, L' ');
+    ASSERT_TRUE(ReadConsoleOutputCharacterW(screen, shown.data(), cells, COORD{0, 0}, &done));
+    EXPECT_NE(shown.find(L"этот текст"), std::wstring::npos);  // the usage's --help line
+    EXPECT_EQ(shown.find(L"\u00D1"), std::wstring::npos);      // Ñ: no UTF-8 byte shown as a character
+  }
+  SetConsoleOutputCP(codePage);
+  CloseHandle(screen);
 }
 
 TEST(WindowsRun, EachProgramWorksInAFolderNamedInCyrillicWithASpace) {

@@ -43,6 +43,7 @@
 #include "run/month_pass.h"
 #include "run/period_phase.h"
 #include "run/settings.h"
+#include "system/console_text.h"
 #include "system/drive_path.h"
 #include "system/file.h"
 #include "system/folder.h"
@@ -77,7 +78,7 @@ int writePage(const std::string& file, const std::string& html, const std::vecto
               std::FILE* errors) {
   if (file == "-") {
     if (std::fwrite(html.data(), 1, html.size(), stdout) != html.size() || std::fflush(stdout) != 0) {
-      std::fputs(tr(kPageToOutput), errors);
+      writeText(errors, tr(kPageToOutput));
       return 2;
     }
     return 0;
@@ -85,7 +86,7 @@ int writePage(const std::string& file, const std::string& html, const std::vecto
   const std::string target = canonical(file);
   for (const std::string& path : taken) {
     if (!path.empty() && canonical(path) == target) {
-      std::fputs(fill(kPageOverInput, {file, path}).c_str(), errors);
+      writeText(errors, fill(kPageOverInput, {file, path}));
       return 2;
     }
   }
@@ -99,7 +100,7 @@ int writePage(const std::string& file, const std::string& html, const std::vecto
   }
   if (error == 0) error = page.commit();
   if (error != 0) {
-    std::fputs(fill(kCannotWrite, {file, errorText(error)}).c_str(), errors);
+    writeText(errors, fill(kCannotWrite, {file, errorText(error)}));
     return 2;
   }
   return 0;
@@ -408,7 +409,7 @@ int runCheck(const CheckOptions& options, std::FILE* out, std::FILE* errors) {
   }
   const bool written = options.json ? writeJsonReport(report, out) : writeTextReport(report, out);
   if (!written) {
-    std::fputs(tr(options.json ? kCannotWriteJson : kCannotWriteText), errors);
+    writeText(errors, tr(options.json ? kCannotWriteJson : kCannotWriteText));
     return 2;
   }
   if (options.html.empty()) return report.status();

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "check/check_texts.h"
+#include "system/console_text.h"
 
 void sortFindings(std::vector<Finding>& findings) {
   std::stable_sort(findings.begin(), findings.end(), [](const Finding& a, const Finding& b) {
@@ -48,15 +49,15 @@ void printFindings(const Findings& all, const std::vector<std::string>& paths, b
     const std::string& path = paths[finding.file];
     if (every || count <= kShown) {
       if (finding.line > 0) {
-        std::fprintf(out, "%s:%llu: %s: %s [%s]\n", path.c_str(), static_cast<unsigned long long>(finding.line),
-                     severityWord(finding.severity), finding.text.c_str(), finding.code.c_str());
+        writeFormatted(out, "%s:%llu: %s: %s [%s]\n", path.c_str(), static_cast<unsigned long long>(finding.line),
+                       severityWord(finding.severity), finding.text.c_str(), finding.code.c_str());
       } else {
-        std::fprintf(out, "%s: %s: %s [%s]\n", path.c_str(), severityWord(finding.severity), finding.text.c_str(),
-                     finding.code.c_str());
+        writeFormatted(out, "%s: %s: %s [%s]\n", path.c_str(), severityWord(finding.severity), finding.text.c_str(),
+                       finding.code.c_str());
       }
     } else if (count == kShown + 1) {
-      std::fprintf(out, tr(check_texts::kMoreLikeThis), path.c_str(), severityWord(finding.severity),
-                   all.total(finding.file, finding.code) - kShown, finding.code.c_str());
+      writeFormatted(out, tr(check_texts::kMoreLikeThis), path.c_str(), severityWord(finding.severity),
+                     all.total(finding.file, finding.code) - kShown, finding.code.c_str());
     }
   }
 }

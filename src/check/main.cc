@@ -6,6 +6,7 @@
 #include "check/check_run.h"
 #include "check/check_texts.h"
 #include "check/rules.h"
+#include "system/console_text.h"
 #include "system/file.h"
 #include "system/folder.h"
 #include "system/language.h"
@@ -17,7 +18,7 @@ using namespace check_texts;
 
 // The usage on standard error, and the status of a wrong argument.
 int wrongArgument(const std::string& what) {
-  std::fprintf(stderr, "pfcheck: %s\n%s", what.c_str(), tr(kUsage));
+  writeText(stderr, "pfcheck: " + what + "\n" + tr(kUsage));
   return 2;
 }
 
@@ -38,7 +39,7 @@ int main(int argc, char** argv) {
     } else if (std::strcmp(argv[i], "--json") == 0) {
       options.json = true;
     } else if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
-      std::fputs(tr(kUsage), stdout);
+      writeText(stdout, tr(kUsage));
       return 0;
     } else if (std::strcmp(argv[i], "--html") == 0 && i + 1 < argc) {
       options.html = argv[++i];
@@ -49,18 +50,17 @@ int main(int argc, char** argv) {
     } else if (std::strcmp(argv[i], "-C") == 0 && i + 1 < argc) {
       ++i;
       if (const int error = changeFolder(argv[i])) {
-        std::fputs(fill(kCannotCheck, {argv[i], errorText(error)}).c_str(), stderr);
+        writeText(stderr, fill(kCannotCheck, {argv[i], errorText(error)}));
         return 2;
       }
     } else if (std::strcmp(argv[i], "--list-codes") == 0) {
       for (const RuleRow& row : ruleTable()) {
-        std::fputs(fill(kListedCode, {row.code, severityWord(row.severity), tr(row.summary), tr(row.example),
-                                      tr(row.fix)}).c_str(),
-                   stdout);
+        writeText(stdout, fill(kListedCode, {row.code, severityWord(row.severity), tr(row.summary), tr(row.example),
+                                             tr(row.fix)}));
       }
       return 0;
     } else if (std::strcmp(argv[i], "--list-codes=markdown") == 0) {
-      std::fputs(ruleTableMarkdown(textLanguage()).c_str(), stdout);
+      writeText(stdout, ruleTableMarkdown(textLanguage()));
       return 0;
     } else if (std::strcmp(argv[i], "--version") == 0) {
       std::puts("pfcheck " PFREPORT_VERSION);
@@ -76,7 +76,7 @@ int main(int argc, char** argv) {
     // With the page on standard output, the findings go to standard error.
     return runCheck(options, options.html == "-" ? stderr : stdout, stderr);
   } catch (const std::bad_alloc&) {
-    std::fputs(tr(kOutOfMemory), stderr);
+    writeText(stderr, tr(kOutOfMemory));
     return 2;
   }
 }

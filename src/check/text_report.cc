@@ -3,6 +3,7 @@
 #include <string>
 
 #include "check/check_texts.h"
+#include "system/console_text.h"
 
 namespace {
 
@@ -10,88 +11,84 @@ using namespace check_texts;
 
 // A month's not carried money by why.
 void whyLine(std::FILE* out, const std::string& label, const MonthLine& m) {
-  std::fprintf(out, "%5s  %19s  %13s %13s  %13s %13s  %13s %13s\n", padLeft(label, 5).c_str(), "",
-               moneyText(m.notReported.first).c_str(), moneyText(m.notReported.second).c_str(),
-               moneyText(m.matchedNobody.first).c_str(), moneyText(m.matchedNobody.second).c_str(),
-               moneyText(m.readOtherwise.first).c_str(), moneyText(m.readOtherwise.second).c_str());
+  writeFormatted(out, "%5s  %19s  %13s %13s  %13s %13s  %13s %13s\n", padLeft(label, 5).c_str(), "",
+                 moneyText(m.notReported.first).c_str(), moneyText(m.notReported.second).c_str(),
+                 moneyText(m.matchedNobody.first).c_str(), moneyText(m.matchedNobody.second).c_str(),
+                 moneyText(m.readOtherwise.first).c_str(), moneyText(m.readOtherwise.second).c_str());
 }
 
 void monthLine(std::FILE* out, const std::string& label, const MonthLine& m) {
   const Money notCarried = m.notCarried();
-  std::fprintf(out, "%5s  %9llu  %8llu  %13s %13s  %13s %13s  %13s %13s\n", padLeft(label, 5).c_str(),
-               static_cast<unsigned long long>(m.rowsRead), static_cast<unsigned long long>(m.rowsCredited),
-               moneyText(m.meant.first).c_str(), moneyText(m.meant.second).c_str(), moneyText(m.credited.first).c_str(),
-               moneyText(m.credited.second).c_str(), moneyText(notCarried.first).c_str(),
-               moneyText(notCarried.second).c_str());
+  writeFormatted(out, "%5s  %9llu  %8llu  %13s %13s  %13s %13s  %13s %13s\n", padLeft(label, 5).c_str(),
+                 static_cast<unsigned long long>(m.rowsRead), static_cast<unsigned long long>(m.rowsCredited),
+                 moneyText(m.meant.first).c_str(), moneyText(m.meant.second).c_str(), moneyText(m.credited.first).c_str(),
+                 moneyText(m.credited.second).c_str(), moneyText(notCarried.first).c_str(),
+                 moneyText(notCarried.second).c_str());
 }
 
 }  // namespace
 
 bool writeTextReport(const CheckReport& report, std::FILE* out) {
   printFindings(report.findings, report.paths, report.every, out);
-  std::fputs(tr(kFilesHeading), out);
+  writeText(out, tr(kFilesHeading));
   for (const CheckReport::File& file : report.files) {
     switch (file.state) {
       case CheckReport::File::State::kNotReached:
-        std::fprintf(out, tr(kFileNotRead), file.path.c_str());
+        writeFormatted(out, tr(kFileNotRead), file.path.c_str());
         break;
       case CheckReport::File::State::kRead:
-        std::fprintf(out, tr(kFileFacts), file.path.c_str(), static_cast<unsigned long long>(file.size),
-                     file.sha256.c_str());
+        writeFormatted(out, tr(kFileFacts), file.path.c_str(), static_cast<unsigned long long>(file.size),
+                       file.sha256.c_str());
         break;
       case CheckReport::File::State::kNotOpened:
-        std::fprintf(out, tr(kFileNotOpened), file.path.c_str());
+        writeFormatted(out, tr(kFileNotOpened), file.path.c_str());
         break;
       case CheckReport::File::State::kMissing:
-        std::fprintf(out, tr(kFileMissing), file.path.c_str());
+        writeFormatted(out, tr(kFileMissing), file.path.c_str());
         break;
     }
   }
   if (report.employer) {
     const std::string from =
         report.employer->from.empty() ? std::string(tr(kEmployerBuiltIn)) : fill(kEmployerFrom, {report.employer->from});
-    std::fprintf(out, tr(kEmployer), from.c_str(), report.employer->lines[0].c_str(), report.employer->lines[1].c_str());
+    writeFormatted(out, tr(kEmployer), from.c_str(), report.employer->lines[0].c_str(), report.employer->lines[1].c_str());
   } else {
-    std::fputs(tr(kNoEmployer), out);
+    writeText(out, tr(kNoEmployer));
   }
   const CheckReport::Persons& persons = report.persons;
-  std::fprintf(out, tr(kPersons), persons.listed, persons.reported, persons.listed - persons.reported,
-               persons.withoutInsuranceNumber, persons.hiredAfterYear, persons.leftBeforeYear);
-  std::fputs(fill(kMonthHeading, {padLeft(tr(kMeantColumns), 27), padLeft(tr(kCreditedColumns), 27),
-                                  padLeft(tr(kNotCarriedColumns), 27)})
-                 .c_str(),
-             out);
+  writeFormatted(out, tr(kPersons), persons.listed, persons.reported, persons.listed - persons.reported,
+                 persons.withoutInsuranceNumber, persons.hiredAfterYear, persons.leftBeforeYear);
+  writeText(out, fill(kMonthHeading, {padLeft(tr(kMeantColumns), 27), padLeft(tr(kCreditedColumns), 27),
+                                      padLeft(tr(kNotCarriedColumns), 27)}));
   for (int month = 1; month <= 12; ++month) monthLine(out, std::to_string(month), report.months[month - 1]);
   monthLine(out, tr(kYear), report.year);
   // Why, where anything is not carried.
   bool anyNotCarried = false;
   for (const MonthLine& month : report.months) anyNotCarried = anyNotCarried || month.notCarried() != Money{};
   if (anyNotCarried) {
-    std::fputs(fill(kWhyHeading, {padLeft(tr(kNotReportedColumns), 27), padLeft(tr(kMatchedNobodyColumns), 27),
-                                  padLeft(tr(kReadOtherwiseColumns), 27)})
-                   .c_str(),
-               out);
+    writeText(out, fill(kWhyHeading, {padLeft(tr(kNotReportedColumns), 27), padLeft(tr(kMatchedNobodyColumns), 27),
+                                      padLeft(tr(kReadOtherwiseColumns), 27)}));
     for (int month = 1; month <= 12; ++month) whyLine(out, std::to_string(month), report.months[month - 1]);
     whyLine(out, tr(kYear), report.year);
   }
   const std::int64_t notCarried = report.year.notCarried().both();
   if (notCarried > 0 && !report.shortfalls.empty()) {
-    std::fprintf(out, tr(kNotCarried), moneyText(notCarried).c_str(), moneyText(report.year.meant.both()).c_str());
+    writeFormatted(out, tr(kNotCarried), moneyText(notCarried).c_str(), moneyText(report.year.meant.both()).c_str());
     for (std::size_t i = 0; i < report.shortfalls.size(); ++i) {
       const Shortfall& shortfall = report.shortfalls[i];
       if (shortfall.line > 0) {
-        std::fprintf(out, tr(kShortPerson), i == 0 ? ":" : ";", shortfall.who.c_str(),
-                     static_cast<unsigned long long>(shortfall.line), moneyText(shortfall.kopecks).c_str());
+        writeFormatted(out, tr(kShortPerson), i == 0 ? ":" : ";", shortfall.who.c_str(),
+                       static_cast<unsigned long long>(shortfall.line), moneyText(shortfall.kopecks).c_str());
       } else {
-        std::fprintf(out, tr(kShortKey), i == 0 ? ":" : ";", shortfall.who.c_str(), moneyText(shortfall.kopecks).c_str());
+        writeFormatted(out, tr(kShortKey), i == 0 ? ":" : ";", shortfall.who.c_str(), moneyText(shortfall.kopecks).c_str());
       }
     }
     if (report.shortCount > report.shortfalls.size()) {
-      std::fprintf(out, tr(kAndMore), report.shortCount - report.shortfalls.size());
+      writeFormatted(out, tr(kAndMore), report.shortCount - report.shortfalls.size());
     }
-    std::fputs("\n", out);
+    writeText(out, "\n");
   }
-  std::fprintf(out, "\n%s, %s, %s\n", counted(report.errors, kErrors).c_str(), counted(report.warnings, kWarnings).c_str(),
-               counted(report.notes, kNotes).c_str());
+  writeFormatted(out, "\n%s, %s, %s\n", counted(report.errors, kErrors).c_str(), counted(report.warnings, kWarnings).c_str(),
+                 counted(report.notes, kNotes).c_str());
   return std::fflush(out) == 0 && std::ferror(out) == 0;
 }

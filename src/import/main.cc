@@ -9,6 +9,7 @@
 
 #include "import/import_run.h"
 #include "import/import_texts.h"
+#include "system/console_text.h"
 #include "system/drive_path.h"
 #include "system/file.h"
 #include "system/folder.h"
@@ -22,7 +23,7 @@ namespace {
 using namespace import_texts;
 
 int wrongArgument(std::string_view argument) {
-  std::fputs((fill(kWrongArgument, {argument}) + tr(kUsage)).c_str(), stderr);
+  writeText(stderr, fill(kWrongArgument, {argument}) + tr(kUsage));
   return 64;
 }
 
@@ -34,13 +35,13 @@ class Teller : public ImportListener {
   explicit Teller(bool every) : every_(every) {}
 
   void fileBegun(const ImportedFile& file) override {
-    std::fputs(fill(kFileBecomes, {file.input.path, file.target, file.form, file.columns}).c_str(), stdout);
+    writeText(stdout, fill(kFileBecomes, {file.input.path, file.target, file.form, file.columns}));
   }
   void problem(const ImportedFile&, const std::string& place, const ImportNote& note) override {
-    std::fprintf(stderr, "%s: %s\n", place.c_str(), note.what.c_str());
+    writeFormatted(stderr, "%s: %s\n", place.c_str(), note.what.c_str());
   }
   void change(const ImportedFile&, const std::string& place, const ImportChange& change) override {
-    if (every_) std::printf("%s: %s\n", place.c_str(), change.note.what.c_str());
+    if (every_) writeFormatted(stdout, "%s: %s\n", place.c_str(), change.note.what.c_str());
   }
   void fileEnded(const ImportedFile& file) override {
     const ImportCounts& counts = file.counts;
@@ -59,9 +60,9 @@ class Teller : public ImportListener {
     const std::string rows = counted(counts.rows, kRows);
     std::string told = passed.empty() ? fill(kFileCounts, {input, rows}) : fill(kFileCountsPassed, {input, rows, passed});
     if (counts.total) told.insert(told.size() - 1, tr(counts.total->equal ? kTotalEqual : kTotalNotEqual));
-    std::fputs(told.c_str(), stdout);
+    writeText(stdout, told);
     for (const ChangeCount& count : file.changes) {
-      std::fputs(fill(kChangeCountTold, {input, changeCountText(count)}).c_str(), stdout);
+      writeText(stdout, fill(kChangeCountTold, {input, changeCountText(count)}));
     }
   }
 
@@ -89,26 +90,25 @@ void tellOutcome(const ImportOutcome& outcome, bool dry) {
   switch (outcome.status) {
     case ImportStatus::kWritten:
     case ImportStatus::kWouldWrite:
-      std::fputs(fill(outcome.status == ImportStatus::kWritten ? kWrittenFiles : kWouldWrite, {targets}).c_str(),
-                 stdout);
+      writeText(stdout, fill(outcome.status == ImportStatus::kWritten ? kWrittenFiles : kWouldWrite, {targets}));
       if (!outcome.sheetsLeft.empty()) {
         std::string left;
         for (const std::string& path : outcome.sheetsLeft) left += (left.empty() ? "" : ", ") + path;
-        std::fputs(fill(kSheetsLeft, {left}).c_str(), stdout);
+        writeText(stdout, fill(kSheetsLeft, {left}));
       }
       return;
     case ImportStatus::kRefused:
       for (const ImportedFile& file : outcome.files) {
         if (file.refused()) {
-          std::fputs(fill(kFileRefused, {file.input.path, counted(file.counts.problems, kProblems)}).c_str(), stdout);
+          writeText(stdout, fill(kFileRefused, {file.input.path, counted(file.counts.problems, kProblems)}));
         } else {
-          std::fputs(fill(kFileNotWrittenSince, {file.input.path, refused}).c_str(), stdout);
+          writeText(stdout, fill(kFileNotWrittenSince, {file.input.path, refused}));
         }
       }
-      std::fputs(tr(kNothingWritten), stderr);
+      writeText(stderr, tr(kNothingWritten));
       return;
     default:
-      std::fputs(outcome.failure.c_str(), stderr);
+      writeText(stderr, outcome.failure);
       return;
   }
 }
@@ -128,7 +128,7 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     const std::string_view argument = argv[i];
     if (argument == "--help" || argument == "-h") {
-      std::fputs(tr(kUsage), stdout);
+      writeText(stdout, tr(kUsage));
       return 0;
     }
     if (argument == "--version") {
@@ -144,7 +144,7 @@ int main(int argc, char** argv) {
     } else if (argument == "-C") {
       if (++i == argc) return wrongArgument(tr(kNoFolder));
       if (int error = changeFolder(argv[i])) {
-        std::fputs(fill(kCannotWorkIn, {argv[i], errorText(error)}).c_str(), stderr);
+        writeText(stderr, fill(kCannotWorkIn, {argv[i], errorText(error)}));
         return 1;
       }
     } else if (argument == "--list") {
@@ -178,7 +178,7 @@ int main(int argc, char** argv) {
     return outcome.exitStatus();
   } catch (const std::bad_alloc&) {
     // Out of memory while telling: the outcome stands, but is not all said.
-    std::fputs(tr(kOutOfMemory), stderr);
+    writeText(stderr, tr(kOutOfMemory));
     return 2;
   }
 }

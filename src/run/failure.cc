@@ -1,9 +1,28 @@
 #include "run/failure.h"
 
+#include <cerrno>
+
 #include "run/run_texts.h"
+#include "system/drive_path.h"
 #include "system/file.h"
+#include "system/folder.h"
 
 using namespace run_texts;
+
+namespace {
+
+// Whether the working directory is plainly no data folder: neither the
+// list's folder nor the sheets' stands there (a program started by a
+// double click, or in its own folder).
+bool noDataFolderHere() {
+  for (const char* folder : {"\\gotprog", "\\zarplata"}) {
+    const DrivePath found = findDrivePath(folder);
+    if (found.outcome != DrivePath::Outcome::kChosen || somethingAt(found.path)) return false;
+  }
+  return true;
+}
+
+}  // namespace
 
 std::string failureText(const Failure& failure) {
   std::string reason = failure.error != 0 ? errorText(failure.error) : tr(kWriteFailed);
@@ -20,6 +39,7 @@ std::string failureText(const Failure& failure) {
     case Failure::Kind::kBadSettings:
       return failure.other;
     case Failure::Kind::kInputNotOpened:
+      if (failure.error == ENOENT && noDataFolderHere()) return fill(kNoDataFolder, {path});
       return fill(kCannotOpen, {path, reason});
     case Failure::Kind::kInputUnreadable:
       return fill(kCannotRead, {path, reason});

@@ -89,6 +89,12 @@ inline constexpr Text kNameClash{
     "{1} and {2} are spellings of one name and hold different data; keep one",
     "{1} и {2} — написания одного имени, и в них разные данные; оставьте один"};
 inline constexpr Text kCannotOpen{"cannot open {1}: {2}", "не удаётся открыть {1}: {2}"};
+// A missing input where the working directory is plainly no data folder.
+inline constexpr Text kNoDataFolder{
+    "there is no {1}: this is no data folder (it holds neither gotprog nor zarplata); start the program with -C "
+    "and the data folder, or from pfdesk",
+    "нет {1}: эта папка — не папка данных (в ней нет ни gotprog, ни zarplata); запустите программу с -C и папкой "
+    "данных или через pfdesk"};
 inline constexpr Text kCannotRead{"cannot read {1}: {2}", "не удаётся прочитать {1}: {2}"};
 inline constexpr Text kCannotWrite{"cannot write {1}: {2}", "не удаётся записать {1}: {2}"};
 inline constexpr Text kInterruptedSetStuck{
