@@ -312,10 +312,14 @@ class ConsoleTail : public ByteSink {
     return true;
   }
   std::string lastLines(std::size_t count) const {
-    std::size_t at = tail_.size();
-    if (at > 0 && tail_[at - 1] == '\n') --at;
-    for (std::size_t i = 0; i < count && at != std::string::npos && at > 0; ++i) at = tail_.rfind('\n', at - 1);
-    return tail_.substr(at == std::string::npos ? 0 : at + 1);
+    std::size_t begin = tail_.size();
+    if (begin > 0 && tail_[begin - 1] == '\n') --begin;
+    for (std::size_t i = 0; i < count && begin > 0; ++i) {
+      const std::size_t feed = tail_.rfind('\n', begin - 1);
+      begin = feed == std::string::npos ? 0 : feed;
+    }
+    if (begin < tail_.size() && tail_[begin] == '\n') ++begin;
+    return tail_.substr(begin);
   }
 
  private:

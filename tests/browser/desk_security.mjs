@@ -167,6 +167,54 @@ try {
   slow.destroy();
   for (const socket of idle) socket.destroy();
 
+  // Two pfdesk in one folder: both serve, neither holds the folder between
+  // steps, and a step meets the lock any run holds (here flock's, the lock
+  // every run takes) and is refused, not spliced.
+  const second = await start(['-C', folder]);
+  try {
+    const session = async (desk) => {
+      const answer = await request(desk.port, 'GET', '/?secret=' + desk.secret);
+      const cookie = (answer.headers['set-cookie'] || '').split(';')[0];
+      const page = await request(desk.port, 'GET', '/', {Cookie: cookie});
+      const token = (page.body.match(/name="pfdesk-token" content="([0-9a-f]+)"/) || [])[1];
+      return {port: desk.port, cookie, token};
+    };
+    const step = async (desk, name, body) => {
+      const started = await request(desk.port, 'POST', '/api/step/' + name,
+                                    {Cookie: desk.cookie, Origin: `http://127.0.0.1:${desk.port}`, 'X-Pfdesk-Token': desk.token},
+                                    JSON.stringify(body || {}));
+      if (started.status !== 200) return {status: started.status};
+      const serial = JSON.parse(started.body).serial;
+      for (;;) {
+        const state = JSON.parse((await request(desk.port, 'GET', '/api/step', {Cookie: desk.cookie})).body);
+        if (state.serial === serial && !state.running) return state.result;
+        await sleep(50);
+      }
+    };
+    const one = await session(desk), two = await session(second);
+    const employer = {registration: '012-345-678901', name: 'ООО ЛУНДАР', number: '1', date: '20/01/2002'};
+    const free = await step(two, 'save-employer', employer);
+    check('a second pfdesk in the folder works while the first is idle', free.saved !== undefined, JSON.stringify(free));
+    const holder = spawn('flock', ['-x', folder, 'sleep', '30'], {stdio: 'ignore', detached: true});
+    await sleep(300);
+    const held = await step(two, 'save-employer', employer);
+    check('a step meets the folder held by another run and is refused',
+          /another run is using this folder/.test(held.problem || ''), JSON.stringify(held));
+    const checked = await step(one, 'check');
+    const codes = ((checked.report || {}).findings || []).map((finding) => finding.code);
+    check("the other pfdesk's check says the folder is in use", codes.includes('folder-in-use'), codes.join(' '));
+    const report = await step(one, 'report', {confirmErrors: 1});
+    check("the other pfdesk's report is refused, nothing written", report.status === 1 && /another run/.test(report.told),
+          JSON.stringify(report).slice(0, 300));
+    const gone = new Promise((resolve) => holder.on('exit', resolve));
+    process.kill(-holder.pid);  // flock and the sleep it holds the lock for
+    await gone;
+    const again = await step(two, 'save-employer', employer);
+    check('once the folder is free the step goes through', again.saved !== undefined, JSON.stringify(again));
+  } finally {
+    second.child.kill();
+  }
+
   // The page's Close ends pfdesk.
   const ended = new Promise((resolve) => desk.child.on('exit', (code) => resolve(code)));
   const close = await request(port, 'POST', '/api/close',
