@@ -561,6 +561,7 @@ class RowSorter {
     // Before the first data row, a number alone with no separator is a title
     // and the column numbers a heading.
     if (keyed && (dataSeen_ || !(row.size() == 1 || isColumnNumbers(cells_, filledSize(cells_, extra_))))) {
+      refuseErrorValues(row);
       return dataRow(row.number, out);
     }
     const RowAmounts amounts = rowAmounts(cells_, layout_);
@@ -628,6 +629,23 @@ class RowSorter {
   }
 
  private:
+  // A workbook's error value (#DIV/0!, #REF!) in a field the report is made
+  // from is refused with its cell; in a field the legacy read passes over,
+  // it is left as its text.
+  void refuseErrorValues(const SourceRow& row) {
+    for (std::size_t i = 0; i < row.size() && i < fields_; ++i) {
+      const SourceCell cell = row.cell(i);
+      if (cell.kind != CellKind::kError || !reachesReport(i + 1)) continue;
+      Line line{row.number, notes_, counts_, {}};
+      line.refuse(fill(kErrorValue, {columnLetters(i) + std::to_string(row.number), cell.text,
+                                     fieldName(layout_ == Layout::kList ? kField : kColumn, i + 1)}));
+    }
+  }
+  bool reachesReport(std::size_t field) const {
+    if (layout_ == Layout::kSheet) return field == 1 || isAmountColumn(field);
+    return field <= 9 || field == 12 || field >= 24;
+  }
+
   bool dataRow(std::uint64_t number, LineOut& out) {
     dataSeen_ = true;
     counts_.subtotals += pendingTotals_;

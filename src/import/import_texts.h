@@ -9,8 +9,9 @@
 namespace import_texts {
 
 inline constexpr Text kUsage{
-    "usage: pfimport [-C DIR] [--all] [--dry-run] [--list FILE] [--month N FILE]... [--lang ru|en]\n"
-    "Takes spreadsheet exports (CSV in UTF-8, Windows-1251 or CP866; cells split by commas, semicolons or\n"
+    "usage: pfimport [-C DIR] [--all] [--dry-run] [--list FILE] [--month N FILE]... [WORKBOOK]... [--lang ru|en]\n"
+    "Takes workbooks (.xlsx, .xlsm, .ods, told by their content) and spreadsheet exports (CSV in UTF-8,\n"
+    "Windows-1251 or CP866; cells split by commas, semicolons or\n"
     "tabs; headings, department lines, subtotals and a total row allowed) and writes them as the data folder's gotprog/ok/cpisok and\n"
     "zarplata/vedzar.N, in the form pfreport reads as meant. Writes all of them or, when any line is\n"
     "refused, none; a file it replaces is kept beside it as NAME.orig (unless one is there already), so an\n"
@@ -18,8 +19,13 @@ inline constexpr Text kUsage{
     "  -C DIR          work in DIR, as if started there: DIR is the data folder, and the FILEs are found in it\n"
     "  --all           tell every value changed in form, not only how many of each kind\n"
     "  --dry-run       read and check everything, and write nothing\n"
-    "  --list FILE     the personnel list\n"
-    "  --month N FILE  the payroll sheet of month N, 1 to 12\n"
+    "  --list FILE     the personnel list; a workbook's sheet as FILE:SHEET, else the sheet whose\n"
+    "                  headings name persons' fields\n"
+    "  --month N FILE  the payroll sheet of month N, 1 to 12; a workbook's sheet as FILE:SHEET, else the\n"
+    "                  sheet whose name names month N\n"
+    "  WORKBOOK        a workbook alone: each sheet whose name or title names a month is that month's\n"
+    "                  sheet, the sheet whose headings name persons' fields the list (without --list);\n"
+    "                  the other sheets are passed over and named\n"
     "  --lang ru|en    the language of these texts and of what is told (by default the system's)\n"
     "  --help          this text\n"
     "  --version       the version\n"
@@ -31,8 +37,9 @@ inline constexpr Text kUsage{
     "Exit status: 0 all files written; 1 a line refused, a file not read or the folder in use (nothing\n"
     "written); 2 a file could not be written (nothing replaced); 64 a wrong argument (a month outside 1\n"
     "to 12, a month given twice, no file).\n",
-    "запуск: pfimport [-C ПАПКА] [--all] [--dry-run] [--list ФАЙЛ] [--month N ФАЙЛ]... [--lang ru|en]\n"
-    "Берёт выгрузки из табличных программ (CSV в UTF-8, Windows-1251 или CP866; ячейки разделены запятыми,\n"
+    "запуск: pfimport [-C ПАПКА] [--all] [--dry-run] [--list ФАЙЛ] [--month N ФАЙЛ]... [КНИГА]... [--lang ru|en]\n"
+    "Берёт книги (.xlsx, .xlsm, .ods, по содержимому) и выгрузки из табличных программ (CSV в UTF-8,\n"
+    "Windows-1251 или CP866; ячейки разделены запятыми,\n"
     "точками с запятой или табуляцией; заголовки, строки отделов, промежуточные итоги и строка итога\n"
     "допустимы) и записывает их как\n"
     "gotprog/ok/cpisok и zarplata/vedzar.N папки данных, в том виде, в каком pfreport прочтёт их как задумано.\n"
@@ -43,8 +50,13 @@ inline constexpr Text kUsage{
     "                  и ФАЙЛЫ ищутся в ней\n"
     "  --all           сообщать о каждом значении, записанном в другом виде, а не только их число по видам\n"
     "  --dry-run       всё прочитать и проверить, ничего не записывая\n"
-    "  --list ФАЙЛ     список сотрудников\n"
-    "  --month N ФАЙЛ  ведомость зарплаты за месяц N, от 1 до 12\n"
+    "  --list ФАЙЛ     список сотрудников; лист книги как ФАЙЛ:ЛИСТ, иначе лист, чьи заголовки называют\n"
+    "                  поля сотрудников\n"
+    "  --month N ФАЙЛ  ведомость зарплаты за месяц N, от 1 до 12; лист книги как ФАЙЛ:ЛИСТ, иначе лист,\n"
+    "                  чьё название называет месяц N\n"
+    "  КНИГА           книга сама по себе: каждый лист, чьё название или заголовок называет месяц, —\n"
+    "                  ведомость этого месяца, лист, чьи заголовки называют поля сотрудников, — список\n"
+    "                  (без --list); остальные листы пропускаются и называются\n"
     "  --lang ru|en    язык этих текстов и сообщений (по умолчанию язык системы)\n"
     "  --help          этот текст\n"
     "  --version       версия\n"
@@ -63,7 +75,7 @@ inline constexpr Text kListWithoutFile{"--list without a file", "--list без �
 inline constexpr Text kListTwice{"--list given twice", "--list указан дважды"};
 inline constexpr Text kMonthWithoutFile{"--month without a month and a file", "--month без месяца и файла"};
 inline constexpr Text kMonthTwice{"--month {1} given twice", "--month {1} указан дважды"};
-inline constexpr Text kNoFile{"no --list or --month", "нет ни --list, ни --month"};
+inline constexpr Text kNoFile{"no --list, --month or workbook", "нет ни --list, ни --month, ни книги"};
 inline constexpr Text kBadLanguage{"--lang takes ru or en", "--lang принимает ru или en"};
 inline constexpr Text kCannotWorkIn{"pfimport: cannot work in {1}: {2}\n", "pfimport: не удаётся работать в {1}: {2}\n"};
 inline constexpr Text kFailed{"pfimport: {1}: {2}\n", "pfimport: {1}: {2}\n"};
@@ -275,6 +287,7 @@ inline constexpr Text kOdsForm{"sheet {1} of an OpenDocument spreadsheet", "ли
 inline constexpr Text kSheetRow{"{1}: {2}, row {3}", "{1}: {2}, строка {3}"};
 inline constexpr Text kSheetCell{"{1}: {2}!{3}", "{1}: {2}!{3}"};
 inline constexpr Text kSheetProblem{"sheet {1}: {2}", "лист {1}: {2}"};
+inline constexpr Text kErrorValue{"{1}: an error value, {2}, in {3}", "{1}: ошибка {2} в поле «{3}»"};
 inline constexpr Text kNoSheetNamed{"no sheet named {1}", "нет листа {1}"};
 inline constexpr Text kNameTheSheet{"a workbook of {1} sheets: name one as FILE:SHEET",
                                     "книга из {1} листов: укажите лист как ФАЙЛ:ЛИСТ"};
@@ -283,7 +296,7 @@ inline constexpr Text kNameTheSheet{"a workbook of {1} sheets: name one as FILE:
 inline constexpr Text kFoundByName{"by its name", "по названию"};
 inline constexpr Text kFoundByTitle{"by its title", "по заголовку"};
 inline constexpr Text kFoundByHeadings{"by its headings", "по заголовкам столбцов"};
-inline constexpr Text kPlanned{"{1} -> {2} ({3})\n", "{1} -> {2} ({3})\n"};
+inline constexpr Text kPlannedFound{"{1} -> {2} ({3})\n", "{1} -> {2} ({3})\n"};
 inline constexpr Text kPassedOver{"{1}: passed over, neither the list nor a month\n",
                                   "{1}: пропущен: ни список, ни месяц\n"};
 inline constexpr Text kNameOtherMonth{"{1}: its name names month {2}, but it is imported as month {3}",

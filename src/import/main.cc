@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "import/import_run.h"
+#include "import/input_plan.h"
+#include "import/workbook_source.h"
 #include "import/import_texts.h"
 #include "system/console_text.h"
 #include "system/drive_path.h"
@@ -121,6 +123,7 @@ int main(int argc, char** argv) {
   argv = arguments.values();
   if (!setLanguageFromArguments(argc, argv)) return wrongArgument(tr(kBadLanguage));
   ImportRequest request;
+  std::vector<GivenInput> given;
   bool every = false;
   bool dry = false;
   bool months[13] = {};
@@ -151,7 +154,7 @@ int main(int argc, char** argv) {
       if (++i == argc) return wrongArgument(tr(kListWithoutFile));
       if (list) return wrongArgument(tr(kListTwice));
       list = true;
-      request.inputs.push_back({argv[i], Layout::kList, 0});
+      given.push_back({argv[i], true, 0});
     } else if (argument == "--month") {
       if (i + 2 >= argc) return wrongArgument(tr(kMonthWithoutFile));
       const std::string_view month = argv[++i];
@@ -163,12 +166,30 @@ int main(int argc, char** argv) {
       if (number == 0) return wrongArgument(month);
       if (months[number]) return wrongArgument(fill(kMonthTwice, {month}));
       months[number] = true;
-      request.inputs.push_back({argv[++i], Layout::kSheet, number});
+      given.push_back({argv[++i], false, number});
+    } else if (!argument.empty() && argument[0] != '-' && looksLikeWorkbook(argv[i])) {
+      given.push_back({argv[i], false, 0});  // a workbook, each sheet by what it names
     } else {
       return wrongArgument(argument);
     }
   }
-  if (request.inputs.empty()) return wrongArgument(tr(kNoFile));
+  if (given.empty()) return wrongArgument(tr(kNoFile));
+  // Which file and sheet becomes which legacy file, said first.
+  const InputPlan plan = planInputs(given, ".");
+  for (const std::string& problem : plan.problems) std::fprintf(stderr, "%s\n", problem.c_str());
+  for (const std::string& sheet : plan.passedOver) std::fputs(fill(kPassedOver, {sheet}).c_str(), stdout);
+  if (!plan.problems.empty()) {
+    std::fputs(tr(kNothingWritten), stderr);
+    return 1;
+  }
+  // (A sheet given by hand is said as the import begins it.)
+  for (const PlannedInput& input : plan.inputs) {
+    ImportInput planned{input.path, input.list ? Layout::kList : Layout::kSheet, input.month};
+    if (!input.found.empty()) {
+      std::fputs(fill(kPlannedFound, {input.path, legacyTarget(planned), input.found}).c_str(), stdout);
+    }
+    request.inputs.push_back(std::move(planned));
+  }
   request.dry = dry;
   installSignalCleanup();
   try {
