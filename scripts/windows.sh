@@ -13,9 +13,11 @@
 # sources, built by the same toolchain) and runs it under Wine: every test
 # but the POSIX-only ones (suites named Posix..., not built for Windows);
 # it ends with the line "windows tests: N passed, N failed, N skipped".
-# --wine runs the three programs under Wine: pfreport.exe --version, then
+# --wine runs the programs under Wine: pfreport.exe --version, then
 # each program on the examples and on a generated tree, whose outputs must be
-# the Linux build's bytes (build/dev, or the build folder in
+# the Linux build's bytes, and pfdesk.exe serving the page's year to the Linux
+# Chromium (tests/browser/desk_page.mjs), whose folder must be the Linux
+# pfdesk's bytes (build/dev, or the build folder in
 # PFREPORT_LINUX_BUILD, its programs built here if missing): a line
 # "same: WHAT" or "DIFFERENT: WHAT" each. Wine runs in its own prefix,
 # build/wine, without a display, quiet. Exits non-zero when anything failed.
@@ -124,10 +126,10 @@ wine build/windows/pfreport.exe --version
 # A generated tree of 2,000 persons and 12 sheets of 40,000 rows has more
 # credited rows than stay in memory, so the temporary accrual file is used.
 linux=${PFREPORT_LINUX_BUILD:-build/dev}
-if [ ! -x "$linux/pfreport" ] || [ ! -x "$linux/pfcheck" ] || [ ! -x "$linux/pfimport" ] ||
+if [ ! -x "$linux/pfreport" ] || [ ! -x "$linux/pfcheck" ] || [ ! -x "$linux/pfimport" ] || [ ! -x "$linux/pfdesk" ] ||
    [ ! -x "$linux/bench/generate_tree" ]; then
   { [ -f "$linux/CMakeCache.txt" ] || cmake -S . -B "$linux"; } >/dev/null
-  cmake --build "$linux" -j"$jobs" --target pfreport pfcheck pfimport generate_tree >/dev/null
+  cmake --build "$linux" -j"$jobs" --target pfreport pfcheck pfimport pfdesk generate_tree >/dev/null
 fi
 rm -rf build/wine-compare/large
 "$linux/bench/generate_tree" build/wine-compare/large 2000 40000 shuffled 1 >/dev/null
@@ -167,4 +169,26 @@ done
 for what in demo demo.console demo.json mistakes mistakes.check export export.console large large.console; do
   compare "$what" "build/wine-compare/linux/$what" "build/wine-compare/windows/$what"
 done
+
+# pfdesk.exe under Wine serves the page to the Linux Chromium: the year of
+# tests/browser/desk_page.mjs on the export, once with each build's pfdesk;
+# what each page wrote into its folder must be the same bytes.
+if command -v node >/dev/null && command -v chromium >/dev/null &&
+   [ -d tests/browser/node_modules/puppeteer-core ] && [ -x "$linux/pfdesk" ]; then
+  printf '#!/bin/sh\nexec wine "%s" "$@"\n' "$PWD/build/windows/pfdesk.exe" >build/wine-compare/pfdesk.sh
+  chmod +x build/wine-compare/pfdesk.sh
+  for side in linux windows; do
+    d=build/wine-compare/desk-$side
+    rm -rf "$d"
+    mkdir -p "$d/data" "$d/page"
+    desk=$PWD/$linux/pfdesk
+    [ "$side" = windows ] && desk=$PWD/build/wine-compare/pfdesk.sh
+    timeout 300 node tests/browser/desk_page.mjs "$(command -v chromium)" "$desk" "$PWD/examples/export" "$PWD/$d/data" en \
+      "$PWD/$d/page" >"$d.log" 2>&1 || { echo "DIFFERENT: desk page under $side"; sed -n '/^FAILED/p' "$d.log" | head; status=1; }
+    rm -f "$d/page/review.pdf"  # dated, and drawn by each side's fonts alike: not compared
+  done
+  compare "desk" build/wine-compare/desk-linux build/wine-compare/desk-windows
+else
+  echo "the desk's page under Wine is not run: no node, chromium, puppeteer-core or $linux/pfdesk"
+fi
 exit $status

@@ -75,8 +75,9 @@ try {
   await page.type('#folder-path', dataFolder);
   await page.click('#folder-use');
   await page.waitForFunction(() => !document.querySelector('#folder-files').hidden, {timeout: 10000});
-  check('the folder is taken', (await text(page, '#folder-name')) === fs.realpathSync(dataFolder),
-        await text(page, '#folder-name'));
+  // Under Wine the folder is named on its drive for the root, Z:.
+  const taken = (await text(page, '#folder-name')).replace(/^Z:/, '');
+  check('the folder is taken', taken === fs.realpathSync(dataFolder), await text(page, '#folder-name'));
   const listedFiles = await page.$$eval('#folder-files tbody tr', (rows) => rows.length);
   check('the folder step lists the list, twelve sheets, the settings and two outputs', listedFiles === 16,
         `${listedFiles} rows`);
