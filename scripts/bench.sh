@@ -9,16 +9,19 @@
 # shows time and memory against the number of persons, with the sheets' rows
 # in random key order and sorted by key, and against the rows per sheet; a
 # third compares consecutive keys with keys that share their low bits; the
-# last times pfcheck on the largest tree, without and with its page.
+# next times pfcheck on the largest tree, without and with its page; the last
+# pfimport of that tree's list and sheets taken as exports, its peak memory
+# bounded by a row, not the rows.
 # Usage: scripts/bench.sh [RUNS]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 runs=${1:-3}
 scripts/install-deps.sh
 cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build build/release -j"$(nproc)" --target pfreport pfcheck generate_tree measure >/dev/null
+cmake --build build/release -j"$(nproc)" --target pfreport pfcheck pfimport generate_tree measure >/dev/null
 binary=$PWD/build/release/pfreport
 checker=$PWD/build/release/pfcheck
+importer=$PWD/build/release/pfimport
 measure=$PWD/build/release/bench/measure
 
 tree() {  # persons rows [order [key step]] -> path of the cached tree
@@ -103,3 +106,15 @@ for page in no yes; do
     'BEGIN { printf "%-16s %10.2f %12.1f %14.0f %12s\n", l, t, t / pf, m / 1024, p ? sprintf("%.1f", p / 1e6) : "" }'
 done
 rm -rf "$scratch"
+echo
+
+echo "pfimport of the same tree's list and 12 sheets as exports, into an empty folder (one run)"
+scratch=$(mktemp -d)
+timing=$(mktemp)
+arguments=(--list "$dir/gotprog/ok/cpisok")
+for m in $(seq 1 12); do arguments+=(--month "$m" "$dir/zarplata/vedzar.$m"); done
+(cd "$scratch" && /usr/bin/time -f "%e %M" -o "$timing" "$importer" "${arguments[@]}" >/dev/null)
+read -r t m <"$timing"
+printf '%-16s %10s %12s %14s\n' "" seconds "x pfreport" "peak RSS MB"
+awk -v t="$t" -v pf="$t_pf" -v m="$m" 'BEGIN { printf "%-16s %10.2f %12.1f %14.0f\n", "pfimport", t, t / pf, m / 1024 }'
+rm -rf "$scratch" "$timing"
