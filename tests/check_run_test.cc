@@ -274,6 +274,31 @@ const std::vector<MistakeCase>& mistakeCases() {
        {"gotprog/ok/cpisok:2: note: the key is written with a leading 0, so it is read as octal: 27 [octal-key]",
         "zarplata/vedzar.1:2: note: the key is written with a leading 0 and read as octal: 27 [octal-key]"},
        0},
+      {Rule::kListKeyMissesRows, "an octal key in the list, decimal on the sheet",
+       [](const RunFixture& tree) {
+         tree.writeFile(kListPath, kIvanov + listLine("0101", "Петрова", "Мария", "Сергеевна", "123-456-789 64"));
+         tree.writeFile(sheet(1), sheetRow({"15", "1000.50", "", "", "", "140.07"}) +
+                                      sheetRow({"101", "500", "", "", "", "70"}));
+         payOnlyIvanov(tree, 2);
+       },
+       // 0101 is 1 * 64 + 0 * 8 + 1 = 65
+       {"gotprog/ok/cpisok:2: error: the key «0101» is read as 65 (octal), so the sheets' rows with key 101 (1 row) "
+        "match nobody: write it 101 [list-key-misses-rows]",
+        "zarplata/vedzar.1:2: error: key 101 matches no person in the list as read: list line 2 writes it «0101», "
+        "which is read as 65: 500.00 and 70.00 are left out of the report [unmatched-key]"}},
+      {Rule::kListKeyTakesOther, "an octal key in the list that is another person's",
+       [](const RunFixture& tree) {
+         tree.writeFile(kListPath, kIvanov + listLine("010", "Петрова", "Мария", "Сергеевна", "123-456-789 64") +
+                                       listLine("8", "Сидоров", "Олег", "Ильич", "111-222-333 72"));
+         tree.writeFile(sheet(1), sheetRow({"15", "1000.50", "", "", "", "140.07"}) +
+                                      sheetRow({"8", "500", "", "", "", "70"}));
+         payOnlyIvanov(tree, 2);
+       },
+       // 010 is 8, Сидоров's key: his row goes to Петрова, listed first; line 3's duplicate key is line 2's doing
+       {"gotprog/ok/cpisok:2: error: the key «010» is read as 8 (octal), the key of Сидоров Олег Ильич (list line 3): "
+        "rows with key 8 meet this line first [list-key-takes-other]",
+        "zarplata/vedzar.1:2: error: the row is credited to Петрова Мария Сергеевна (list line 2), whose key is read "
+        "as 8, where its key names Сидоров Олег Ильич (list line 3) [credited-to-another-person]"}},
       {Rule::kInsuranceNumberDiffers, "an insurance number of ten digits, and a wrong check number",
        [](const RunFixture& tree) {
          tree.writeFile(kListPath, listLine("15", "Иванов", "Иван", "Петрович", "12-233-445 95") +

@@ -34,6 +34,8 @@ struct ListedPerson {
   bool hasInsuranceNumber;
   std::string surname;          // UTF-8, as plainly read (as the report writes it where the line has no plain reading)
   bool datesTold = false;       // a finding tells the line's employment dates
+  int keyBase = 10;             // the key as read: 8 or 16 for a leading 0 or 0x
+  std::string writtenKey;       // the key cell, UTF-8, when not read in decimal
 };
 
 // What a sheet row looks up of the person of a list line. Rows come in no
@@ -137,6 +139,11 @@ class CheckObserver final : public PlainCursor::Resolver {
                        bool shaped);
 
   void on(const ListEnded& e);
+
+  // Once the sheets are read: each list key read as octal or hexadecimal,
+  // an error where the sheets' rows with its decimal reading miss its
+  // person or it takes another listed person's key, else a note.
+  void tellListKeys();
 
   // Once the period phase has run on persons: each reported person whose
   // insured period leaves out months the sheets pay, told at the list line.
@@ -242,6 +249,7 @@ class CheckObserver final : public PlainCursor::Resolver {
   std::vector<ListedPerson> listed_;
   std::vector<PersonLookup> lookups_;  // by list line
   std::vector<std::int64_t> meantMoney_, creditedMoney_;  // by list line; see meantMoney()
+  std::vector<std::uint32_t> missedRows_;  // by list line: rows its key plainly names, with amounts, credited elsewhere or to nobody
   std::unordered_map<std::int32_t, std::int64_t> unmatchedMoney_;  // see unmatchedMoney()
   std::vector<std::array<Money, 12>> meantMonths_, carriedMonths_;  // see meantMonths()
   std::vector<std::size_t> reportedListed_;  // by slot: the list line
@@ -301,7 +309,7 @@ class CheckObserver final : public PlainCursor::Resolver {
     if (const std::size_t line = unreportedByKey_.find(key); line != KeyOwners::kNobody) return line;
     return Finding::kNobody;
   }
-  std::unordered_map<std::int32_t, std::uint64_t> keys_;    // of reported persons: the first line
+  std::unordered_map<std::int32_t, std::size_t> keys_;      // of reported persons: the first list line
   std::unordered_map<std::string, std::uint64_t> numbers_;  // insurance numbers likewise
   ReadMonth readMonths_[13];
   CreditedMonth creditedMonths_[13];

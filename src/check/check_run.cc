@@ -209,6 +209,7 @@ CheckReport checkFolder(bool every, bool withGrid) {
   const Failure failure = runInputPhases(run, policy, console, Threads::kSeveral, observer);
   observer.finish();
   observer.joinCreditFindings();
+  observer.tellListKeys();
   if (!failure) observer.comparePeriods(run.persons);
   for (const std::unique_ptr<PlainCursor>& cursor : plain) {
     if (cursor) cursor->finish();  // for the files' facts

@@ -101,6 +101,16 @@ inline constexpr Text kHiredOnNoNumber{"{1} was hired on {2}, after 2001, and ha
                                        "{1}: принят {2}, после 2001 года, и нет страхового номера; в отчёт не входит"};
 inline constexpr Text kLeftOnNoNumber{"{1} left on {2}, before 2001, and has no insurance number: not reported",
                                       "{1}: уволен {2}, до 2001 года, и нет страхового номера; в отчёт не входит"};
+inline constexpr Text kOctal{"octal", "восьмеричное"};
+inline constexpr Text kHexadecimal{"hexadecimal", "шестнадцатеричное"};
+inline constexpr Text kListKeyMissesRows{
+    "the key «{1}» is read as {2} ({3}), so the sheets' rows with key {5} ({4}) match nobody: write it {5}",
+    "табельный номер «{1}» читается как {2} ({3}), и строки ведомостей с номером {5} ({4}) никому не достаются: "
+    "пишите {5}"};
+inline constexpr Text kListKeyTakesOther{
+    "the key «{1}» is read as {2} ({3}), the key of {4} (list line {5}): rows with key {2} meet this line first",
+    "табельный номер «{1}» читается как {2} ({3}), а это номер человека {4} (строка списка {5}): строки с номером "
+    "{2} находят сначала эту строку"};
 inline constexpr Text kListKeyOctal{"the key is written with a leading 0, so it is read as octal: {1}",
                                     "табельный номер записан с ведущим 0, поэтому читается как восьмеричный: {1}"};
 inline constexpr Text kListKeyHexadecimal{
@@ -217,6 +227,10 @@ inline constexpr Text kNoFirstAmount{
 inline constexpr Text kKeyOfUnreported{"key {1} is {2} (list line {3}), who is not reported ({4}): {5}",
                                        "табельный номер {1} принадлежит человеку, не вошедшему в отчёт: {2} "
                                        "(строка списка {3}, {4}); {5}"};
+inline constexpr Text kKeyMatchesNobodyAsRead{
+    "key {1} matches no person in the list as read: list line {2} writes it «{3}», which is read as {4}: {5}",
+    "табельного номера {1} нет в списке, как его читает отчёт: строка списка {2} пишет его «{3}», а это читается "
+    "как {4}: {5}"};
 inline constexpr Text kKeyMatchesNobody{"key {1} matches no person in the list: {2}",
                                         "табельного номера {1} нет в списке: {2}"};
 inline constexpr Noun kCommas{"comma", "commas", "запятая", "запятые", "запятых"};
@@ -225,6 +239,7 @@ inline constexpr Text kCommaCount{
     "columns moved; it was read as key {3} with {4} and {5}",
     "в строке {1}, а в строках ведомости их {2} (десятичная запятая, 12,50, или запятая в поле?): следующие "
     "столбцы сдвинулись; строка прочитана как табельный номер {3} с суммами {4} и {5}"};
+inline constexpr Noun kRows{"row", "rows", "строка", "строки", "строк"};
 inline constexpr Noun kLines{"line", "lines", "строка", "строки", "строк"};
 inline constexpr Text kNeverRead{"{1} {2} from here {3} never read", "отсюда не читается строк: {1}"};
 inline constexpr Text kListEnds{

@@ -60,13 +60,17 @@ inline void CheckObserver::on(const RowCredited& e) {
     creditedMoney_[credited] += amounts.both();
     if (keepsSlotMonths_) carriedMonths_[credited][credit_.month - 1] += amounts;
     otherPersonNamed(read, credited);
-  } else if (wanted(creditSide_, credit_.file, Rule::kCreditedToAnotherPerson)) {
-    const std::string meant = read.meantPerson == Finding::kNobody
-                                  ? std::string(tr(kNobodyInList))
-                                  : fill(kPersonOfLine, {nameOf(listed_[read.meantPerson].name),
-                                                         std::to_string(listed_[read.meantPerson].line)});
-    add(creditSide_, credit_.file, read.line, Rule::kCreditedToAnotherPerson,
-        fill(kCreditedTo, {nameOf(person.name), std::to_string(person.line), std::to_string(read.row.personKey), meant}));
+  } else {
+    if (read.meantPerson != Finding::kNobody) ++missedRows_[read.meantPerson];
+    if (wanted(creditSide_, credit_.file, Rule::kCreditedToAnotherPerson)) {
+      const std::string meant = read.meantPerson == Finding::kNobody
+                                    ? std::string(tr(kNobodyInList))
+                                    : fill(kPersonOfLine, {nameOf(listed_[read.meantPerson].name),
+                                                           std::to_string(listed_[read.meantPerson].line)});
+      add(creditSide_, credit_.file, read.line, Rule::kCreditedToAnotherPerson,
+          fill(kCreditedTo,
+               {nameOf(person.name), std::to_string(person.line), std::to_string(read.row.personKey), meant}));
+    }
   }
   for (float amount : {e.credit.entry.amountA, e.credit.entry.amountB}) {
     if (!roundedInReport(amount) || !wanted(creditSide_, credit_.file, Rule::kAmountRounded)) continue;
@@ -121,7 +125,17 @@ inline void CheckObserver::on(const RowLeftOut& e) {
                                 reasonOf(person.selection), amounts()}));
     return;
   }
+  if (read.meantPerson != Finding::kNobody) ++missedRows_[read.meantPerson];
   if (!wanted(creditSide_, credit_.file, Rule::kUnmatchedKey)) return;
+  if (read.meantPerson != Finding::kNobody && !listed_[read.meantPerson].writtenKey.empty()) {
+    // The key is a listed person's as plainly written: the list's reading
+    // of that line's key is why it matches nobody.
+    const ListedPerson& person = listed_[read.meantPerson];
+    add(creditSide_, credit_.file, read.line, Rule::kUnmatchedKey,
+        fill(kKeyMatchesNobodyAsRead, {std::to_string(row.personKey), std::to_string(person.line), person.writtenKey,
+                                       std::to_string(person.key), amounts()}));
+    return;
+  }
   add(creditSide_, credit_.file, read.line, Rule::kUnmatchedKey,
       fill(kKeyMatchesNobody, {std::to_string(row.personKey), amounts()}));
 }

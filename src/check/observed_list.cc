@@ -67,6 +67,33 @@ std::string monthsOf(std::uint16_t bits) {
 
 }  // namespace
 
+void CheckObserver::tellListKeys() {
+  readSide_.stage = Finding::Stage::kAtEnd;
+  for (std::size_t index = 0; index < listed_.size(); ++index) {
+    const ListedPerson& person = listed_[index];
+    if (person.keyBase == 10) continue;
+    const About about(readSide_, index, 0);
+    const std::string key = std::to_string(person.key);
+    const std::string base = tr(person.keyBase == 8 ? kOctal : kHexadecimal);
+    const std::size_t taken = meantOwners_.find(KeyIdentity{person.key, {}});
+    const bool takes = taken != index && taken != KeyOwners::kNobody;
+    if (takes) {
+      add(0, person.line, Rule::kListKeyTakesOther,
+          fill(kListKeyTakesOther, {person.writtenKey, key, base, nameOf(listed_[taken].name),
+                                    std::to_string(listed_[taken].line)}));
+    }
+    if (missedRows_[index] != 0) {
+      const KeyIdentity decimal = keyIdentity(person.writtenKey);
+      add(0, person.line, Rule::kListKeyMissesRows,
+          fill(kListKeyMissesRows, {person.writtenKey, key, base, counted(missedRows_[index], kRows),
+                                    decimal.number ? std::to_string(*decimal.number) : decimal.text}));
+    } else if (!takes) {
+      add(0, person.line, person.keyBase == 8 ? Rule::kOctalKey : Rule::kHexadecimalKey,
+          fill(person.keyBase == 8 ? kListKeyOctal : kListKeyHexadecimal, {key}));
+    }
+  }
+}
+
 void CheckObserver::comparePeriods(const Register& persons) {
   for (std::size_t slot = 0; slot < persons.personCount() && slot < paidMonths_.size(); ++slot) {
     const std::size_t index = reportedListed_[slot];
@@ -97,7 +124,7 @@ void CheckObserver::on(const ListLineRead& e) {
   const PersonRecord& record = e.record;
   const std::size_t index = listed_.size();
   listed_.push_back({line, record.personKey, e.selection, record.name, insuranceOf(record.insuranceNumber),
-                     record.insuranceNumber.present != 0, text(record.name.surname)});
+                     record.insuranceNumber.present != 0, text(record.name.surname), false, 10, {}});
   // Whose line it plainly is, also of a line whose read failed: the rows
   // of its key are its person's, and their name columns are compared with
   // its surname as plainly read.
@@ -112,6 +139,7 @@ void CheckObserver::on(const ListLineRead& e) {
   }
   meantMoney_.push_back(0);
   creditedMoney_.push_back(0);
+  missedRows_.push_back(0);
   if (keepsSlotMonths_) {
     meantMonths_.emplace_back();
     carriedMonths_.emplace_back();
@@ -145,10 +173,9 @@ void CheckObserver::on(const ListLineRead& e) {
     add(0, line, Rule::kLeftBeforeYear,
         fill(numbers ? kLeftOnNoNumber : kLeftOn, {who, dateOf(record.employedUntil)}));
   }
-  if (e.keyBase != 10) {
-    add(0, line, e.keyBase == 8 ? Rule::kOctalKey : Rule::kHexadecimalKey,
-        fill(e.keyBase == 8 ? kListKeyOctal : kListKeyHexadecimal, {std::to_string(record.personKey)}));
-  }
+  // A key not read in decimal is told once the sheets show what it did.
+  listed_[index].keyBase = e.keyBase;
+  if (e.keyBase != 10 && plain != nullptr) listed_[index].writtenKey = text_class::trimBlanks(plain->cell(0));
   bool shaped = false;  // the line's fields moved: told once, as its shape
   for (const char* part : {record.name.surname, record.name.firstName, record.name.patronymic}) {
     if (std::strchr(part, '\n') != nullptr) {
@@ -213,9 +240,14 @@ void CheckObserver::on(const ListLineRead& e) {
                   : fill(kLeftOutOfReport, {reasonOf(e.selection)})}));
   }
   if (e.selection != Selection::kReported) return;
-  if (auto [first, added] = keys_.try_emplace(record.personKey, line); !added) {
-    add(0, line, Rule::kDuplicateKey,
-        fill(kDuplicateKey, {std::to_string(record.personKey), std::to_string(first->second), nameOf(record.name)}));
+  if (auto [first, added] = keys_.try_emplace(record.personKey, index); !added) {
+    // A first line whose key is read otherwise than written takes it: told
+    // at that line (list-key-takes-other).
+    const ListedPerson& holder = listed_[first->second];
+    if (holder.keyBase == 10 || !meant || meant->key != KeyIdentity{record.personKey, {}}) {
+      add(0, line, Rule::kDuplicateKey,
+          fill(kDuplicateKey, {std::to_string(record.personKey), std::to_string(holder.line), nameOf(record.name)}));
+    }
   }
   const std::string number = insuranceOf(record.insuranceNumber);
   if (auto [first, added] = numbers_.try_emplace(number, line); !added) {

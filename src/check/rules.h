@@ -38,6 +38,8 @@ enum class Rule {
   kDuplicateInsuranceNumber,
   kOctalKey,
   kHexadecimalKey,
+  kListKeyMissesRows,
+  kListKeyTakesOther,
   kCheckNumber,
   kLeftBeforeYear,
   kHiredAfterYear,
