@@ -9,9 +9,10 @@
 # shows time and memory against the number of persons, with the sheets' rows
 # in random key order and sorted by key, and against the rows per sheet; a
 # third compares consecutive keys with keys that share their low bits; the
-# next times pfcheck on the largest tree, without and with its page; the last
+# next times pfcheck on the largest tree, without and with its page; then
 # pfimport of that tree's list and sheets taken as exports, its peak memory
-# bounded by a row, not the rows.
+# bounded by a row, not the rows; and pfcheck --all's text and JSON
+# document on 12 sheets of 100,000 rows.
 # Usage: scripts/bench.sh [RUNS]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -118,3 +119,19 @@ read -r t m <"$timing"
 printf '%-16s %10s %12s %14s\n' "" seconds "x pfreport" "peak RSS MB"
 awk -v t="$t" -v pf="$t_pf" -v m="$m" 'BEGIN { printf "%-16s %10.2f %12.1f %14.0f\n", "pfimport", t, t / pf, m / 1024 }'
 rm -rf "$scratch" "$timing"
+echo
+
+echo "pfcheck --all on 100,000 persons and 12 sheets of 100,000 rows: the text and the JSON document (one run each)"
+dir=$(tree 100000 100000)
+scratch=$(mktemp -d)
+printf '%-16s %10s %14s %12s\n' "" seconds "peak RSS MB" "output MB"
+for json in no yes; do
+  options=(--all)
+  [ "$json" = yes ] && options=(--json --all)
+  (cd "$dir" && /usr/bin/time -f "%e %M" -o "$scratch/time" "$checker" "${options[@]}" >"$scratch/out") || true
+  read -r t m <"$scratch/time"
+  size=$(stat -c %s "$scratch/out")
+  awk -v l="pfcheck ${options[*]}" -v t="$t" -v m="$m" -v s="$size" \
+    'BEGIN { printf "%-16s %10.2f %14.0f %12.1f\n", l, t, m / 1024, s / 1e6 }'
+done
+rm -rf "$scratch"

@@ -32,6 +32,7 @@
 #include "run/list_phase.h"
 #include "run/month_pass.h"
 #include "system/file.h"
+#include "failing_allocator.h"
 #include "run_fixture.h"
 #include "test_trees.h"
 
@@ -1274,6 +1275,75 @@ TEST(CheckRun, TheSlipsOfANewUserAreFoundInTheTextAndTheJson) {
     EXPECT_TRUE(inJson) << document.dump(1);
   }
 }
+
+#ifndef _WIN32
+// The Nth allocation of a check fails, for N from the first until the check
+// no longer needs that many (in steps of about 2% past the first hundred):
+// each time the check ends with status 2 and one line, in the text, the JSON
+// and with the page, never with a signal.
+TEST(PosixCheckRun, OutOfMemoryAnywhereEndsWithStatusTwoAndOneLine) {
+  if (!failing_allocator::available) GTEST_SKIP() << "no failing allocator under ThreadSanitizer";
+  RunFixture tree;
+  writeCleanTree(tree);
+  tree.writeFile(sheet(3), sheetRow({"15", "1 000"}) + sheetRow({"99", "5"}));  // findings too
+  const std::vector<std::vector<std::string>> runs = {
+      {}, {"--json", "--all"}, {"--html", "review.html", "--page-date", "2002-01-15"}};
+  for (const std::vector<std::string>& arguments : runs) {
+    long failing = 0;
+    for (;; failing += 1 + failing / 50) {
+      SCOPED_TRACE("allocation " + std::to_string(failing) + (arguments.empty() ? "" : " " + arguments[0]));
+      auto result = tree.runCheckInProcess(arguments, [&] { failing_allocator::allocationsLeft = failing; });
+      if (result.status == 1) break;  // the check's own status on this tree
+      ASSERT_EQ(result.status, 2) << result.err;
+      ASSERT_EQ(result.err, "pfcheck: out of memory\n");
+      ASSERT_LT(failing, 1000000);
+    }
+    EXPECT_GT(failing, 100);  // the sweep went through the whole check
+  }
+}
+#endif
+
+#ifndef _WIN32
+// Every output that cannot be written is said in one line, with status 2: a
+// full standard output for the text and the JSON, an empty page name, a page
+// whose folder is missing.
+TEST(PosixCheckRun, EveryFailureToWriteIsSaid) {
+  RunFixture tree;
+  writeCleanTree(tree);
+  struct Case {
+    const char* arguments;
+    const char* output;  // where standard output goes
+    const char* err;     // the line that says so
+  };
+  const Case cases[] = {
+      {"", "/dev/full", "pfcheck: cannot write the findings and the summary: No space left on device"},
+      {"--json", "/dev/full", "pfcheck: cannot write the JSON document: No space left on device"},
+      {"--json --all", "/dev/full", "pfcheck: cannot write the JSON document: No space left on device"},
+      {"--html ''", "/dev/null", "pfcheck: --html needs a file name, or - for standard output"},
+      {"--html missing/review.html", "/dev/null", "pfcheck: cannot write missing/review.html: No such file or directory"},
+      {"--html -", "/dev/full", "pfcheck: cannot write the review page to standard output"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arguments);
+    const std::string command = "cd '" + tree.dir() + "' && LC_ALL=C " + PFCHECK_BINARY + " " + c.arguments + " >" +
+                                c.output + " 2>err.txt";
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 2);
+    const std::vector<std::string> err = linesOf(tree.readFile("err.txt"));
+    ASSERT_FALSE(err.empty());
+    const std::string arguments = c.arguments;
+    if (arguments == "--html ''") {
+      EXPECT_EQ(err.front(), c.err);  // and the usage
+    } else if (arguments == "--html -") {
+      EXPECT_EQ(err.back(), c.err);  // after the findings, which go to standard error
+    } else {
+      EXPECT_EQ(err, std::vector<std::string>{c.err});
+    }
+  }
+  EXPECT_FALSE(tree.exists("review.html"));
+}
+#endif
 
 TEST(CheckRun, CleanTreesGiveNoErrorOrWarning) {
   RunFixture demo;

@@ -58,6 +58,10 @@ class RunFixture {
   // beforeRun (no peak memory is measured).
   Result runInProcess(Threads threads, const std::function<void()>& beforeRun = {}) const;
   Result runOnOneThread() const { return runInProcess(Threads::kOne); }
+  // pfcheck's runCheck with arguments, in a child of this process, after
+  // beforeRun (POSIX only).
+  Result runCheckInProcess(const std::vector<std::string>& arguments,
+                           const std::function<void()>& beforeRun = {}) const;
   // Whether Options::modesBindRoot can be had here: always for a user other
   // than root; for root on Linux, when it may give up the capabilities that
   // override file modes (CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH).

@@ -22,6 +22,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "check/check_run.h"
 #include "output/file_sink.h"
 #include "run/conversion_run.h"
 #include "system/signal_cleanup.h"
@@ -75,6 +76,25 @@ RunFixture::Result RunFixture::runInProcess(Threads threads, const std::function
     if (beforeRun) beforeRun();
     int status = runConversion(console, stderr, threads);
     console.close();
+    std::fflush(stderr);
+    _exit(status);
+  });
+}
+
+RunFixture::Result RunFixture::runCheckInProcess(const std::vector<std::string>& arguments,
+                                                const std::function<void()>& beforeRun) const {
+  CheckOptions options;
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    if (arguments[i] == "--json") options.json = true;
+    if (arguments[i] == "--all") options.every = true;
+    if (arguments[i] == "--html" && i + 1 < arguments.size()) options.html = arguments[++i];
+    if (arguments[i] == "--page-date" && i + 1 < arguments.size()) options.pageDate = arguments[++i];
+  }
+  return runChild(Options{}, [&] {
+    installSignalCleanup();
+    if (beforeRun) beforeRun();
+    const int status = runCheck(options, options.html == "-" ? stderr : stdout, stderr);
+    std::fflush(stdout);
     std::fflush(stderr);
     _exit(status);
   });

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <ctime>
 #include <map>
+#include <new>
 #include <optional>
 #include <span>
 #include <unordered_map>
@@ -397,7 +398,9 @@ CheckReport checkFolder(bool every, bool withGrid) {
   return report;
 }
 
-int runCheck(const CheckOptions& options, std::FILE* out, std::FILE* errors) {
+namespace {
+
+int checkAndRender(const CheckOptions& options, std::FILE* out, std::FILE* errors) {
   const CheckReport report = checkFolder(options.every, !options.html.empty());
   if (report.interrupted.outcome == InterruptedSet::Outcome::kFinished ||
       report.interrupted.outcome == InterruptedSet::Outcome::kUndone) {
@@ -408,9 +411,11 @@ int runCheck(const CheckOptions& options, std::FILE* out, std::FILE* errors) {
                                                                                    : kInterruptedWillUndo,
                 {files});
   }
+  errno = 0;
   const bool written = options.json ? writeJsonReport(report, out) : writeTextReport(report, out);
   if (!written) {
-    writeText(errors, tr(options.json ? kCannotWriteJson : kCannotWriteText));
+    const int error = errno != 0 ? errno : EIO;
+    writeText(errors, fill(options.json ? kCannotWriteJson : kCannotWriteText, {errorText(error)}));
     return 2;
   }
   if (options.html.empty()) return report.status();
@@ -420,4 +425,18 @@ int runCheck(const CheckOptions& options, std::FILE* out, std::FILE* errors) {
   taken.insert(taken.end(), report.outputs.begin(), report.outputs.end());
   if (int error = writePage(options.html, writeReviewPage(report, page), taken, errors)) return error;
   return report.status();
+}
+
+}  // namespace
+
+int runCheck(const CheckOptions& options, std::FILE* out, std::FILE* errors) {
+  try {
+    return checkAndRender(options, out, errors);
+  } catch (const std::bad_alloc&) {
+    // What the check holds is let go in the unwinding, which allocates
+    // nothing: the one line can be written.
+    std::fflush(out);
+    writeText(errors, tr(kOutOfMemory));
+    return 2;
+  }
 }

@@ -31,7 +31,8 @@ struct CheckOptions {
 //
 // Returns 0 when there is no error and no warning, 1 when there is, and 2
 // when the check could not run (the list's folder is missing, a file cannot
-// be read, the page cannot be written), after one line on errors.
+// be read, the page cannot be written, memory ran out), after one line on
+// errors.
 int runCheck(const CheckOptions& options, std::FILE* out, std::FILE* errors);
 
 // The check itself, for a caller that renders the report its own way: runs

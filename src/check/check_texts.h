@@ -261,9 +261,10 @@ inline constexpr Text kPageToOutput{"pfcheck: cannot write the review page to st
                                     "pfcheck: не удаётся записать страницу для проверки в стандартный вывод\n"};
 inline constexpr Text kPageOverInput{"pfcheck: will not write the review page to {1}: it is {2}\n",
                                      "pfcheck: страница для проверки не будет записана в {1}: это {2}\n"};
-inline constexpr Text kCannotWriteText{"pfcheck: cannot write the findings and the summary\n",
-                                       "pfcheck: не удаётся вывести замечания и сводку\n"};
-inline constexpr Text kCannotWriteJson{"pfcheck: cannot write the JSON document\n", "pfcheck: не удаётся вывести документ JSON\n"};
+inline constexpr Text kCannotWriteText{"pfcheck: cannot write the findings and the summary: {1}\n",
+                                       "pfcheck: не удаётся вывести замечания и сводку: {1}\n"};
+inline constexpr Text kCannotWriteJson{"pfcheck: cannot write the JSON document: {1}\n",
+                                       "pfcheck: не удаётся вывести документ JSON: {1}\n"};
 inline constexpr Text kEmptyPagePath{"--html needs a file name, or - for standard output",
                                      "--html нужно имя файла или - для стандартного вывода"};
 inline constexpr Text kCannotWrite{"pfcheck: cannot write {1}: {2}\n", "pfcheck: не удаётся записать {1}: {2}\n"};

@@ -3,148 +3,219 @@
 #include <cstdio>
 #include <map>
 #include <nlohmann/json.hpp>
+#include <string_view>
 #include <utility>
+#include <vector>
 
 namespace {
 
-using nlohmann::ordered_json;
-
-// A sum of money in roubles, from the kopecks the text prints.
-ordered_json money(const Money& money) {
-  return {{"first", static_cast<double>(money.first) / 100}, {"second", static_cast<double>(money.second) / 100}};
+// A text as a JSON string, escaped by nlohmann-json. Texts are UTF-8
+// already; a stray byte is replaced rather than thrown on. (A string value
+// frees its text and no more when destroyed: an object or an array would
+// allocate in its destructor, which ends the program when memory has run
+// out.)
+std::string quoted(std::string_view text) {
+  return nlohmann::json(std::string(text)).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
-ordered_json month(const MonthLine& month) {
-  return {{"rowsRead", month.rowsRead},
-          {"rowsCredited", month.rowsCredited},
-          {"meant", money(month.meant)},
-          {"credited", money(month.credited)},
-          {"notCarried", money(month.notCarried())},
-          {"notCarriedWhy",
-           {{"notReported", money(month.notReported)},
-            {"matchedNobody", money(month.matchedNobody)},
-            {"readOtherwise", money(month.readOtherwise)}}}};
-}
-
-ordered_json summaryOf(const CheckReport& report) {
-  ordered_json files = ordered_json::array();
-  for (const CheckReport::File& file : report.files) {
-    const bool read = file.state != CheckReport::File::State::kNotReached;
-    const bool exists = file.state == CheckReport::File::State::kRead;
-    files.push_back({{"path", file.path},
-                     {"read", read},
-                     {"exists", exists},
-                     {"size", exists ? ordered_json(file.size) : ordered_json(nullptr)},
-                     {"sha256", exists ? ordered_json(file.sha256) : ordered_json(nullptr)}});
-  }
-  ordered_json employer = nullptr;
-  if (report.employer) {
-    employer = {{"lines", report.employer->lines},
-                {"from", report.employer->from.empty() ? ordered_json(nullptr) : ordered_json(report.employer->from)}};
-  }
-  ordered_json months = ordered_json::array();
-  for (int number = 1; number <= 12; ++number) {
-    ordered_json line = {{"month", number}};
-    line.update(month(report.months[number - 1]));
-    months.push_back(std::move(line));
-  }
-  ordered_json shortfalls = ordered_json::array();
-  for (const Shortfall& shortfall : report.shortfalls) {
-    shortfalls.push_back({{"who", shortfall.who},
-                          {"line", shortfall.line > 0 ? ordered_json(shortfall.line) : ordered_json(nullptr)},
-                          {"notCarried", static_cast<double>(shortfall.kopecks) / 100}});
-  }
-  const CheckReport::Persons& persons = report.persons;
-  return {{"files", std::move(files)},
-          {"employer", std::move(employer)},
-          {"persons",
-           {{"listed", persons.listed},
-            {"reported", persons.reported},
-            {"notReported", persons.listed - persons.reported},
-            {"withoutInsuranceNumber", persons.withoutInsuranceNumber},
-            {"hiredAfterYear", persons.hiredAfterYear},
-            {"leftBeforeYear", persons.leftBeforeYear}}},
-          {"months", std::move(months)},
-          {"year", month(report.year)},
-          {"largestNotCarried", {{"shown", std::move(shortfalls)}, {"count", report.shortCount}}},
-          {"counts", {{"errors", report.errors}, {"warnings", report.warnings}, {"notes", report.notes}}}};
-}
-
-// Writes pieces of the document to a file, or to a string.
-class Output {
+// The document written as it is made, laid out as nlohmann-json's dump(2)
+// lays out a value: members and elements each on a line of their own,
+// indented two blanks a level.
+class JsonOut {
  public:
-  explicit Output(std::FILE* file) : file_(file) {}
-  explicit Output(std::string& text) : text_(&text) {}
-  void put(const std::string& piece) {
+  explicit JsonOut(std::FILE* file) : file_(file) {}
+  explicit JsonOut(std::string& text) : text_(&text) {}
+
+  JsonOut& beginObject() { return begin("{"); }
+  JsonOut& endObject() { return end("}"); }
+  JsonOut& beginArray() { return begin("["); }
+  JsonOut& endArray() { return end("]"); }
+  // The name of an object's next member, or the start of an array's next
+  // element; its value follows.
+  JsonOut& member(std::string_view name) {
+    element();
+    put(quoted(name));
+    return put(": ");
+  }
+  JsonOut& element() {
+    put(empty_.back() ? "\n" : ",\n");
+    empty_.back() = false;
+    return indent();
+  }
+  JsonOut& text(std::string_view value) { return put(quoted(value)); }
+  JsonOut& number(unsigned long long value) { return put(std::to_string(value)); }
+  JsonOut& null() { return put("null"); }
+  JsonOut& boolean(bool value) { return put(value ? "true" : "false"); }
+  // Roubles to the kopeck, as the text writes them.
+  JsonOut& money(std::int64_t kopecks) { return put(moneyText(kopecks)); }
+
+  JsonOut& put(std::string_view piece) {
     if (text_ != nullptr) {
-      *text_ += piece;
+      text_->append(piece);
     } else if (ok_ && std::fwrite(piece.data(), 1, piece.size(), file_) != piece.size()) {
       ok_ = false;
     }
-  }
-  // A value at a depth of the document, indented as dump(2) indents it there.
-  // Texts are UTF-8 already; a stray byte is replaced rather than thrown on.
-  void put(const ordered_json& value, int depth) {
-    std::string text = value.dump(2, ' ', false, ordered_json::error_handler_t::replace);
-    const std::string indent(static_cast<std::size_t>(2 * depth), ' ');
-    std::string indented;
-    indented.reserve(text.size());
-    for (char c : text) {
-      indented += c;
-      if (c == '\n') indented += indent;
-    }
-    put(indented);
+    return *this;
   }
   bool finish() { return text_ != nullptr || (ok_ && std::fflush(file_) == 0 && std::ferror(file_) == 0); }
 
  private:
+  JsonOut& begin(std::string_view bracket) {
+    put(bracket);
+    empty_.push_back(true);
+    return *this;
+  }
+  JsonOut& end(std::string_view bracket) {
+    const bool empty = empty_.back();
+    empty_.pop_back();
+    if (!empty) put("\n").indent();
+    return put(bracket);
+  }
+  JsonOut& indent() {
+    for (std::size_t level = 0; level < empty_.size(); ++level) put("  ");
+    return *this;
+  }
+
   std::FILE* file_ = nullptr;
   std::string* text_ = nullptr;
   bool ok_ = true;
+  std::vector<bool> empty_;  // of each open object or array: nothing in it yet
 };
 
-bool write(const CheckReport& report, Output& out) {
-  ordered_json omitted = ordered_json::array();
+void money(JsonOut& out, std::string_view name, const Money& money) {
+  out.member(name).beginObject();
+  out.member("first").money(money.first);
+  out.member("second").money(money.second);
+  out.endObject();
+}
+
+// A month's or the year's figures, as members of the object open.
+void figures(JsonOut& out, const MonthLine& month) {
+  out.member("rowsRead").number(month.rowsRead);
+  out.member("rowsCredited").number(month.rowsCredited);
+  money(out, "meant", month.meant);
+  money(out, "credited", month.credited);
+  money(out, "notCarried", month.notCarried());
+  out.member("notCarriedWhy").beginObject();
+  money(out, "notReported", month.notReported);
+  money(out, "matchedNobody", month.matchedNobody);
+  money(out, "readOtherwise", month.readOtherwise);
+  out.endObject();
+}
+
+void summary(JsonOut& out, const CheckReport& report) {
+  out.member("summary").beginObject();
+  out.member("files").beginArray();
+  for (const CheckReport::File& file : report.files) {
+    const bool read = file.state != CheckReport::File::State::kNotReached;
+    const bool exists = file.state == CheckReport::File::State::kRead;
+    out.element().beginObject();
+    out.member("path").text(file.path);
+    out.member("read").boolean(read);
+    out.member("exists").boolean(exists);
+    out.member("size");
+    exists ? out.number(file.size) : out.null();
+    out.member("sha256");
+    exists ? out.text(file.sha256) : out.null();
+    out.endObject();
+  }
+  out.endArray();
+  out.member("employer");
+  if (report.employer) {
+    out.beginObject().member("lines").beginArray();
+    for (const std::string& line : report.employer->lines) out.element().text(line);
+    out.endArray().member("from");
+    report.employer->from.empty() ? out.null() : out.text(report.employer->from);
+    out.endObject();
+  } else {
+    out.null();
+  }
+  const CheckReport::Persons& persons = report.persons;
+  out.member("persons").beginObject();
+  out.member("listed").number(persons.listed);
+  out.member("reported").number(persons.reported);
+  out.member("notReported").number(persons.listed - persons.reported);
+  out.member("withoutInsuranceNumber").number(persons.withoutInsuranceNumber);
+  out.member("hiredAfterYear").number(persons.hiredAfterYear);
+  out.member("leftBeforeYear").number(persons.leftBeforeYear);
+  out.endObject();
+  out.member("months").beginArray();
+  for (int number = 1; number <= 12; ++number) {
+    out.element().beginObject().member("month").number(static_cast<unsigned>(number));
+    figures(out, report.months[number - 1]);
+    out.endObject();
+  }
+  out.endArray();
+  out.member("year").beginObject();
+  figures(out, report.year);
+  out.endObject();
+  out.member("largestNotCarried").beginObject().member("shown").beginArray();
+  for (const Shortfall& shortfall : report.shortfalls) {
+    out.element().beginObject().member("who").text(shortfall.who).member("line");
+    shortfall.line > 0 ? out.number(shortfall.line) : out.null();
+    out.member("notCarried").money(shortfall.kopecks).endObject();
+  }
+  out.endArray().member("count").number(report.shortCount).endObject();
+  out.member("counts").beginObject();
+  out.member("errors").number(report.errors);
+  out.member("warnings").number(report.warnings);
+  out.member("notes").number(report.notes);
+  out.endObject();
+  out.endObject();
+}
+
+bool write(const CheckReport& report, JsonOut& out) {
+  struct Omitted {
+    std::size_t file;
+    Severity severity;
+    std::string code;
+    std::size_t count;
+  };
+  std::vector<Omitted> omitted;
   std::map<std::pair<std::size_t, std::string>, std::size_t> shown;
-  bool first = true;
-  out.put("{\n  \"findings\": [");
+  out.beginObject().member("findings").beginArray();
   for (const Finding& finding : report.findings.kept()) {
     const std::size_t count = ++shown[{finding.file, finding.code}];
-    const std::string& path = report.paths[finding.file];
     if (report.every || count <= kFindingsShown) {
-      out.put(first ? "\n    " : ",\n    ");
-      first = false;
-      out.put(ordered_json{{"file", path},
-                           {"line", finding.line > 0 ? ordered_json(finding.line) : ordered_json(nullptr)},
-                           {"severity", severityName(finding.severity)},
-                           {"code", finding.code},
-                           {"text", finding.text}},
-              2);
+      out.element().beginObject();
+      out.member("file").text(report.paths[finding.file]);
+      out.member("line");
+      finding.line > 0 ? out.number(finding.line) : out.null();
+      out.member("severity").text(severityName(finding.severity));
+      out.member("code").text(finding.code);
+      out.member("text").text(finding.text);
+      out.endObject();
     } else if (count == kFindingsShown + 1) {
-      omitted.push_back({{"file", path},
-                         {"severity", severityName(finding.severity)},
-                         {"code", finding.code},
-                         {"count", report.findings.total(finding.file, finding.code) - kFindingsShown}});
+      omitted.push_back({finding.file, finding.severity, finding.code,
+                         report.findings.total(finding.file, finding.code) - kFindingsShown});
     }
   }
-  out.put(first ? "],\n  \"omitted\": " : "\n  ],\n  \"omitted\": ");
-  out.put(omitted, 1);
-  out.put(",\n  \"summary\": ");
-  out.put(summaryOf(report), 1);
-  out.put("\n}\n");
+  out.endArray();
+  out.member("omitted").beginArray();
+  for (const Omitted& kind : omitted) {
+    out.element().beginObject();
+    out.member("file").text(report.paths[kind.file]);
+    out.member("severity").text(severityName(kind.severity));
+    out.member("code").text(kind.code);
+    out.member("count").number(kind.count);
+    out.endObject();
+  }
+  out.endArray();
+  summary(out, report);
+  out.endObject().put("\n");
   return out.finish();
 }
 
 }  // namespace
 
 bool writeJsonReport(const CheckReport& report, std::FILE* file) {
-  Output out(file);
+  JsonOut out(file);
   return write(report, out);
 }
 
 std::string jsonReport(const CheckReport& report) {
   std::string text;
-  Output out(text);
+  JsonOut out(text);
   write(report, out);
   return text;
 }
