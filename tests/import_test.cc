@@ -818,4 +818,150 @@ TEST(ImportLibrary, ADryImportTellsThePlanAndChangesNothing) {
   EXPECT_EQ(tree.snapshot(), before);
 }
 
+// A firm's own layout: a title, a running number beside the key, ФИО in one
+// cell, the document and the dates under merged headings over two rows; a
+// sheet with the first amount's parts and total under a merged heading,
+// department lines, a subtotal and the total.
+const char* const kFirmList =
+    "Список сотрудников ООО «Ромашка» на 01.01.2001\n"
+    "№ п/п;Таб. №;ФИО;СНИЛС;Паспорт;;;;Дата;\n"
+    ";;;;Серия;Номер;Кем выдан;Дата выдачи;приёма;увольнения\n"
+    "1;15;Иванов Иван Петрович;112-233-445 95;45 01;123456;ОВД Москва;16.04.1999;01.03.1998;\n"
+    "2;16;Петров-Водкин Кузьма Сергеевич;123-456-789 64;;;;;15.06.1995;31.08.2001\n"
+    "3;17;Алиев Ильхам Гейдар оглы;111-223-344 79;;;;;10.01.2000;\n";
+
+std::string firmSheet(const char* month) {
+  return std::string("Ведомость за ") + month +
+         " 2001 г.\n"
+         "Таб. №;ФИО;Начислено;;;Взносы ПФР\n"
+         ";;Оклад;Премия;Итого;\n"
+         "Бухгалтерия\n"
+         "15;Иванов И.П.;10 000,00;2 000,00;12 000,00;1 680,00\n"
+         "Итого по отделу;;10 000,00;2 000,00;12 000,00;1 680,00\n"
+         "Цех\n"
+         "17;Алиев И.Г.;5000;;5000;700\n"
+         "Итого;;15000;2000;17000;2380\n";
+}
+
+TEST(Import, AFirmsOwnLayoutReadsAsMeant) {
+  const Imported list = importList(kFirmList);
+  ASSERT_TRUE(list.problems.empty()) << formatImportNote(list.problems.front());
+  EXPECT_FALSE(list.placing.legacyOrder);
+  expectListReadsAsMeant(
+      list.text,
+      {
+          {15, "Иванов", "Иван", "Петрович", 0, "112 233 445 95", 0, "45", "01", "123456", "ОВД Москва",
+           {16, 4, 1999}, false, {}, true, {1, 3, 1998}},
+          {16, "Петров-Водкин", "Кузьма", "Сергеевич", 0, "123 456 789 64", 0, "", "", "", "", {0, 0, 0}, true,
+           {31, 8, 2001}, true, {15, 6, 1995}},
+          {17, "Алиев", "Ильхам", "Гейдар оглы", 0, "111 223 344 79", 0, "", "", "", "", {0, 0, 0}, false, {},
+           true, {10, 1, 2000}},
+      });
+  EXPECT_EQ(list.rows, 3u);
+  EXPECT_EQ(list.headings, 3u);
+
+  const Imported sheet = importSheet(firmSheet("октябрь"));
+  ASSERT_TRUE(sheet.problems.empty()) << formatImportNote(sheet.problems.front());
+  EXPECT_EQ(sheet.text, dosText("15,10000.00,2000.00,0.00,Иванов И.П.,1680.00,,,,0.00,0.00,0.00,,,,\n"
+                                "17,5000.00,0.00,0.00,Алиев И.Г.,700.00,,,,0.00,0.00,0.00,,,,\n"));
+  EXPECT_EQ(sheet.counts.departments, 1u);
+  EXPECT_EQ(sheet.counts.subtotals, 1u);
+  EXPECT_EQ(sheet.counts.totals, 1u);
+  ASSERT_TRUE(sheet.counts.total);
+  EXPECT_TRUE(sheet.counts.total->equal);
+}
+
+// Where a row cannot be placed: a full name the list cannot split, a total
+// column that is not the sum of its parts; where the columns cannot be:
+// the fields open, and nothing read.
+TEST(Import, PlacingRefusals) {
+  const RefusalCase cases[] = {
+      {true, "Таб. №;ФИО;СНИЛС\n1;Иванов И.П.;112-233-445 95\n2;Пётрова Анна Мария;\n3;Ли Ю;\n",
+       {"2: full name Иванов И.П.: initials; the list needs the names in full",
+        "3: full name Пётрова Анна Мария: the third word is no patronymic (a double first name, or none?); write "
+        "the names in three columns"}},
+      {false, "Таб. №;Оклад;Премия;Всего\n1;100;20;120\n2;100;20;130\n",
+       {"3: D Всего: 130.00, but the columns it totals sum to 120.00"}},
+      {false, "№ п/п;ФИО;Оклад\n1;Иванов;100\n",
+       {"1: key: no heading names it", "1: the headings: A \"№ п/п\", B \"ФИО\", C \"Оклад\"",
+        "1: name the columns in pfimport.toml in the data folder, a line a field under [list] or [sheet]: key = "
+        "\"its heading\" (pfimport --save-columns writes the placing it found there, to check)"}},
+      {false, "Заголовок\nТаб. №;Табельный номер;Оклад\n1;1;100\n",
+       {"2: key: in doubt between A Таб. №, B Табельный номер", "2: the headings: A \"Таб. №\", B \"Табельный номер\", C \"Оклад\"",
+        "2: name the columns in pfimport.toml in the data folder, a line a field under [list] or [sheet]: key = "
+        "\"its heading\" (pfimport --save-columns writes the placing it found there, to check)"}},
+  };
+  for (const RefusalCase& c : cases) {
+    SCOPED_TRACE(c.text);
+    const Imported imported = c.list ? importList(c.text) : importSheet(c.text);
+    EXPECT_EQ(noteTexts(imported.problems), c.problems);
+    EXPECT_EQ(imported.text, "");
+  }
+}
+
+// A firm's year imported as it is kept, checked clean; the columns said
+// first; pfimport.toml naming a column the tables do not know, and a name
+// that matches no column refused with its line; --save-columns writes the
+// placing found, which reads back the same.
+TEST(ImportProgram, AFirmsOwnLayout) {
+  static const char* const kMonths[] = {"январь", "февраль", "март",     "апрель",  "май",    "июнь",
+                                        "июль",   "август",  "сентябрь", "октябрь", "ноябрь", "декабрь"};
+  RunFixture tree;
+  tree.writeFile("data/kadry.csv", kFirmList);
+  std::vector<std::string> arguments = {"-C", "data", "--list", "kadry.csv"};
+  for (int month = 1; month <= 12; ++month) {
+    const std::string name = "m" + std::to_string(month) + ".csv";
+    tree.writeFile("data/" + name, firmSheet(kMonths[month - 1]));
+    arguments.insert(arguments.end(), {"--month", std::to_string(month), name});
+  }
+  tree.writeFile("data/pfreport.toml", "[employer]\nregistration = \"012-345-678901\"\nname = \"ООО РОМАШКА\"\n"
+                                       "[pack]\nnumber = 1\ndate = \"20/01/2002\"\n");
+  const RunFixture::Result imported = runImport(tree, arguments);
+  ASSERT_EQ(imported.status, 0) << imported.err;
+  EXPECT_EQ(imported.err, "");
+  EXPECT_NE(imported.out.find("kadry.csv becomes gotprog/ok/cpisok: UTF-8, cells split by semicolons; B Таб. № → key; "
+                              "C ФИО → surname, first name and patronymic; D СНИЛС → insurance number; "
+                              "E Паспорт / Серия → series; F Паспорт / Номер → document number; "
+                              "G Паспорт / Кем выдан → issuer; H Паспорт / Дата выдачи → issue date; "
+                              "J Дата / увольнения → employed until; I Дата / приёма → employed from; "
+                              "A № п/п: a running number, passed over\n"),
+            std::string::npos)
+      << imported.out;
+  const RunFixture::Result checked = tree.run({.binary = PFCHECK_BINARY, .arguments = {"-C", "data"}});
+  EXPECT_EQ(checked.status, 0) << checked.out;
+  EXPECT_NE(checked.out.find("\n0 errors, 0 warnings,"), std::string::npos) << checked.out;
+  const RunFixture::Result report = tree.run({.binary = PFREPORT_BINARY, .arguments = {"-C", "data"}});
+  EXPECT_EQ(report.status, 0) << report.err;
+  const std::string out = tree.readFile("data/out.txt");
+  // Петров-Водкин left on 31.08.2001 and is paid nothing; Алиев's patronymic whole.
+  EXPECT_NE(out.find(cp866("\"Петров-Водкин\",\"Кузьма\",\"Сергеевич\"")), std::string::npos);
+  EXPECT_NE(out.find(cp866("\"Алиев\",\"Ильхам\",\"Гейдар оглы\"")), std::string::npos);
+  EXPECT_NE(out.find(cp866("\"НЧСЛ\",10,12000,1680")), std::string::npos);
+
+  // The firm's own heading for the key, named in pfimport.toml.
+  tree.writeFile("data/dec.csv", "№ п/п;Код;Сотрудник;Оклад\n1;15;Иванов И.П.;100\n");
+  const RunFixture::Result open = runImport(tree, {"-C", "data", "--month", "12", "dec.csv"});
+  EXPECT_EQ(open.status, 1);
+  EXPECT_NE(open.err.find("dec.csv:1: key: no heading names it\n"), std::string::npos) << open.err;
+  tree.writeFile("data/pfimport.toml", "# our headings\n[sheet]\nkey = \"Код\"\n");
+  const RunFixture::Result named = runImport(tree, {"-C", "data", "--month", "12", "dec.csv", "--save-columns"});
+  EXPECT_EQ(named.status, 0) << named.err;
+  EXPECT_EQ(tree.readFile("data/zarplata/vedzar.12"), dosText("15,100.00,0.00,0.00,Иванов И.П.,0.00,,,,0.00,0.00,0.00,,,,\n"));
+  EXPECT_EQ(tree.readFile("data/pfimport.toml"),
+            "[sheet]\nkey = \"Код\"\nname = [\"Сотрудник\"]\nfirst_amount = [\"Оклад\"]\n");
+  EXPECT_NE(named.out.find("the columns found written to pfimport.toml, to check\n"), std::string::npos);
+  const RunFixture::Result again = runImport(tree, {"-C", "data", "--month", "12", "dec.csv"});
+  EXPECT_EQ(again.status, 0) << again.err;
+
+  tree.writeFile("data/pfimport.toml", "[sheet]\nkey = \"Код\"\nsecond_amount = \"Взносы ПФР\"\n");
+  const RunFixture::Result unmatched = runImport(tree, {"-C", "data", "--month", "12", "dec.csv"});
+  EXPECT_EQ(unmatched.status, 1);
+  EXPECT_EQ(unmatched.err, "dec.csv:1: pfimport.toml:3: the heading \"Взносы ПФР\" matches no column\n"
+                           "pfimport: nothing written\n");
+  tree.writeFile("data/pfimport.toml", "[sheet]\nkey = \"Код\"\nkey_column = \"Код\"\n");
+  const RunFixture::Result unknown = runImport(tree, {"-C", "data", "--month", "12", "dec.csv"});
+  EXPECT_EQ(unknown.status, 1);
+  EXPECT_EQ(unknown.err, "pfimport: pfimport.toml:3: unknown key key_column in [sheet]\n");
+}
+
 }  // namespace

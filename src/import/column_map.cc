@@ -581,13 +581,17 @@ Placing placeColumns(ColumnLayout layout, const std::vector<std::vector<std::str
   // The heading is the row, or the two rows, that place the most columns:
   // the first of them where several place as many.
   std::vector<const std::vector<std::string>*> rows;
-  for (const auto& row : headingRows) {
-    if (filledCount(row) > 0 && !isColumnNumbers(row)) rows.push_back(&row);
+  std::vector<std::size_t> indices;  // of rows among headingRows
+  for (std::size_t i = 0; i < headingRows.size(); ++i) {
+    if (filledCount(headingRows[i]) == 0 || isColumnNumbers(headingRows[i])) continue;
+    rows.push_back(&headingRows[i]);
+    indices.push_back(i);
   }
   std::optional<Placing> best;
   long bestScore = 0;
-  auto consider = [&](const std::vector<std::string>* top, const std::vector<std::string>& bottom) {
-    Placing placing = placeWith(layout, columnHeadings(top, bottom), names);
+  auto consider = [&](const std::vector<std::string>* top, std::size_t bottom) {
+    Placing placing = placeWith(layout, columnHeadings(top, *rows[bottom]), names);
+    placing.headingIndex = indices[bottom];
     const long score = scoreOf(placing);
     if (!best || score > bestScore) {
       best = std::move(placing);
@@ -596,8 +600,8 @@ Placing placeColumns(ColumnLayout layout, const std::vector<std::vector<std::str
   };
   for (std::size_t i = 0; i < rows.size(); ++i) {
     if (!mayBeHeading(*rows[i])) continue;
-    consider(nullptr, *rows[i]);
-    if (i > 0 && hasCellPastFirst(*rows[i - 1])) consider(rows[i - 1], *rows[i]);
+    consider(nullptr, i);
+    if (i > 0 && hasCellPastFirst(*rows[i - 1])) consider(rows[i - 1], i);
   }
   if (!best) {
     Placing legacy;
@@ -631,13 +635,39 @@ void ColumnChooser::see(const SourceRow& row) {
   }
   if (!filled || rows_.size() == kMostRows) return;
   rows_.push_back(std::move(cells));
+  numbers_.push_back(row.number);
   placing_ = placeColumns(layout_, rows_, names_);
+  placing_.headingRow = numbers_[std::min(placing_.headingIndex, numbers_.size() - 1)];
+}
+
+bool isFirstDataRow(const Placing& placing, const SourceRow& row) {
+  std::size_t keyColumn = 0;
+  if (!placing.legacyOrder) {
+    const std::vector<std::size_t>& key = of(placing, kKey);
+    if (key.size() != 1) return false;
+    keyColumn = key[0];
+  }
+  const std::optional<std::int64_t> key = plainKey(row.cell(keyColumn).text);
+  if (!key || *key > 2147483647 || row.size() == 1) return false;
+  std::vector<std::string> cells;
+  for (std::size_t i = 0; i < row.size(); ++i) cells.emplace_back(row.cell(i).text);
+  return !isColumnNumbers(cells);
+}
+
+Placing findPlacing(RowSource& source, ColumnLayout layout, const ColumnNames* names) {
+  ColumnChooser chooser(layout, names);
+  SourceRow row;
+  while (source.next(row)) {
+    if (isFirstDataRow(chooser.placing(), row)) break;
+    chooser.see(row);
+  }
+  return chooser.placing();
 }
 
 std::vector<std::string> describePlacing(const Placing& placing) {
   std::vector<std::string> lines;
   if (placing.legacyOrder) {
-    lines.push_back(tr(T::kLegacyOrder));
+    lines.push_back(tr(T::kLegacyColumns));
     return lines;
   }
   for (std::size_t f = 0; f < kImportFields; ++f) {
@@ -678,6 +708,19 @@ std::vector<std::string> describePlacing(const Placing& placing) {
   lines.push_back(headings.empty() ? std::string(tr(T::kNoHeadings)) : fill(T::kHeadingsWere, {headings}));
   lines.push_back(fill(T::kNameThem, {fieldKey(placing.open.front().field)}));
   return lines;
+}
+
+std::size_t legacyFieldOfColumn(const Placing& placing, std::size_t column) {
+  if (placing.legacyOrder) return column + 1;
+  for (std::size_t f = 0; f < kImportFields; ++f) {
+    const auto& columns = placing.columns[f];
+    if (std::find(columns.begin(), columns.end(), column) == columns.end()) continue;
+    const auto field = static_cast<ImportField>(f);
+    if (field == kFirstAmount) return 2;
+    if (field == kSecondAmount) return 6;
+    return legacyField(field);
+  }
+  return 0;
 }
 
 void placeRow(const Placing& placing, const SourceRow& row, std::vector<std::string>& cells,

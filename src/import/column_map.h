@@ -122,6 +122,8 @@ struct Placing {
   std::vector<std::string> headings;        // of each column, as read ("Начислено / Оклад"); "" for none
   std::vector<OpenField> open;              // empty when every needed field is placed without doubt
   std::vector<UnmatchedName> unmatched;     // from pfimport.toml
+  std::size_t headingIndex = 0;  // of the heading's lower row among the rows given
+  std::uint64_t headingRow = 0;  // its number, where the rows came from a source (ColumnChooser)
 
   bool placed() const { return open.empty() && unmatched.empty(); }
 };
@@ -151,8 +153,18 @@ class ColumnChooser {
   ColumnLayout layout_;
   const ColumnNames* names_;
   std::vector<std::vector<std::string>> rows_;
+  std::vector<std::uint64_t> numbers_;
   Placing placing_;
 };
+
+// The placing of a file's columns: its rows read up to the first data row
+// (one whose key cell, as the placing so far places it, is a number; not a
+// row of one cell alone, a title, nor the column numbers 1, 2, 3, …), each
+// row before it seen by a ColumnChooser.
+Placing findPlacing(RowSource& source, ColumnLayout layout, const ColumnNames* names);
+
+// Whether a row begins a file's data under placing, as findPlacing decides.
+bool isFirstDataRow(const Placing& placing, const SourceRow& row);
 
 // Whether a row could be the lower row of a heading: two cells or more with
 // text that is no number, or one not in the first column.
@@ -163,6 +175,11 @@ bool mayBeHeading(const std::vector<std::string>& cells);
 // not placed, the fields still open with the headings in doubt, and how to
 // name them. A column is named by its letters, as spreadsheets show them.
 std::vector<std::string> describePlacing(const Placing& placing);
+
+// The legacy field (1-based: field N of the list, column N of a sheet) a
+// column of the file is placed in: cell N in the legacy order; 0 for a
+// column placed nowhere, or only compared (a total).
+std::size_t legacyFieldOfColumn(const Placing& placing, std::size_t column);
 
 // The legacy cells of a data row (25 for the list, 15 for a sheet; cells
 // past them kept after them in the legacy order), placed as placing says:

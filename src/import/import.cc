@@ -322,6 +322,36 @@ void legacyCells(const SourceRow& row, std::size_t fields, std::vector<std::stri
   }
 }
 
+// A row's cells in the legacy fields as a placing of the columns places
+// them (the legacy order where there is none, or it says so), and what kept
+// the row from being placed.
+class CellPlacer {
+ public:
+  CellPlacer(const Placing* placing, std::size_t fields)
+      : placing_(placing != nullptr && !placing->legacyOrder ? placing : nullptr), fields_(fields) {}
+
+  bool legacy() const { return placing_ == nullptr; }
+  // The legacy field a column of the row goes to; 0 for none.
+  std::size_t fieldOf(std::size_t column) const {
+    return legacy() ? column + 1 : legacyFieldOfColumn(*placing_, column);
+  }
+
+  void place(const SourceRow& row, std::vector<std::string_view>& cells, std::vector<std::string_view>& extra) {
+    problems_.clear();
+    if (legacy()) return legacyCells(row, fields_, cells, extra);
+    placeRow(*placing_, row, placed_, problems_);
+    cells.assign(placed_.begin(), placed_.begin() + static_cast<std::ptrdiff_t>(fields_));
+    extra.clear();
+  }
+  const std::vector<std::string>& problems() const { return problems_; }
+
+ private:
+  const Placing* placing_;
+  std::size_t fields_;
+  std::vector<std::string> placed_;
+  std::vector<std::string> problems_;
+};
+
 bool isAmountColumn(std::size_t column) {
   return std::find(kAmountColumns.begin(), kAmountColumns.end(), static_cast<int>(column)) != kAmountColumns.end();
 }
@@ -543,15 +573,18 @@ std::string amountText(std::int64_t kopecks) {
 // How the rows of a file are told apart as they come.
 class RowSorter {
  public:
-  RowSorter(Layout layout, std::optional<DateOrder> dateOrder, ImportCounts& counts, ImportNotes& notes)
+  RowSorter(Layout layout, std::optional<DateOrder> dateOrder, const Placing* placing, ImportCounts& counts,
+            ImportNotes& notes)
       : layout_(layout), fields_(layout == Layout::kList ? kListFields : kSheetColumns), dateOrder_(dateOrder),
-        counts_(counts), notes_(notes) {}
+        placer_(placing, fields_), counts_(counts), notes_(notes) {}
 
   // The row: a line for out, or passed over. False when out failed.
   bool take(const SourceRow& row, LineOut& out) {
-    legacyCells(row, fields_, cells_, extra_);
+    placer_.place(row, cells_, extra_);
     clean(row.number);
-    const std::size_t filled = filledCount(cells_, extra_);
+    // A row's cells as they stand tell an empty row or a department line,
+    // whatever columns the placing reads.
+    const std::size_t filled = placer_.legacy() ? filledCount(cells_, extra_) : rawFilled(row);
     if (filled == 0) {
       ++counts_.empty;
       return true;
@@ -560,7 +593,7 @@ class RowSorter {
     const bool keyed = number(cells_[0]).has_value();
     // Before the first data row, a number alone with no separator is a title
     // and the column numbers a heading.
-    if (keyed && (dataSeen_ || !(row.size() == 1 || isColumnNumbers(cells_, filledSize(cells_, extra_))))) {
+    if (keyed && (dataSeen_ || !(row.size() == 1 || columnNumbers(row)))) {
       refuseErrorValues(row);
       return dataRow(row.number, out);
     }
@@ -633,12 +666,13 @@ class RowSorter {
   // from is refused with its cell; in a field the legacy read passes over,
   // it is left as its text.
   void refuseErrorValues(const SourceRow& row) {
-    for (std::size_t i = 0; i < row.size() && i < fields_; ++i) {
+    for (std::size_t i = 0; i < row.size(); ++i) {
       const SourceCell cell = row.cell(i);
-      if (cell.kind != CellKind::kError || !reachesReport(i + 1)) continue;
+      const std::size_t field = placer_.fieldOf(i);
+      if (cell.kind != CellKind::kError || field == 0 || field > fields_ || !reachesReport(field)) continue;
       Line line{row.number, notes_, counts_, {}};
       line.refuse(fill(kErrorValue, {columnLetters(i) + std::to_string(row.number), cell.text,
-                                     fieldName(layout_ == Layout::kList ? kField : kColumn, i + 1)}));
+                                     fieldName(layout_ == Layout::kList ? kField : kColumn, field)}));
     }
   }
   bool reachesReport(std::size_t field) const {
@@ -654,6 +688,7 @@ class RowSorter {
     ++counts_.rows;
     Line line{number, notes_, counts_, {}};
     line.dateOrder = dateOrder_;
+    for (const std::string& problem : placer_.problems()) line.refuse(problem);
     line.out.reserve(256);
     if (layout_ == Layout::kList) {
       listLine(line, cells_, extra_);
@@ -698,9 +733,24 @@ class RowSorter {
     for (std::size_t i = 0; i < extra_.size(); ++i) cleanOne(extra_[i], cells_.size() + i + 1);
   }
 
+  static std::size_t rawFilled(const SourceRow& row) {
+    std::size_t filled = 0;
+    for (std::size_t i = 0; i < row.size(); ++i) filled += isBlank(row.cell(i).text) ? 0 : 1;
+    return filled;
+  }
+
+  // Whether the row, as it stands, is the column numbers under a heading.
+  bool columnNumbers(const SourceRow& row) {
+    if (placer_.legacy()) return isColumnNumbers(cells_, filledSize(cells_, extra_));
+    std::vector<std::string_view> cells;
+    for (std::size_t i = 0; i < row.size(); ++i) cells.push_back(row.cell(i).text);
+    return isColumnNumbers(cells, filledSize(cells, {}));
+  }
+
   Layout layout_;
   std::size_t fields_;
   std::optional<DateOrder> dateOrder_;
+  CellPlacer placer_;
   ImportCounts& counts_;
   ImportNotes& notes_;
   std::vector<std::string_view> cells_, extra_;
@@ -740,17 +790,20 @@ class StringOut : public LineOut {
 
 Imported importBytes(std::string_view fileBytes, Layout layout) {
   Imported imported;
+  CsvSource headings;
+  headings.openBytes(fileBytes, "");
+  imported.placing = filePlacing(headings, layout);
   DateOrderPass dates;
-  if (layout == Layout::kList) {
+  if (layout == Layout::kList && imported.placing.placed()) {
     CsvSource first;
     first.openBytes(fileBytes, "");
-    dates = listDateOrder(first);
+    dates = listDateOrder(first, &imported.placing);
   }
   CsvSource source;
   source.openBytes(fileBytes, "");
   StringOut out(imported.text);
   KeptNotes notes(imported);
-  imported.counts = importRows(source, layout, out, notes, dates);
+  imported.counts = importRows(source, layout, out, notes, dates, &imported.placing);
   imported.encoding = source.encoding();
   imported.separator = source.separator();
   imported.rows = imported.counts.rows;
@@ -764,12 +817,13 @@ Imported importBytes(std::string_view fileBytes, Layout layout) {
 
 std::string formatImportNote(const ImportNote& note) { return std::to_string(note.line) + ": " + note.what; }
 
-DateOrderPass listDateOrder(RowSource& source) {
+DateOrderPass listDateOrder(RowSource& source, const Placing* placing) {
   SlashedDateOrder dates;
   SourceRow row;
   std::vector<std::string_view> cells, extra;
+  CellPlacer placer(placing, kListFields);
   while (source.next(row)) {
-    legacyCells(row, kListFields, cells, extra);
+    placer.place(row, cells, extra);
     for (std::size_t field : {12, 24, 25}) dates.add(cells[field - 1], row.number);
   }
   const SlashedDateOrder::Decision decision = dates.decide();
@@ -784,14 +838,42 @@ DateOrderPass listDateOrder(RowSource& source) {
   return {std::nullopt, ImportNote{decision.eitherWay.line, fill(kDateOrderUnknown, {decision.eitherWay.cell})}};
 }
 
+Placing filePlacing(RowSource& source, Layout layout, const ColumnNames* names) {
+  return findPlacing(source, layout == Layout::kList ? ColumnLayout::kList : ColumnLayout::kSheet, names);
+}
+
+std::vector<ImportNote> placingProblems(const Placing& placing) {
+  std::vector<ImportNote> problems;
+  if (placing.legacyOrder || placing.placed()) return problems;
+  for (const UnmatchedName& name : placing.unmatched) {
+    problems.push_back({placing.headingRow, "pfimport.toml:" + std::to_string(name.line) + ": " +
+                                                fill(kHeadingMatchesNone, {name.heading})});
+  }
+  if (placing.open.empty()) return problems;
+  const std::vector<std::string> lines = describePlacing(placing);
+  // The fields open and what follows them; the fields placed are said with
+  // the file.
+  std::size_t first = lines.size() - 2 - placing.open.size();
+  for (std::size_t i = first; i < lines.size(); ++i) problems.push_back({placing.headingRow, lines[i]});
+  return problems;
+}
+
 ImportCounts importRows(RowSource& source, Layout layout, LineOut& out, ImportNotes& notes,
-                        const DateOrderPass& dates) {
+                        const DateOrderPass& dates, const Placing* placing) {
   ImportCounts counts;
+  if (placing != nullptr && !placing->placed()) {
+    // Nothing is read without the columns.
+    for (const ImportNote& problem : placingProblems(*placing)) {
+      ++counts.problems;
+      notes.problem(problem);
+    }
+    return counts;
+  }
   if (dates.problem) {
     ++counts.problems;
     notes.problem(*dates.problem);
   }
-  RowSorter sorter(layout, dates.order, counts, notes);
+  RowSorter sorter(layout, dates.order, placing, counts, notes);
   SourceRow row;
   while (source.next(row)) {
     if (!sorter.take(row, out)) return counts;

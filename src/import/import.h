@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "import/column_map.h"
 #include "import/row_source.h"
 #include "plain/encoding.h"
 #include "plain/plain_value.h"
@@ -178,14 +179,24 @@ struct DateOrderPass {
   std::optional<DateOrder> order = DateOrder::kDayFirst;
   std::optional<ImportNote> problem;
 };
-DateOrderPass listDateOrder(RowSource& source);
+DateOrderPass listDateOrder(RowSource& source, const Placing* placing = nullptr);
+
+// The placing of a file's columns (column_map.h) found in its heading rows
+// before the first data row, as importRows places them; the legacy order
+// without headings.
+Placing filePlacing(RowSource& source, Layout layout, const ColumnNames* names = nullptr);
+
+// A placing that is not placed, told as the problems that stop the file,
+// at the heading's row: the fields still open, the headings and how to
+// name them, each name of pfimport.toml that matches no column.
+std::vector<ImportNote> placingProblems(const Placing& placing);
 
 // Every row of source, told apart and written to out in layout; notes as
 // they arise, the problem of dates first. Reading stops at a failure of
 // source (source.failure()) or of out (writeError); the counts are those of
 // the rows read.
 ImportCounts importRows(RowSource& source, Layout layout, LineOut& out, ImportNotes& notes,
-                        const DateOrderPass& dates = {});
+                        const DateOrderPass& dates = {}, const Placing* placing = nullptr);
 
 // The same over the whole bytes of a CSV file, with everything kept: for
 // tests and small tables.
@@ -199,6 +210,7 @@ struct Imported {
   std::size_t headings = 0;
   std::size_t totals = 0;
   ImportCounts counts;
+  Placing placing;  // of the columns, found in the headings
 };
 Imported importList(std::string_view fileBytes);
 Imported importSheet(std::string_view fileBytes);

@@ -9,7 +9,9 @@
 #include "system/drive_path.h"
 #include "system/file.h"
 #include "system/folder.h"
+#include "system/replacement_file.h"
 #include "system/replacement_set.h"
+#include "system/signal_cleanup.h"
 
 namespace {
 
@@ -103,7 +105,60 @@ ImportOutcome failed(ImportOutcome outcome, ImportStatus status, std::string lin
   return outcome;
 }
 
-ImportOutcome importAll(const ImportRequest& request, ImportListener* listener) {
+// pfimport.toml of the data folder read into settings; "" or the line that
+// says why it cannot be used. No file names nothing.
+std::string readColumnSettings(const ImportRequest& request, ColumnSettings& settings) {
+  const std::string path = inFolder(request.folder, kColumnSettingsFile);
+  if (!somethingAt(path)) return {};
+  File file;
+  if (int error = File::openExisting(path, file)) return fill(kFailed, {kColumnSettingsFile, errorText(error)});
+  std::string text;
+  std::string block(std::size_t{1} << 16, '\0');
+  for (;;) {
+    std::size_t got = 0;
+    if (int error = file.read(block.data(), block.size(), got)) {
+      return fill(kFailed, {kColumnSettingsFile, errorText(error)});
+    }
+    if (got == 0) break;
+    text.append(block.data(), got);
+    if (text.size() > (std::size_t{1} << 20)) break;  // refused as too large
+  }
+  if (auto problem = parseColumnSettings(text, settings)) {
+    return fill(kColumnsFile, {kColumnSettingsFile, std::to_string(problem->line), problem->what});
+  }
+  return {};
+}
+
+// pfimport.toml written with the placings found: 0, or the failure.
+int saveColumns(const ImportRequest& request, const std::string& text) {
+  ReplacementFile file;
+  int error = file.create(inFolder(request.folder, kColumnSettingsFile));
+  if (error == 0) error = file.write(text.data(), text.size());
+  if (error == 0) error = file.finish();
+  if (error == 0) {
+    SignalHold hold;
+    error = file.commit();
+  }
+  return error;
+}
+
+// Which column became which field, in one line; for a placing not placed,
+// those that were (the open fields are the file's problems).
+std::string describeColumns(const Placing& placing) {
+  std::vector<std::string> lines = describePlacing(placing);
+  if (!placing.placed() && !placing.open.empty()) lines.resize(lines.size() - 2 - placing.open.size());
+  std::string text;
+  for (const std::string& line : lines) text += (text.empty() ? "" : "; ") + line;
+  return text.empty() ? std::string(tr(kColumnsOpen)) : text;
+}
+
+// The first placing by headings of each layout, for pfimport.toml.
+struct FoundPlacings {
+  std::optional<Placing> list, sheet;
+};
+
+ImportOutcome importAll(const ImportRequest& request, ImportListener* listener, const ColumnSettings& columnNames,
+                        FoundPlacings& found) {
   ImportOutcome outcome;
   // One run at a time in a folder, as the conversion run takes it.
   File folderLock;
@@ -149,18 +204,35 @@ ImportOutcome importAll(const ImportRequest& request, ImportListener* listener) 
     file.input = input;
     file.target = legacyTarget(input);
     std::string failure;
-    std::unique_ptr<RowSource> source = openRowSource(inFolder(request.folder, input.path), input.path, failure);
-    if (!source) {
-      file.failure = failure;
-      return failed(std::move(outcome), ImportStatus::kNotRead, fill(kFailed, {input.path, failure}));
+    // A pass to the first data row for the columns, and for the list one
+    // over its dates; then the rows read and written.
+    std::unique_ptr<RowSource> source;
+    auto open = [&]() {
+      source = openRowSource(inFolder(request.folder, input.path), input.path, failure);
+      if (!source) file.failure = failure;
+      return source != nullptr;
+    };
+    if (!open()) return failed(std::move(outcome), ImportStatus::kNotRead, fill(kFailed, {input.path, failure}));
+    const Placing placing = filePlacing(*source, input.layout,
+                                        input.layout == Layout::kList ? &columnNames.list : &columnNames.sheet);
+    std::optional<Placing>& kept = input.layout == Layout::kList ? found.list : found.sheet;
+    if (!kept && !placing.legacyOrder && placing.placed()) kept = placing;
+    DateOrderPass dates;
+    if (input.layout == Layout::kList && placing.placed() && source->failure().empty()) {
+      if (!open()) return failed(std::move(outcome), ImportStatus::kNotRead, fill(kFailed, {input.path, failure}));
+      dates = listDateOrder(*source, &placing);
+    }
+    if (!source->failure().empty() || !open()) {
+      if (file.failure.empty()) file.failure = source->failure();
+      return failed(std::move(outcome), ImportStatus::kNotRead, fill(kFailed, {input.path, file.failure}));
     }
     file.form = source->form();
-    file.columns = tr(kLegacyColumns);
+    file.columns = describeColumns(placing);
     if (listener) listener->fileBegun(file);
     SetOut out(refused || !set ? nullptr : &*set, set ? members[i] : 0);
     FileNotes notes(file, *source, listener);
     try {
-      file.counts = importRows(*source, input.layout, out, notes);
+      file.counts = importRows(*source, input.layout, out, notes, dates, &placing);
     } catch (const std::bad_alloc&) {
       file.failure = tr(kNotReadInMemory);
     }
@@ -215,9 +287,30 @@ std::string legacyTarget(const ImportInput& input) {
   return input.layout == Layout::kList ? "gotprog/ok/cpisok" : "zarplata/vedzar." + std::to_string(input.month);
 }
 
+// The import, with the columns named in pfimport.toml, and the placing
+// found saved there when asked.
+ImportOutcome importWithColumns(const ImportRequest& request, ImportListener* listener) {
+  ColumnSettings columnNames;
+  if (std::string failure = readColumnSettings(request, columnNames); !failure.empty()) {
+    return failed(ImportOutcome{}, ImportStatus::kNotRead, failure);
+  }
+  FoundPlacings found;
+  ImportOutcome outcome = importAll(request, listener, columnNames, found);
+  if (!request.saveColumns || outcome.status == ImportStatus::kFolderInUse) return outcome;
+  const std::string text = columnSettingsText(found.list ? &*found.list : nullptr, found.sheet ? &*found.sheet : nullptr);
+  if (text.empty()) return outcome;
+  if (int error = saveColumns(request, text)) {
+    if (outcome.failure.empty()) outcome.failure = fill(kColumnsNotWritten, {inFolder(request.folder, kColumnSettingsFile), errorText(error)});
+    if (outcome.exitStatus() == 0) outcome.status = ImportStatus::kNotWritten;
+    return outcome;
+  }
+  outcome.columnsSaved = true;
+  return outcome;
+}
+
 ImportOutcome runImport(const ImportRequest& request, ImportListener* listener) {
   try {
-    return importAll(request, listener);
+    return importWithColumns(request, listener);
   } catch (const std::bad_alloc&) {
     ImportOutcome outcome;
     outcome.status = ImportStatus::kOutOfMemory;

@@ -30,7 +30,13 @@ struct ImportRequest {
   // Read and check everything, and write nothing: the outcome says what
   // would have been written.
   bool dry = false;
+  // Write the columns found by their headings to pfimport.toml in the data
+  // folder (columnSettingsText), whatever else becomes of the import.
+  bool saveColumns = false;
 };
+
+// The file in the data folder that names the columns by their headings.
+inline constexpr const char* kColumnSettingsFile = "pfimport.toml";
 
 // How many changes of a kind a file had; the field too for kLeftEmpty, which
 // is told once per field.
@@ -80,6 +86,9 @@ struct ImportOutcome {
   // folder, and what became of it (a dry import changes nothing: what the
   // next run will do).
   InterruptedSet interrupted;
+  // With saveColumns: whether pfimport.toml was written (nothing is, where no
+  // column was placed by its heading).
+  bool columnsSaved = false;
   // The exit status: 0 written (or would be), 1 refused, not read or the
   // folder in use, 2 not written or out of memory.
   int exitStatus() const;

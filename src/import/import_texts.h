@@ -9,7 +9,7 @@
 namespace import_texts {
 
 inline constexpr Text kUsage{
-    "usage: pfimport [-C DIR] [--all] [--dry-run] [--list FILE] [--month N FILE]... [WORKBOOK]... [--lang ru|en]\n"
+    "usage: pfimport [-C DIR] [--all] [--dry-run] [--save-columns] [--list FILE] [--month N FILE]... [WORKBOOK]... [--lang ru|en]\n"
     "Takes workbooks (.xlsx, .xlsm, .ods, told by their content) and spreadsheet exports (CSV in UTF-8,\n"
     "Windows-1251 or CP866; cells split by commas, semicolons or\n"
     "tabs; headings, department lines, subtotals and a total row allowed) and writes them as the data folder's gotprog/ok/cpisok and\n"
@@ -19,6 +19,7 @@ inline constexpr Text kUsage{
     "  -C DIR          work in DIR, as if started there: DIR is the data folder, and the FILEs are found in it\n"
     "  --all           tell every value changed in form, not only how many of each kind\n"
     "  --dry-run       read and check everything, and write nothing\n"
+    "  --save-columns  write the columns found by their headings to pfimport.toml in DIR, to check and keep\n"
     "  --list FILE     the personnel list; a workbook's sheet as FILE:SHEET, else the sheet whose\n"
     "                  headings name persons' fields\n"
     "  --month N FILE  the payroll sheet of month N, 1 to 12; a workbook's sheet as FILE:SHEET, else the\n"
@@ -37,7 +38,7 @@ inline constexpr Text kUsage{
     "Exit status: 0 all files written; 1 a line refused, a file not read or the folder in use (nothing\n"
     "written); 2 a file could not be written (nothing replaced); 64 a wrong argument (a month outside 1\n"
     "to 12, a month given twice, no file).\n",
-    "запуск: pfimport [-C ПАПКА] [--all] [--dry-run] [--list ФАЙЛ] [--month N ФАЙЛ]... [КНИГА]... [--lang ru|en]\n"
+    "запуск: pfimport [-C ПАПКА] [--all] [--dry-run] [--save-columns] [--list ФАЙЛ] [--month N ФАЙЛ]... [КНИГА]... [--lang ru|en]\n"
     "Берёт книги (.xlsx, .xlsm, .ods, по содержимому) и выгрузки из табличных программ (CSV в UTF-8,\n"
     "Windows-1251 или CP866; ячейки разделены запятыми,\n"
     "точками с запятой или табуляцией; заголовки, строки отделов, промежуточные итоги и строка итога\n"
@@ -50,6 +51,7 @@ inline constexpr Text kUsage{
     "                  и ФАЙЛЫ ищутся в ней\n"
     "  --all           сообщать о каждом значении, записанном в другом виде, а не только их число по видам\n"
     "  --dry-run       всё прочитать и проверить, ничего не записывая\n"
+    "  --save-columns  записать найденные по заголовкам столбцы в pfimport.toml в ПАПКЕ для проверки\n"
     "  --list ФАЙЛ     список сотрудников; лист книги как ФАЙЛ:ЛИСТ, иначе лист, чьи заголовки называют\n"
     "                  поля сотрудников\n"
     "  --month N ФАЙЛ  ведомость зарплаты за месяц N, от 1 до 12; лист книги как ФАЙЛ:ЛИСТ, иначе лист,\n"
@@ -236,7 +238,6 @@ inline constexpr Text kFieldFirstTotal{"total of the first amount", "итог п
 inline constexpr Text kFieldSecondTotal{"total of the second amount", "итог второй суммы"};
 
 // What the placing of the columns says.
-inline constexpr Text kLegacyOrder{"columns in the legacy order", "столбцы в старом порядке"};
 inline constexpr Text kColumnBecame{"{1} → {2}", "{1} → {2}"};
 inline constexpr Text kRunningNumberColumn{"{1}: a running number, passed over", "{1}: номер по порядку, пропущен"};
 inline constexpr Text kTotalColumn{"{1}: compared with the sum of the {2}, not added to it",
@@ -250,6 +251,13 @@ inline constexpr Text kNameThem{
     "heading\" (pfimport --save-columns writes the placing it found there, to check)",
     "назовите столбцы в pfimport.toml в папке данных, по строке на поле в разделе [list] или [sheet]: {1} = "
     "\"заголовок\" (pfimport --save-columns запишет туда найденную расстановку для проверки)"};
+inline constexpr Text kColumnsFile{"pfimport: {1}:{2}: {3}\n", "pfimport: {1}:{2}: {3}\n"};
+inline constexpr Text kColumnsNotWritten{"pfimport: cannot write {1}: {2}\n", "pfimport: не удаётся записать {1}: {2}\n"};
+inline constexpr Text kColumnsSaved{"the columns found written to {1}, to check\n",
+                                    "найденные столбцы записаны в {1} для проверки\n"};
+inline constexpr Text kColumnsNotSaved{"no columns found by their headings: {1} not written\n",
+                                       "ни один столбец не найден по заголовку: {1} не записан\n"};
+inline constexpr Text kColumnsOpen{"the columns not placed", "столбцы не расставлены"};
 inline constexpr Text kHeadingMatchesNone{"the heading \"{1}\" matches no column", "заголовок «{1}» не совпал ни с одним столбцом"};
 inline constexpr Text kTotalNotSum{"{1}: {2}, but the columns it totals sum to {3}",
                                    "{1}: {2}, а сумма его столбцов — {3}"};

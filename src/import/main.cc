@@ -144,6 +144,8 @@ int main(int argc, char** argv) {
       every = true;
     } else if (argument == "--dry-run") {
       dry = true;
+    } else if (argument == "--save-columns") {
+      request.saveColumns = true;
     } else if (argument == "-C") {
       if (++i == argc) return wrongArgument(tr(kNoFolder));
       if (int error = changeFolder(argv[i])) {
@@ -196,6 +198,9 @@ int main(int argc, char** argv) {
     Teller teller(every);
     const ImportOutcome outcome = runImport(request, &teller);
     tellOutcome(outcome, dry);
+    if (request.saveColumns) {
+      writeText(stdout, fill(outcome.columnsSaved ? kColumnsSaved : kColumnsNotSaved, {kColumnSettingsFile}));
+    }
     return outcome.exitStatus();
   } catch (const std::bad_alloc&) {
     // Out of memory while telling: the outcome stands, but is not all said.
