@@ -1,4 +1,5 @@
 #include "import/import.h"
+#include "import/csv_source.h"
 #include "import/import_run.h"
 
 #include <gtest/gtest.h>
@@ -416,6 +417,31 @@ TEST(Import, RowsToldApart) {
   EXPECT_EQ(list.counts.totals, 1u);
 }
 
+// Every row passed over is told with its kind, in the order of the rows,
+// once the rows after a total have shown whether it was a subtotal.
+TEST(Import, EveryRowPassedOverIsTold) {
+  struct Recorder : ImportNotes {
+    std::vector<std::pair<std::uint64_t, PassedOver>> passed;
+    void problem(const ImportNote& note) override { ADD_FAILURE() << formatImportNote(note); }
+    void change(const ImportChange&) override {}
+    void passedOver(std::uint64_t line, PassedOver kind) override { passed.push_back({line, kind}); }
+  } recorder;
+  struct Discard : LineOut {
+    int write(std::string_view) override { return 0; }
+  } out;
+  CsvSource source;
+  source.openBytes("Ведомость;;\nТаб;Начислено;\nОтдел кадров;;\n1;100,00;\n2;200,00;\nИтого по отделу;300,00;\n"
+                   "Бухгалтерия;;\n;;\n3;50,00;\nИтого по отделу;50,00;\n;;\nИтого;350,00;\nГлавный бухгалтер;;\n",
+                   "t.csv");
+  const ImportCounts counts = importRows(source, Layout::kSheet, out, recorder);
+  using enum PassedOver;
+  EXPECT_EQ(recorder.passed, (std::vector<std::pair<std::uint64_t, PassedOver>>{
+                                 {1, kHeading}, {2, kHeading}, {3, kHeading}, {6, kSubtotal}, {7, kDepartment},
+                                 {8, kEmpty}, {10, kSubtotal}, {11, kEmpty}, {12, kTotal}, {13, kDepartment}}));
+  EXPECT_EQ(counts.rows, 3u);
+  EXPECT_EQ(counts.headings + counts.departments + counts.subtotals + counts.totals + counts.empty, 10u);
+}
+
 // The fields the report never reads are never refused: what their form
 // cannot hold is left empty, and told.
 TEST(Import, UnreadFieldsLeftEmpty) {
@@ -656,7 +682,8 @@ TEST(ImportProgram, TellsWhatItReadAndChanged) {
   EXPECT_EQ(brief.status, 0) << brief.err;
   EXPECT_EQ(brief.out, head + tail + "written: zarplata/vedzar.1\n");
   const RunFixture::Result all = runImport(tree, {"--all", "--month", "1", "jan.csv"});
-  EXPECT_EQ(all.out, head + every + tail + "written: zarplata/vedzar.1\n");
+  EXPECT_EQ(all.out, head + "jan.csv:1: passed over: a heading\n" + every + "jan.csv:9: passed over: the total\n" +
+                         tail + "written: zarplata/vedzar.1\n");
 
   tree.writeFile("feb.csv", "5;-1;;;;;;;;;;;;;\n");
   const RunFixture::Result refused = runImport(tree, {"--month", "1", "jan.csv", "--month", "2", "feb.csv"});

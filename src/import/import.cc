@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <optional>
+#include <utility>
 
 #include "import/csv_source.h"
 #include "import/import_texts.h"
@@ -587,6 +588,7 @@ class RowSorter {
     const std::size_t filled = placer_.legacy() ? filledCount(cells_, extra_) : rawFilled(row);
     if (filled == 0) {
       ++counts_.empty;
+      pass(row.number, PassedOver::kEmpty);
       return true;
     }
     if (firstLine_ == 0) firstLine_ = row.number;
@@ -607,11 +609,13 @@ class RowSorter {
     }
     if (!dataSeen_) {
       ++counts_.headings;
+      notes_.passedOver(row.number, PassedOver::kHeading);
       return true;
     }
     if (amounts.any || isTotalRow(cells_)) {
       // A subtotal if data rows follow, else the total (the last of them).
       ++pendingTotals_;
+      pending_.push_back({row.number, std::nullopt});
       if (amounts.any) {
         lastTotal_ = TotalComparison{row.number, amounts.amounts, {}, false};
         lastTotalGroup_ = groupSums_;
@@ -622,10 +626,12 @@ class RowSorter {
     }
     if (filled == 1) {
       ++counts_.departments;
+      pass(row.number, PassedOver::kDepartment);
       groupSums_ = {};
       return true;
     }
     ++counts_.headings;  // a heading repeated, as on each printed page
+    pass(row.number, PassedOver::kHeading);
     return true;
   }
 
@@ -640,14 +646,19 @@ class RowSorter {
     if (pendingTotals_ == 0) return;
     if (!lastTotalPending_) {
       counts_.totals += pendingTotals_;
+      tellPending([](std::uint64_t) { return PassedOver::kTotal; });
       return;
     }
     counts_.subtotals += pendingTotals_ - 1;
     TotalComparison total = *lastTotal_;
     total.sums = sums_;
     total.equal = matches(total, sums_);
-    if (!total.equal && matches(total, lastTotalGroup_)) {
-      // The last department's subtotal, and no total after it.
+    // The last department's subtotal, and no total after it.
+    const bool subtotal = !total.equal && matches(total, lastTotalGroup_);
+    tellPending([&](std::uint64_t line) {
+      return line == total.line && !subtotal ? PassedOver::kTotal : PassedOver::kSubtotal;
+    });
+    if (subtotal) {
       ++counts_.subtotals;
       return;
     }
@@ -683,6 +694,7 @@ class RowSorter {
   bool dataRow(std::uint64_t number, LineOut& out) {
     dataSeen_ = true;
     counts_.subtotals += pendingTotals_;
+    tellPending([](std::uint64_t) { return PassedOver::kSubtotal; });
     pendingTotals_ = 0;
     lastTotalPending_ = false;
     ++counts_.rows;
@@ -711,6 +723,20 @@ class RowSorter {
       if (total.total[i] && *total.total[i] != sums[i]) return false;
     }
     return true;
+  }
+
+  // A row passed over, told now or, behind a total not yet known, in order after it.
+  void pass(std::uint64_t line, PassedOver kind) {
+    if (pending_.empty()) {
+      notes_.passedOver(line, kind);
+    } else {
+      pending_.push_back({line, kind});
+    }
+  }
+  template <typename Kind>
+  void tellPending(Kind totalKind) {
+    for (const auto& [line, kind] : pending_) notes_.passedOver(line, kind ? *kind : totalKind(line));
+    pending_.clear();
   }
 
   void problem(std::uint64_t line, const std::string& what) {
@@ -758,6 +784,9 @@ class RowSorter {
   bool dataSeen_ = false;
   std::uint64_t firstLine_ = 0;  // of the first row that is not empty
   std::size_t pendingTotals_ = 0;  // rows of totals since the last data row
+  // The rows passed over since the first of them, told in order once the
+  // totals' kinds are known (none until then).
+  std::vector<std::pair<std::uint64_t, std::optional<PassedOver>>> pending_;
   bool lastTotalPending_ = false;  // one of them holds amounts: lastTotal_
   std::optional<TotalComparison> lastTotal_;
   Amounts lastTotalGroup_{};  // the sums of the rows of its group

@@ -130,12 +130,18 @@ struct ImportChange {
   ImportNote note;
 };
 
-// Where the notes of a file go as the rows are read.
+// Why a row was passed over.
+enum class PassedOver { kEmpty, kHeading, kDepartment, kSubtotal, kTotal };
+
+// Where the notes of a file go as the rows are read. A row passed over is
+// told once its kind is known: a subtotal or the total when the rows after
+// it show which.
 class ImportNotes {
  public:
   virtual ~ImportNotes() = default;
   virtual void problem(const ImportNote& note) = 0;
   virtual void change(const ImportChange& change) = 0;
+  virtual void passedOver(std::uint64_t /*line*/, PassedOver /*kind*/) {}
 };
 
 // Where the canonical lines go as they are made; 0 or the errno value of a

@@ -74,6 +74,9 @@ class FileNotes : public ImportNotes {
     ++count->count;
     if (listener_) listener_->change(file_, source_.rowPlace(change.note.line), change);
   }
+  void passedOver(std::uint64_t line, PassedOver kind) override {
+    if (listener_) listener_->passedOver(file_, source_.rowPlace(line), kind);
+  }
 
  private:
   ImportedFile& file_;

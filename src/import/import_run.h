@@ -102,6 +102,7 @@ class ImportListener {
   virtual void fileBegun(const ImportedFile&) {}
   virtual void problem(const ImportedFile&, const std::string& /*place*/, const ImportNote&) {}
   virtual void change(const ImportedFile&, const std::string& /*place*/, const ImportChange&) {}
+  virtual void passedOver(const ImportedFile&, const std::string& /*place*/, PassedOver) {}
   virtual void fileEnded(const ImportedFile&) {}
 };
 

@@ -129,6 +129,12 @@ inline constexpr Text kFileCountsPassed{"{1}: {2}; passed over: {3}\n", "{1}: {2
 inline constexpr Text kTotalEqual{"; the total equals the rows' sums", "; итог равен сумме строк"};
 inline constexpr Text kTotalNotEqual{"; the total differs from the rows' sums", "; итог не равен сумме строк"};
 inline constexpr Text kChangeCountTold{"{1}: {2}\n", "{1}: {2}\n"};
+inline constexpr Text kPassedOverTold{"{1}: passed over: {2}\n", "{1}: пропущено: {2}\n"};
+inline constexpr Text kPassedEmpty{"an empty row", "пустая строка"};
+inline constexpr Text kPassedHeading{"a heading", "заголовок"};
+inline constexpr Text kPassedDepartment{"a department line", "строка отдела"};
+inline constexpr Text kPassedSubtotal{"a subtotal", "промежуточный итог"};
+inline constexpr Text kPassedTotal{"the total", "итог"};
 inline constexpr Text kWrittenFiles{"written: {1}\n", "записаны: {1}\n"};
 inline constexpr Text kWouldWrite{"would write: {1} (nothing written)\n", "были бы записаны: {1} (ничего не записано)\n"};
 inline constexpr Text kFileRefused{"{1}: refused, {2} (on standard error)\n",

@@ -45,6 +45,12 @@ class Teller : public ImportListener {
   void change(const ImportedFile&, const std::string& place, const ImportChange& change) override {
     if (every_) writeFormatted(stdout, "%s: %s\n", place.c_str(), change.note.what.c_str());
   }
+  void passedOver(const ImportedFile&, const std::string& place, PassedOver kind) override {
+    if (!every_) return;
+    static const Text* const kKinds[] = {&kPassedEmpty, &kPassedHeading, &kPassedDepartment, &kPassedSubtotal,
+                                         &kPassedTotal};
+    std::fputs(fill(kPassedOverTold, {place, tr(*kKinds[static_cast<int>(kind)])}).c_str(), stdout);
+  }
   void fileEnded(const ImportedFile& file) override {
     const ImportCounts& counts = file.counts;
     std::string passed;
