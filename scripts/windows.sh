@@ -122,7 +122,8 @@ wine build/windows/pfreport.exe --version
 # Each build runs in a copy of its own, through -C, and what it leaves must
 # be the same bytes: the demo's outputs and console, pfcheck's JSON on the
 # demo (its SHA-256 is BCrypt's on Windows), its text and review page on the
-# mistakes tree, and pfimport's console and the folder it writes from the export.
+# mistakes tree, and pfimport's console and the folder it writes from the export,
+# from the export saved as .xlsx and as .ods too.
 # A generated tree of 2,000 persons and 12 sheets of 40,000 rows has more
 # credited rows than stay in memory, so the temporary accrual file is used.
 linux=${PFREPORT_LINUX_BUILD:-build/dev}
@@ -148,6 +149,27 @@ run() {  # side, program, arguments; in English on both sides, whatever the loca
 }
 months=()
 for n in $(seq 1 12); do months+=(--month "$n" "payroll-$(printf %02d "$n").csv"); done
+# The demo export saved as workbooks by LibreOffice (headless, a profile of
+# its own), one .xlsx and one .ods a file, when soffice is here.
+workbooks=false
+if command -v soffice >/dev/null; then
+  rm -rf build/wine-compare/workbooks
+  mkdir -p build/wine-compare/workbooks/csv
+  for f in examples/export/*.csv; do iconv -f cp1251 -t utf-8 "$f" >"build/wine-compare/workbooks/csv/${f##*/}"; done
+  for format in xlsx ods; do
+    soffice -env:UserInstallation="file://$PWD/build/wine-compare/soffice-profile" --headless \
+      --infilter="CSV:59,34,76,1" --convert-to "$format" --outdir "build/wine-compare/workbooks/$format" \
+      build/wine-compare/workbooks/csv/*.csv >/dev/null 2>&1
+  done
+  cp examples/export/pfreport.toml build/wine-compare/workbooks/xlsx/
+  cp examples/export/pfreport.toml build/wine-compare/workbooks/ods/
+  workbooks=true
+else
+  echo "skipped: the workbook import (no soffice: libreoffice-calc-nogui is not installed)"
+fi
+workbookMonths() {  # extension
+  for n in $(seq 1 12); do printf '%s\n' --month "$n" "payroll-$(printf %02d "$n").$1"; done
+}
 for side in linux windows; do
   w=build/wine-compare/$side
   rm -rf "$w"
@@ -165,8 +187,18 @@ for side in linux windows; do
     echo "exit $?" >>"$w/mistakes.check"
   run $side pfimport -C "$w/export" --list list.csv "${months[@]}" >"$w/export.console" 2>&1 ||
     echo "exit $?" >>"$w/export.console"
+  if $workbooks; then
+    for format in xlsx ods; do
+      cp -r "build/wine-compare/workbooks/$format" "$w/$format"
+      mapfile -t sheets < <(workbookMonths "$format")
+      run $side pfimport -C "$w/$format" --list "list.$format" "${sheets[@]}" >"$w/$format.console" 2>&1 ||
+        echo "exit $?" >>"$w/$format.console"
+    done
+  fi
 done
-for what in demo demo.console demo.json mistakes mistakes.check export export.console large large.console; do
+compared=(demo demo.console demo.json mistakes mistakes.check export export.console large large.console)
+$workbooks && compared+=(xlsx xlsx.console ods ods.console)
+for what in "${compared[@]}"; do
   compare "$what" "build/wine-compare/linux/$what" "build/wine-compare/windows/$what"
 done
 

@@ -179,9 +179,18 @@ IntendedWorkbook yearWorkbook() {
   IntendedSheet list{"Кадры", {}};
   const char* headings[] = {"Таб. №", "Фамилия", "Имя", "Отчество", "Пол", "Страховой номер"};
   for (int column = 0; column < 6; ++column) list.cells.push_back({1, column, Write::kText, headings[column], 0, "", headings[column], K::kText});
+  // 15,Иванов,Иван,Петрович,1,112-233-445 95,1,II-АБ,123456,,ОВД,01.05.1990,…,27.09.1995
   const char* person[] = {"Иванов", "Иван", "Петрович"};
   list.cells.push_back({2, 0, Write::kNumber, "", 15, "", "15", K::kNumber});
   for (int column = 1; column < 4; ++column) list.cells.push_back({2, column, Write::kText, person[column - 1], 0, "", person[column - 1], K::kText});
+  list.cells.push_back({2, 4, Write::kNumber, "", 1, "", "1", K::kNumber});
+  list.cells.push_back({2, 5, Write::kText, "112-233-445 95", 0, "", "", K::kText});
+  list.cells.push_back({2, 6, Write::kNumber, "", 1, "", "1", K::kNumber});
+  list.cells.push_back({2, 7, Write::kText, "II-АБ", 0, "", "", K::kText});
+  list.cells.push_back({2, 8, Write::kText, "123456", 0, "", "", K::kText});
+  list.cells.push_back({2, 10, Write::kText, "ОВД", 0, "", "", K::kText});
+  list.cells.push_back({2, 11, Write::kDate, "1990-05-01", 0, "D", "", K::kDate});
+  list.cells.push_back({2, 24, Write::kDate, "1995-09-27", 0, "D", "", K::kDate});
   book.sheets.push_back(list);
   const char* names[12] = {"Январь", "фев", "март 2001", "04", "5", "June", "Июль", "Август", "Сентябрь", "Октябрь",
                            "Ноябрь", "Лист12"};

@@ -300,7 +300,6 @@ inline constexpr Text kXlsxForm{"sheet {1} of an Office Open XML workbook", "л�
 inline constexpr Text kOdsForm{"sheet {1} of an OpenDocument spreadsheet", "лист {1} книги OpenDocument"};
 inline constexpr Text kSheetRow{"{1}: {2}, row {3}", "{1}: {2}, строка {3}"};
 inline constexpr Text kSheetCell{"{1}: {2}!{3}", "{1}: {2}!{3}"};
-inline constexpr Text kSheetProblem{"sheet {1}: {2}", "лист {1}: {2}"};
 inline constexpr Text kErrorValue{"{1}: an error value, {2}, in {3}", "{1}: ошибка {2} в поле «{3}»"};
 inline constexpr Text kNoSheetNamed{"no sheet named {1}", "нет листа {1}"};
 inline constexpr Text kNameTheSheet{"a workbook of {1} sheets: name one as FILE:SHEET",

@@ -119,8 +119,13 @@ WorkbookSource::WorkbookSource(std::shared_ptr<const OpenWorkbook> workbook, std
 
 bool WorkbookSource::next(SourceRow& row) {
   if (!rows_->next(row_)) {
-    if (const WorkbookProblem& problem = rows_->problem()) {
-      failure_ = fill(import_texts::kSheetProblem, {sheetName_, workbookProblemText(problem)});
+    if (rows_->problem()) {
+      // A cell named as the spreadsheet shows it: Январь!C3.
+      WorkbookProblem problem = rows_->problem();
+      if (problem.kind == WorkbookProblem::Kind::kNoResult || problem.kind == WorkbookProblem::Kind::kTooManyCells) {
+        problem.where = sheetName_ + "!" + problem.where;
+      }
+      failure_ = workbookProblemText(problem);
     }
     return false;
   }
