@@ -66,19 +66,19 @@ TEST(InputPlan, ACsvTitleOfAnotherMonthIsRefused) {
   const std::filesystem::path folder = std::filesystem::temp_directory_path() / "pfreport-plan-csv";
   std::filesystem::create_directories(folder);
   {
-    std::ofstream(folder / "март.csv") << "Ведомость за март 2001 г.\nТаб. №;Начислено\n15;100,00\n";
+    std::ofstream(folder / "mart.csv") << "Ведомость за март 2001 г.\nТаб. №;Начислено\n15;100,00\n";
     std::ofstream(folder / "plain.csv") << "15;100,00\n";
   }
   const std::string dir = folder.string();
-  EXPECT_EQ(planLines(planInputs({{"март.csv", false, 4}}, dir)),
-            (std::vector<std::string>{"март.csv: its title \"Ведомость за март 2001 г.\" names month 3, but it is "
+  EXPECT_EQ(planLines(planInputs({{"mart.csv", false, 4}}, dir)),
+            (std::vector<std::string>{"mart.csv: its title \"Ведомость за март 2001 г.\" names month 3, but it is "
                                       "imported as month 4"}));
-  EXPECT_EQ(planLines(planInputs({{"март.csv", false, 3}, {"plain.csv", false, 4}}, dir)),
-            (std::vector<std::string>{"март.csv -> 3", "plain.csv -> 4"}));
+  EXPECT_EQ(planLines(planInputs({{"mart.csv", false, 3}, {"plain.csv", false, 4}}, dir)),
+            (std::vector<std::string>{"mart.csv -> 3", "plain.csv -> 4"}));
   EXPECT_EQ(planLines(planInputs({{"plain.csv"}}, dir)),
             (std::vector<std::string>{"plain.csv: a CSV file given alone: say --list or --month N before it"}));
-  EXPECT_EQ(planLines(planInputs({{"март.csv", false, 3}, {"plain.csv", false, 3}}, dir)),
-            (std::vector<std::string>{"март.csv -> 3", "month 3 given twice: март.csv and plain.csv"}));
+  EXPECT_EQ(planLines(planInputs({{"mart.csv", false, 3}, {"plain.csv", false, 3}}, dir)),
+            (std::vector<std::string>{"mart.csv -> 3", "month 3 given twice: mart.csv and plain.csv"}));
   std::filesystem::remove_all(folder);
 }
 

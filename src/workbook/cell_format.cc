@@ -1,5 +1,6 @@
 #include "workbook/cell_format.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -34,15 +35,23 @@ CalendarDate civilFromDays(std::int64_t z) {
 
 // The decimal digits of value at 15 significant digits, and the power of
 // ten of the first: 172.82999999999998 is "172830000000000", 2.
+// (std::to_chars, not printf's %.14e: the same digits in a fifth of the
+// time, which was a third of reading a sheet of amounts.)
 void significantDigits(double value, std::string& digits, int& exponent) {
   char text[40];
-  std::snprintf(text, sizeof text, "%.14e", std::fabs(value));
+  const auto [end, error] = std::to_chars(text, text + sizeof text, std::fabs(value), std::chars_format::scientific, 14);
   digits.clear();
   const char* p = text;
-  for (; *p != 'e'; ++p) {
+  for (; p != end && *p != 'e'; ++p) {
     if (*p != '.') digits += *p;
   }
-  exponent = std::atoi(p + 1);
+  // The exponent, which to_chars ends with no NUL after: e+01, e-05.
+  exponent = 0;
+  if (p != end && p + 2 < end) {
+    std::from_chars(p + 2, end, exponent);
+    if (p[1] == '-') exponent = -exponent;
+  }
+  (void)error;  // 40 bytes hold any double's 15 digits and exponent
 }
 
 // value fixed to decimals, rounded half away from zero at its 15

@@ -211,23 +211,38 @@ XmlToken XmlPullReader::readMarkup() {
 
 XmlToken XmlPullReader::readStartTag() {
   if (depth_ == 0 && rootSeen_) return fail(XmlError::kMalformed);
-  // The tag's end: the first '>' outside quotes.
+  // The tag's end: the first '>' outside quotes, found a quoted value at a
+  // time with memchr (a byte at a time was a tenth of reading a sheet).
   std::size_t at = 1;
-  char quote = 0;
   for (;;) {
-    if (pos_ + at == buffer_.size()) {
-      if (at > kLongestToken) return fail(XmlError::kTokenTooLong);
-      if (!fill()) return fail(XmlError::kMalformed);
+    std::size_t close = find(">", at);
+    if (close == std::string::npos) {
+      return fail(buffer_.size() - pos_ > kLongestToken ? XmlError::kTokenTooLong : XmlError::kMalformed);
     }
-    const char c = buffer_[pos_ + at];
-    if (quote != 0) {
-      if (c == quote) quote = 0;
-    } else if (c == '"' || c == '\'') {
-      quote = c;
-    } else if (c == '>') {
+    // The quoted values between at and close: one that runs past close holds it.
+    const char* begin = buffer_.data() + pos_;
+    bool inside = false;
+    for (std::size_t i = at; i < close;) {
+      const char* quote = static_cast<const char*>(std::memchr(begin + i, '"', close - i));
+      const char* apostrophe = static_cast<const char*>(std::memchr(begin + i, '\'', close - i));
+      if (quote == nullptr || (apostrophe != nullptr && apostrophe < quote)) quote = apostrophe;
+      if (quote == nullptr) break;
+      const std::size_t open = static_cast<std::size_t>(quote - begin);
+      const char mark[1] = {*quote};
+      const std::size_t end = find(std::string_view(mark, 1), open + 1);
+      if (end == std::string::npos) return fail(XmlError::kMalformed);
+      begin = buffer_.data() + pos_;  // find may have moved the buffer
+      if (end > close) {
+        inside = true;
+        at = end + 1;
+        break;
+      }
+      i = end + 1;
+    }
+    if (!inside) {
+      at = close;
       break;
     }
-    ++at;
   }
   std::string_view tag(buffer_.data() + pos_ + 1, at - 1);
   pos_ += at + 1;
