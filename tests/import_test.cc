@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "failing_allocator.h"
 #include "input/employee_list.h"
 #include "input/payroll_sheet.h"
 #include "run_fixture.h"
@@ -989,6 +990,49 @@ TEST(ImportProgram, AFirmsOwnLayout) {
   const RunFixture::Result unknown = runImport(tree, {"-C", "data", "--month", "12", "dec.csv"});
   EXPECT_EQ(unknown.status, 1);
   EXPECT_EQ(unknown.err, "pfimport: pfimport.toml:3: unknown key key_column in [sheet]\n");
+}
+
+}  // namespace
+
+namespace {
+
+// Running out of memory at any allocation of an import is an outcome, one
+// line and status 2 (or, while a file's rows are read, that file refused by
+// name, status 1), never an exception or an abort; and it leaves the folder
+// as it was: no file replaced, no temporary file, no folder made.
+TEST(ImportLibrary, OutOfMemoryAtAnyAllocationLeavesTheFolderAsItWas) {
+  if (!failing_allocator::available) GTEST_SKIP() << "ThreadSanitizer's operator new cannot be replaced";
+  RunFixture tree;
+  tree.writeFile("gotprog/ok/cpisok", "old list");
+  tree.writeFile("list.csv", "Таб;Фамилия;Имя\n5;Ли;Ю\n6;Ким;Ан\n");
+  tree.writeFile("jan.csv", "Ведомость;;\n5;1 500,00;\n6;2;\nИтого;1502;\n");
+  const auto before = tree.snapshot();
+  ImportRequest request;
+  request.folder = tree.dir();
+  request.inputs = {{"list.csv", Layout::kList, 0}, {"jan.csv", Layout::kSheet, 1}};
+  long failing = 0;
+  for (; failing < 100000; ++failing) {
+    SCOPED_TRACE("allocation " + std::to_string(failing));
+    failing_allocator::allocationsLeft = failing;
+    const ImportOutcome outcome = runImport(request);
+    failing_allocator::allocationsLeft = -1;
+    if (outcome.status == ImportStatus::kWritten) break;
+    if (outcome.status == ImportStatus::kNotRead) {
+      EXPECT_TRUE(outcome.failure == "pfimport: list.csv: cannot be read within the memory pfimport has\n" ||
+                  outcome.failure == "pfimport: jan.csv: cannot be read within the memory pfimport has\n")
+          << outcome.failure;
+      EXPECT_EQ(outcome.exitStatus(), 1);
+    } else {
+      ASSERT_EQ(outcome.status, ImportStatus::kOutOfMemory) << outcome.failure;
+      EXPECT_EQ(outcome.failure, "pfimport: out of memory\n");
+      EXPECT_EQ(outcome.exitStatus(), 2);
+    }
+    ASSERT_EQ(tree.snapshot(), before);
+  }
+  EXPECT_GT(failing, 10);
+  EXPECT_EQ(tree.readFile("gotprog/ok/cpisok.orig"), "old list");
+  EXPECT_EQ(tree.readFile("zarplata/vedzar.1"), "5,1500.00,0.00,0.00,,0.00,,,,0.00,0.00,0.00,,,,\r\n"
+                                                "6,2.00,0.00,0.00,,0.00,,,,0.00,0.00,0.00,,,,\r\n");
 }
 
 }  // namespace

@@ -264,7 +264,13 @@ ImportOutcome importAll(const ImportRequest& request, ImportListener* listener, 
     }
   }
   outcome.status = request.dry ? ImportStatus::kWouldWrite : ImportStatus::kWritten;
-  outcome.sheetsLeft = sheetsLeft(request);
+  // The files are written: running out of memory from here on must not
+  // change what the outcome says of them.
+  try {
+    outcome.sheetsLeft = sheetsLeft(request);
+  } catch (const std::bad_alloc&) {
+    outcome.sheetsLeft.clear();
+  }
   return outcome;
 }
 
@@ -290,6 +296,8 @@ std::string legacyTarget(const ImportInput& input) {
   return input.layout == Layout::kList ? "gotprog/ok/cpisok" : "zarplata/vedzar." + std::to_string(input.month);
 }
 
+void saveFoundColumns(const ImportRequest& request, const FoundPlacings& found, ImportOutcome& outcome);
+
 // The import, with the columns named in pfimport.toml, and the placing
 // found saved there when asked.
 ImportOutcome importWithColumns(const ImportRequest& request, ImportListener* listener) {
@@ -300,15 +308,27 @@ ImportOutcome importWithColumns(const ImportRequest& request, ImportListener* li
   FoundPlacings found;
   ImportOutcome outcome = importAll(request, listener, columnNames, found);
   if (!request.saveColumns || outcome.status == ImportStatus::kFolderInUse) return outcome;
+  try {
+    saveFoundColumns(request, found, outcome);
+  } catch (const std::bad_alloc&) {
+    // The files stand as the outcome says; only the columns are not saved.
+    outcome.columnsSaved = false;
+    if (outcome.failure.empty()) outcome.failure = tr(kOutOfMemory);
+    if (outcome.exitStatus() == 0) outcome.status = ImportStatus::kNotWritten;
+  }
+  return outcome;
+}
+
+// pfimport.toml written with the placings found, and the outcome told so.
+void saveFoundColumns(const ImportRequest& request, const FoundPlacings& found, ImportOutcome& outcome) {
   const std::string text = columnSettingsText(found.list ? &*found.list : nullptr, found.sheet ? &*found.sheet : nullptr);
-  if (text.empty()) return outcome;
+  if (text.empty()) return;
   if (int error = saveColumns(request, text)) {
     if (outcome.failure.empty()) outcome.failure = fill(kColumnsNotWritten, {inFolder(request.folder, kColumnSettingsFile), errorText(error)});
     if (outcome.exitStatus() == 0) outcome.status = ImportStatus::kNotWritten;
-    return outcome;
+    return;
   }
   outcome.columnsSaved = true;
-  return outcome;
 }
 
 ImportOutcome runImport(const ImportRequest& request, ImportListener* listener) {

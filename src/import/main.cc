@@ -200,17 +200,18 @@ int main(int argc, char** argv) {
   }
   request.dry = dry;
   installSignalCleanup();
+  // runImport turns running out of memory into its outcome.
+  Teller teller(every);
+  const ImportOutcome outcome = runImport(request, &teller);
   try {
-    Teller teller(every);
-    const ImportOutcome outcome = runImport(request, &teller);
     tellOutcome(outcome, dry);
     if (request.saveColumns) {
       writeText(stdout, fill(outcome.columnsSaved ? kColumnsSaved : kColumnsNotSaved, {kColumnSettingsFile}));
     }
-    return outcome.exitStatus();
   } catch (const std::bad_alloc&) {
-    // Out of memory while telling: the outcome stands, but is not all said.
+    // Out of memory while telling: the outcome stands (the files are
+    // written or not, as its status says), but is not all said.
     writeText(stderr, tr(kOutOfMemory));
-    return 2;
   }
+  return outcome.exitStatus();
 }
