@@ -615,6 +615,20 @@ const std::vector<MistakeCase>& mistakeCases() {
        },
        {"gotprog/ok/cpisok: error: the file looks like UTF-8, not CP866: its names are written garbled; convert it "
         "to CP866 first [not-cp866]"}},
+      {Rule::kNotCp866, "a list in Windows-1251, its capitals few",
+       [](const RunFixture& tree) {
+         // Сидоренко Ирина Владиславовна, issued by милиция: three capitals
+         // (D1 C8 C2) among 34 letters
+         std::string line = listLine("15", "A", "B", "C", "112-233-445 95");
+         line.replace(line.find("A,B,C"), 5,
+                      "\xD1\xE8\xE4\xEE\xF0\xE5\xED\xEA\xEE,\xC8\xF0\xE8\xED\xE0,"
+                      "\xC2\xEB\xE0\xE4\xE8\xF1\xEB\xE0\xE2\xEE\xE2\xED\xE0");
+         line.replace(line.find(cp866("ОВД")), 3, "\xEC\xE8\xEB\xE8\xF6\xE8\xFF");
+         tree.writeFile(kListPath, line);
+         payOnlyIvanov(tree);
+       },
+       {"gotprog/ok/cpisok: error: the file looks like Windows-1251, not CP866: its names are written garbled; "
+        "convert it to CP866 first [not-cp866]"}},
       {Rule::kSemicolons, "a sheet separated by semicolons",
        [](const RunFixture& tree) { tree.writeFile(sheet(9), "15;100;;;;10;;;;;;;;;;\r\n27;50;;;;5;;;;;;;;;;\r\n"); },
        {"zarplata/vedzar.9: error: the fields are separated by semicolons (a spreadsheet export?), but only commas "

@@ -54,8 +54,19 @@ TEST(FileFacts, TellTheCodePageAndTheSeparatorInBlocksOfAnySize) {
        false, false, true},
       {"commas across 64 bytes", lines(20, ";" + std::string(36, 'b') + "\n") + lines(21, std::string(36, 'b') + ",\n"),
        false, false, false},
+      // Сидоренко in Windows-1251: one capital (D1), the rest small letters
+      // (E0 to FF) that are CP866's р to я too; in CP866 (91 A8 A4 AE E0 A5
+      // AD AA AE): small а to п, which Windows-1251 has as punctuation.
+      {"Windows-1251 small letters", "1,\xd1\xe8\xe4\xee\xf0\xe5\xed\xea\xee\n", false, true, false},
+      {"CP866 small letters", "1,\x91\xa8\xa4\xae\xe0\xa5\xad\xaa\xae\n", false, false, false},
+      // UTF-8 of any letters and marks: «Café» № 5 (C2 AB, C3 A9, C2 BB,
+      // E2 84 96) beside Я (D0 AF).
+      {"UTF-8 of other letters", "1,\xc2\xab" "Caf\xc3\xa9\xc2\xbb \xe2\x84\x96 5 \xd0\xaf\n", true, false, false},
       // Eight lines of 15 bytes: pairs stand across the 64 bytes' edges.
       {"UTF-8 across 64 bytes", lines(8, "1,\xd0\x98\xd0\xb2\xd0\xb0\xd0\xbd\xd0\xbe\xd0\xb2\n"), true, false, false},
+      // Lines of 10 bytes, each with a sequence of three bytes (№) and two
+      // pairs, so that every kind stands across an edge somewhere.
+      {"UTF-8 of three bytes across 64 bytes", lines(9, "1,\xe2\x84\x96\xd0\xaf\xd0\xaf\n"), true, false, false},
   };
   for (const Case& c : cases) {
     for (std::size_t block = 1; block <= c.bytes.size(); ++block) {

@@ -18,13 +18,35 @@ void FileFactsGatherer::add(std::string_view raw) {
 
 void FileFactsGatherer::count(const ByteClasses& classes, std::size_t size) {
   high_ += bitCount(classes.high);
-  windowsLetters_ += bitCount(classes.letter1251);
-  boxDrawing_ += bitCount(classes.boxDrawing);
-  // UTF-8's Cyrillic pairs: a lead byte, then a following byte; the first
-  // byte may follow the last lead byte of the bytes before.
-  utf8Cyrillic_ += bitCount(classes.cyrillicLead & (classes.follower >> 1));
-  if (afterCyrillicLead_ && (classes.follower & 1) != 0) ++utf8Cyrillic_;
-  afterCyrillicLead_ = ((classes.cyrillicLead >> (size - 1)) & 1) != 0;
+  const std::uint64_t follower = classes.follower;
+  const std::uint64_t lead2 = classes.letter1251 & classes.boxDrawing;   // C0 to DF
+  const std::uint64_t lead3 = classes.letter1251 & ~classes.boxDrawing;  // E0 to FF
+  capitals1251_ += bitCount(lead2);
+  letters866_ += bitCount(follower & ~classes.boxDrawing);  // 80 to AF
+  // UTF-8's sequences within these bytes, and the one the bytes before left
+  // open, which the first bytes may close.
+  utf8Bytes_ += 2 * bitCount(lead2 & (follower >> 1)) + 3 * bitCount(lead3 & (follower >> 1) & (follower >> 2));
+  const bool first = (follower & 1) != 0, second = size > 1 && (follower & 2) != 0;
+  Open carried = Open::kNone;  // what the open sequence leaves open at the end, when size is 1
+  switch (open_) {
+    case Open::kLead2:
+      if (first) utf8Bytes_ += 2;
+      break;
+    case Open::kLead3:
+      if (first && second) utf8Bytes_ += 3;
+      if (first && size == 1) carried = Open::kLead3Follower;
+      break;
+    case Open::kLead3Follower:
+      if (first) utf8Bytes_ += 3;
+      break;
+    case Open::kNone:
+      break;
+  }
+  const std::uint64_t last = std::uint64_t{1} << (size - 1);
+  open_ = (lead2 & last) != 0                                            ? Open::kLead2
+          : (lead3 & last) != 0                                          ? Open::kLead3
+          : size > 1 && (follower & last) != 0 && (lead3 & (last >> 1)) != 0 ? Open::kLead3Follower
+                                                                         : carried;
   // Each line feed closes a line, which holds a comma when one stands
   // between it and the line feed before.
   std::uint64_t line = ~std::uint64_t{0};  // the bytes of the line still open
@@ -49,10 +71,12 @@ void FileFactsGatherer::finish() {
     std::snprintf(hex, sizeof hex, "%02x", byte);
     facts.sha256 += hex;
   }
-  // A pair counts two high bytes.
-  facts.looksUtf8 = high_ >= 4 && 2 * utf8Cyrillic_ * 10 >= high_ * 8;
-  facts.looksWindows1251 =
-      !facts.looksUtf8 && high_ >= 4 && windowsLetters_ * 10 >= high_ * 8 && boxDrawing_ * 4 >= high_;
+  // UTF-8 when most high bytes stand in its sequences, whatever letters
+  // they are; else Windows-1251 when its capitals, which CP866 never has in
+  // a name, outnumber the bytes that are letters only in CP866: a name has
+  // a capital, and CP866's capitals and а to п are few in Windows-1251 text.
+  facts.looksUtf8 = high_ >= 4 && utf8Bytes_ * 10 >= high_ * 8;
+  facts.looksWindows1251 = !facts.looksUtf8 && high_ >= 4 && capitals1251_ > letters866_;
   facts.semicolonSeparated = linesWithSemicolon_ + semicolon_ > linesWithComma_ + comma_;
 }
 

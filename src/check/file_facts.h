@@ -43,9 +43,17 @@ class FileFactsGatherer {
 
   FileFacts& facts_;
   Sha256 hash_;
-  std::uint64_t size_ = 0, high_ = 0, utf8Cyrillic_ = 0, windowsLetters_ = 0, boxDrawing_ = 0;
+  std::uint64_t size_ = 0, high_ = 0;
+  // High bytes in UTF-8's sequences of two and three bytes (a lead, then
+  // followers); Windows-1251's capitals (C0 to DF, CP866's box drawing);
+  // CP866's capitals and а to п (80 to AF, Windows-1251's punctuation).
+  std::uint64_t utf8Bytes_ = 0, capitals1251_ = 0, letters866_ = 0;
   std::uint64_t linesWithComma_ = 0, linesWithSemicolon_ = 0;
-  bool comma_ = false, semicolon_ = false, afterCyrillicLead_ = false;
+  bool comma_ = false, semicolon_ = false;
+  // A UTF-8 sequence the bytes before left open: its lead of two bytes, its
+  // lead of three, or that lead and one follower.
+  enum class Open : std::uint8_t { kNone, kLead2, kLead3, kLead3Follower };
+  Open open_ = Open::kNone;
 };
 
 // Reads source to its end, as far as it reads.
