@@ -13,13 +13,21 @@
 # pfimport of that tree's list and sheets taken as exports, its peak memory
 # bounded by a row, not the rows; and pfcheck --all's text and JSON
 # document on 12 sheets of 100,000 rows.
-# Usage: scripts/bench.sh [RUNS]
+# The desk's figures (scripts/bench.sh desk [RUNS] alone, or after the
+# rest): on 10,000 persons and 12 sheets of 10,000 rows, pfdesk's page in
+# headless Chromium from the address to its first view and from asking for
+# the check to its findings (bench/desk_bench.mjs), pfdesk's peak memory,
+# and pfcheck's time and memory on the same tree, without and with --all
+# --html (what the desk's check keeps).
+# Usage: scripts/bench.sh [desk] [RUNS]
 set -euo pipefail
 cd "$(dirname "$0")/.."
+deskOnly=false
+if [ "${1:-}" = desk ]; then deskOnly=true; shift; fi
 runs=${1:-3}
 scripts/install-deps.sh
 cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build build/release -j"$(nproc)" --target pfreport pfcheck pfimport generate_tree measure >/dev/null
+cmake --build build/release -j"$(nproc)" --target pfreport pfcheck pfimport pfdesk generate_tree measure >/dev/null
 binary=$PWD/build/release/pfreport
 checker=$PWD/build/release/pfcheck
 importer=$PWD/build/release/pfimport
@@ -41,6 +49,31 @@ tree() {  # persons rows [order [key step]] -> path of the cached tree
 
 sheets_mb() { du -cb "$1"/zarplata/vedzar.* | tail -n 1 | awk '{printf "%.0f", $1 / 1e6}'; }
 sheet_files() { for m in 1 2 3 4 5 6 7 8 9 10 11 12; do echo "zarplata/vedzar.$m"; done; }
+
+desk() {
+  echo "pfdesk on 10,000 persons and 12 sheets of 10,000 rows ($runs runs; the median)"
+  local dir scratch
+  dir=$(tree 10000 10000)
+  scratch=$(mktemp -d)
+  for _ in $(seq "$runs"); do
+    node bench/desk_bench.mjs "$(command -v chromium)" "$PWD/build/release/pfdesk" "$dir"
+  done >"$scratch/desk"
+  median() { grep "^$1 " "$scratch/desk" | awk '{print $2}' | sort -n | awk '{a[NR] = $1} END {print a[int((NR + 1) / 2)]}'; }
+  printf '%-36s %10s\n' "first view of the page" "$(median first-view-ms) ms"
+  printf '%-36s %10s\n' "the check's findings shown" "$(median check-ms) ms"
+  printf '%-36s %10s\n' "pfdesk's peak RSS" "$(($(median pfdesk-peak-kb) / 1024)) MB"
+  for options in "" "--all --html $scratch/review.html"; do
+    # shellcheck disable=SC2086
+    (cd "$dir" && /usr/bin/time -f "%e %M" -o "$scratch/time" "$checker" $options >/dev/null) || true
+    read -r t m < <(tail -n 1 "$scratch/time")  # after time's line on pfcheck's status 1
+    printf '%-36s %10s %10s\n' "pfcheck${options:+ --all --html}" "$t s" "$((m / 1024)) MB"
+  done
+  rm -rf "$scratch"
+}
+if $deskOnly; then
+  desk
+  exit 0
+fi
 
 echo "machine: $(nproc) cores, $(awk '/MemTotal/ {printf "%.0f GiB", $2 / 1048576}' /proc/meminfo)," \
   "$(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ *//')"
@@ -135,3 +168,5 @@ for json in no yes; do
     'BEGIN { printf "%-16s %10.2f %14.0f %12.1f\n", l, t, m / 1024, s / 1e6 }'
 done
 rm -rf "$scratch"
+echo
+desk

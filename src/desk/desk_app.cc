@@ -1,5 +1,6 @@
 #include "desk/desk_app.h"
 
+#include <map>
 #include <string_view>
 
 #include "check/check_texts.h"
@@ -98,10 +99,14 @@ HttpResponse Desk::handle(const HttpRequest& request) {
   if (path == "/api/texts") return texts();
   if (path == "/favicon.ico") return answer(204, "image/x-icon", "");
   if (path == "/api/step") return stepState();
+  if (path == "/api/findings") {
+    const std::size_t question = request.target.find('?');
+    return findings(question == std::string::npos ? "" : request.target.substr(question + 1));
+  }
   std::lock_guard lock(mutex_);
   if (path == "/api/review") {
-    if (reviewPage_.empty()) return plain(404, "no check yet\n");
-    return answer(200, "text/html; charset=utf-8", reviewPage_, kReviewPolicy);
+    if (!check_) return plain(404, "no check yet\n");
+    return answer(200, "text/html; charset=utf-8", check_->page, kReviewPolicy);
   }
   if (path == "/api/output/out.txt" || path == "/api/output/hand.txt") {
     const std::string& bytes = path == "/api/output/out.txt" ? outBytes_ : handBytes_;
@@ -130,6 +135,39 @@ HttpResponse Desk::upload(const HttpRequest& request) {
   std::string shown = name ? percentDecoded(*name).substr(0, 200) : "";
   uploads_.push_back({std::move(shown), request.body});
   return jsonAnswer({{"upload", uploads_.size() - 1}, {"size", request.body.size()}});
+}
+
+// The last check's findings that pass the page's filter, a page of them at
+// a time; filtered on the server's thread, from the check kept.
+HttpResponse Desk::findings(const std::string& query) {
+  std::map<std::string, std::string> values;
+  std::size_t at = 0;
+  while (at <= query.size() && !query.empty()) {
+    const std::size_t end = std::min(query.find('&', at), query.size());
+    const std::string pair = query.substr(at, end - at);
+    const std::size_t equals = pair.find('=');
+    if (equals != std::string::npos) {
+      std::string value = pair.substr(equals + 1);
+      for (char& c : value) {
+        if (c == '+') c = ' ';
+      }
+      values[pair.substr(0, equals)] = percentDecoded(value);
+    }
+    at = end + 1;
+  }
+  std::shared_ptr<const desk_steps::CheckView> view;
+  {
+    std::lock_guard lock(mutex_);
+    view = check_;
+  }
+  if (!view) return plain(404, "no check yet\n");
+  std::size_t offset = 0;
+  for (const char c : values["offset"]) {
+    if (c < '0' || c > '9' || offset > 1000000000) break;
+    offset = offset * 10 + static_cast<std::size_t>(c - '0');
+  }
+  return jsonAnswer(desk_steps::findings(*view, values["severity"], values["code"], values["file"], values["person"],
+                                         offset, 500));
 }
 
 HttpResponse Desk::texts() {
@@ -210,10 +248,10 @@ HttpResponse Desk::startStep(const std::string& name, const std::string& body) {
     };
   } else if (name == "check") {
     step = [this] {
-      std::string page;
-      json answer = desk_steps::check(page);
+      auto view = std::make_shared<desk_steps::CheckView>();
+      json answer = desk_steps::check(*view);
       std::lock_guard lock(mutex_);
-      reviewPage_ = std::move(page);
+      check_ = std::move(view);
       return answer;
     };
   } else if (name == "report") {

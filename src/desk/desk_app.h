@@ -11,6 +11,7 @@
 #include "desk/guard.h"
 #include "desk/http_server.h"
 #include "desk/import_step.h"
+#include "desk/steps.h"
 
 // The page's server side: what each request is answered with, and the
 // steps it starts. A step runs on the thread that calls runSteps() (the
@@ -37,6 +38,7 @@ class Desk {
   HttpResponse stepState();
   HttpResponse texts();
   HttpResponse upload(const HttpRequest& request);
+  HttpResponse findings(const std::string& query);
 
   Guard guard_;
   std::string scratch_;
@@ -48,7 +50,7 @@ class Desk {
   std::string running_;        // the step's name while it runs or waits
   std::uint64_t serial_ = 0;   // of the last step started
   json result_;                // of the last step done
-  std::string reviewPage_;     // of the last check
+  std::shared_ptr<const desk_steps::CheckView> check_;  // the last check
   std::string outBytes_, handBytes_;  // of the last report
   std::vector<desk_steps::Upload> uploads_;  // the workbooks dropped on the page
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <set>
 
@@ -237,65 +238,146 @@ json saveEmployer(const json& form) {
 
 namespace {
 
-// The lines findings name, decoded, read once per file.
-void decodeLines(json& findings) {
-  std::map<std::string, std::set<std::uint64_t>> wanted;
-  for (const json& finding : findings) {
-    if (finding["line"].is_number() && finding["file"].is_string()) {
-      wanted[finding["file"].get<std::string>()].insert(finding["line"].get<std::uint64_t>());
-    }
+// Each finding's line, decoded: every file read once, to the last line a
+// finding names.
+std::vector<std::string> decodedLines(const CheckReport& report) {
+  const std::vector<Finding>& kept = report.findings.kept();
+  std::vector<std::string> decoded(kept.size());
+  std::map<std::size_t, std::vector<std::size_t>> byFile;  // findings of each file, by index
+  for (std::size_t i = 0; i < kept.size(); ++i) {
+    if (kept[i].line > 0 && kept[i].file < report.paths.size()) byFile[kept[i].file].push_back(i);
   }
-  std::map<std::pair<std::string, std::uint64_t>, std::string> lines;
-  for (const auto& [path, numbers] : wanted) {
-    if (path.size() >= 5 && path.substr(path.size() - 5) == ".toml") continue;
-    File file;
-    if (File::openExisting(path, file) != 0) continue;
+  for (auto& entry : byFile) {
+    std::vector<std::size_t>& indices = entry.second;  // a plain name: lambdas take no structured binding
+    const std::string& path = report.paths[entry.first];
+    if (path.size() >= 5 && path.compare(path.size() - 5, 5, ".toml") == 0) continue;
+    std::sort(indices.begin(), indices.end(), [&](std::size_t a, std::size_t b) { return kept[a].line < kept[b].line; });
+    File input;
+    if (File::openExisting(path, input) != 0) continue;
     std::uint64_t line = 1;
+    std::size_t next = 0;  // the first of indices not yet given its line
     std::string current;
-    const std::uint64_t last = *numbers.rbegin();
     char block[1 << 16];
-    bool done = false;
-    while (!done) {
+    auto lineEnds = [&] {
+      for (; next < indices.size() && kept[indices[next]].line == line; ++next) decoded[indices[next]] = utf8FromCp866(current);
+      current.clear();
+      ++line;
+    };
+    while (next < indices.size()) {
       std::size_t got = 0;
-      if (file.read(block, sizeof block, got) != 0 || got == 0) break;
-      for (std::size_t i = 0; i < got && !done; ++i) {
-        if (block[i] == '\n') {
-          if (numbers.count(line)) lines[{path, line}] = current;
-          current.clear();
-          done = ++line > last;
-        } else if (numbers.count(line) && current.size() < 400 && block[i] != '\r') {
-          current += block[i];
+      if (input.read(block, sizeof block, got) != 0 || got == 0) break;
+      const char* at = block;
+      const char* const end = block + got;
+      while (at < end && next < indices.size()) {
+        const char* feed = static_cast<const char*>(std::memchr(at, '\n', static_cast<std::size_t>(end - at)));
+        const char* stop = feed ? feed : end;
+        if (kept[indices[next]].line == line && current.size() < 400) {
+          current.append(at, std::min<std::size_t>(static_cast<std::size_t>(stop - at), 400 - current.size()));
         }
+        if (!feed) break;
+        if (!current.empty() && current.back() == '\r') current.pop_back();
+        lineEnds();
+        at = feed + 1;
       }
     }
-    if (!done && numbers.count(line)) lines[{path, line}] = current;
+    if (next < indices.size() && !current.empty()) lineEnds();
   }
-  for (json& finding : findings) {
-    if (!finding["line"].is_number() || !finding["file"].is_string()) continue;
-    const auto found = lines.find({finding["file"].get<std::string>(), finding["line"].get<std::uint64_t>()});
-    if (found != lines.end()) finding["decoded"] = utf8FromCp866(found->second);
+  return decoded;
+}
+
+// Text folded for a search that ignores case: ASCII and Cyrillic letters
+// (А-Я, Ё) in lower case, as UTF-8.
+std::string folded(std::string_view text) {
+  std::string out(text);
+  for (std::size_t i = 0; i < out.size(); ++i) {
+    const auto c = static_cast<unsigned char>(out[i]);
+    if (c >= 'A' && c <= 'Z') {
+      out[i] = static_cast<char>(c + 32);
+    } else if (c == 0xD0 && i + 1 < out.size()) {
+      const auto d = static_cast<unsigned char>(out[i + 1]);
+      if (d >= 0x90 && d <= 0x9F) {
+        out[i + 1] = static_cast<char>(d + 0x20);
+      } else if (d >= 0xA0 && d <= 0xAF) {
+        out[i] = static_cast<char>(0xD1);
+        out[i + 1] = static_cast<char>(d - 0x20);
+      } else if (d == 0x81) {
+        out[i] = static_cast<char>(0xD1);
+        out[i + 1] = static_cast<char>(0x91);
+      }
+      ++i;
+    }
   }
+  return out;
 }
 
 }  // namespace
 
-json check(std::string& page) {
-  const CheckReport report = checkFolder(true, true);
-  json document = json::parse(jsonReport(report), nullptr, false);
-  if (document.is_discarded()) return {{"problem", "the check's document"}};
-  std::map<std::string, const RuleRow*> rules;
-  for (const RuleRow& row : ruleTable()) rules[row.code] = &row;
-  for (json& finding : document["findings"]) {
-    const auto rule = rules.find(finding["code"].get<std::string>());
-    if (rule == rules.end()) continue;
-    finding["summary"] = tr(rule->second->summary);
-    finding["fix"] = tr(rule->second->fix);
-  }
-  decodeLines(document["findings"]);
+json check(CheckView& view) {
+  auto report = std::make_shared<CheckReport>(checkFolder(true, true));
+  view.lines = decodedLines(*report);
   PageOptions options;
   options.date = localDate();
-  page = writeReviewPage(report, options);
-  return {{"status", report.errors + report.warnings > 0 ? 1 : 0}, {"report", std::move(document)}};
+  view.page = writeReviewPage(*report, options);
+  view.language = textLanguage();
+  std::map<std::string, std::size_t> codes, files;
+  std::map<std::string, std::string> summaries;
+  std::size_t severities[3] = {};
+  for (const Finding& finding : report->findings.kept()) {
+    ++codes[finding.code];
+    if (finding.file < report->paths.size()) ++files[report->paths[finding.file]];
+    ++severities[static_cast<int>(finding.severity)];
+    summaries.try_emplace(finding.code, tr(ruleRow(finding.rule).summary));
+  }
+  json kinds = json::array();
+  for (const auto& [code, count] : codes) kinds.push_back({{"code", code}, {"count", count}, {"summary", summaries[code]}});
+  json fileList = json::array();
+  for (const auto& [path, count] : files) fileList.push_back({{"path", path}, {"count", count}});
+  json severityList = json::array();
+  for (const Severity severity : {Severity::kError, Severity::kWarning, Severity::kNote}) {
+    if (severities[static_cast<int>(severity)] > 0) severityList.push_back(severityName(severity));
+  }
+  json answer = {{"status", report->errors + report->warnings > 0 ? 1 : 0},
+                 {"counts", {{"errors", report->errors}, {"warnings", report->warnings}, {"notes", report->notes}}},
+                 {"stop", report->stop},
+                 {"kept", report->findings.kept().size()},
+                 {"severities", std::move(severityList)},
+                 {"kinds", std::move(kinds)},
+                 {"files", std::move(fileList)}};
+  view.report = std::move(report);
+  return answer;
+}
+
+json findings(const CheckView& view, const std::string& severity, const std::string& code, const std::string& file,
+              const std::string& person, std::size_t offset, std::size_t limit) {
+  json shown = json::array();
+  std::size_t passing = 0;
+  if (!view.report) return {{"total", 0}, {"findings", std::move(shown)}};
+  const CheckReport& report = *view.report;
+  const std::string wanted = folded(person);
+  const std::vector<Finding>& kept = report.findings.kept();
+  for (std::size_t i = 0; i < kept.size(); ++i) {
+    const Finding& finding = kept[i];
+    const std::string& path = finding.file < report.paths.size() ? report.paths[finding.file] : std::string();
+    if (!severity.empty() && severity != severityName(finding.severity)) continue;
+    if (!code.empty() && code != finding.code) continue;
+    if (!file.empty() && file != path) continue;
+    if (!wanted.empty() && folded(finding.text).find(wanted) == std::string::npos &&
+        folded(view.lines[i]).find(wanted) == std::string::npos) {
+      continue;
+    }
+    if (passing++ < offset || shown.size() >= limit) continue;
+    const RuleRow& rule = ruleRow(finding.rule);
+    json item = {{"file", path},
+                 {"line", finding.line > 0 ? json(finding.line) : json(nullptr)},
+                 {"severity", severityName(finding.severity)},
+                 {"code", finding.code},
+                 {"text", finding.text},
+                 {"summary", inLanguage(rule.summary, view.language)},
+                 {"fix", inLanguage(rule.fix, view.language)}};
+    if (finding.line > 0) item["decoded"] = view.lines[i];
+    shown.push_back(std::move(item));
+  }
+  return {{"total", passing}, {"findings", std::move(shown)}};
 }
 
 namespace {

@@ -5,7 +5,12 @@
 #include <string>
 #include <vector>
 
+#include <memory>
+
 #include <nlohmann/json.hpp>
+
+#include "check/check_report.h"
+#include "system/language.h"
 
 // The page's steps, each run on the main thread in the data folder (the
 // working directory) by the same library calls as the programs: nothing
@@ -34,9 +39,27 @@ json employerState();
 // takes them; else the problem it finds, in its words, and the field.
 json saveEmployer(const json& form);
 
-// pfcheck's run (checkFolder): its JSON document, each finding with its
-// rule's summary and fix and its line decoded, and the review page into page.
-json check(std::string& page);
+// What the page shows of a check: the report itself, each finding's line
+// decoded, and the review page; kept for the page's filters, which ask for
+// a few findings at a time.
+struct CheckView {
+  std::shared_ptr<const CheckReport> report;
+  std::vector<std::string> lines;  // by finding, decoded; "" for a finding of a whole file
+  std::string page;                // the review page
+  Language language = Language::kEnglish;
+};
+
+// pfcheck's run (checkFolder, every finding kept, the grid filled) into
+// view; the answer has the counts and what the page filters by: the
+// severities, the kinds with their summaries, the files.
+json check(CheckView& view);
+
+// The findings of view that pass the filter (severity, code, file as
+// their names; person, a text each finding's own text or line must hold,
+// without regard to case), at most limit of them from offset, each with
+// its rule's summary and fix; and how many pass.
+json findings(const CheckView& view, const std::string& severity, const std::string& code, const std::string& file,
+              const std::string& person, std::size_t offset, std::size_t limit);
 
 // pfreport's run, after a check when errors may stand (errorsConfirmed:
 // how many errors the user agreed to report with): its status, the lines

@@ -138,23 +138,40 @@ try {
   const findings = await page.$$eval('#findings tbody tr', (rows) => rows.length);
   check('the check shows its findings', findings > 0, `${findings} findings`);
   const severities = await page.$$eval('#filter-severity option', (options) => options.map((o) => o.value).filter(Boolean));
+  // Each filter's answer comes from the program: wait for it.
+  const filtered = async (change) => {
+    const before = await page.$eval('body', (body) => Number(body.dataset.findings || 0));
+    await change();
+    await page.waitForFunction((n) => Number(document.body.dataset.findings || 0) > n, {timeout: 10000}, before);
+  };
   for (const severity of severities) {
-    await page.select('#filter-severity', severity);
+    await filtered(() => page.select('#filter-severity', severity));
     const classes = await page.$$eval('#findings tbody tr', (rows) => rows.map((row) => row.className));
     check(`the severity filter (${severity}) shows that severity alone`,
           classes.length > 0 && classes.every((c) => c === severity), classes.join(' '));
   }
-  await page.select('#filter-severity', '');
+  await filtered(() => page.select('#filter-severity', ''));
   const codes = await page.$$eval('#filter-code option', (options) => options.map((o) => o.value).filter(Boolean));
-  await page.select('#filter-code', codes[0]);
+  await filtered(() => page.select('#filter-code', codes[0]));
   const coded = await page.$$eval('#findings tbody tr td:nth-child(4)', (cells) => cells.map((c) => c.textContent));
   check('the kind filter shows that kind alone', coded.length > 0 && coded.every((c) => c.includes('[' + codes[0] + ']')),
         coded.join(' | '));
-  await page.select('#filter-code', '');
-  await page.type('#filter-person', 'zzzz-nobody');
+  await filtered(() => page.select('#filter-code', ''));
+  await filtered(() => page.type('#filter-person', 'zzzz-nobody'));
   check('the person filter leaves out the others', (await page.$$eval('#findings tbody tr', (r) => r.length)) === 0,
         'rows shown');
-  await page.$eval('#filter-person', (input) => { input.value = ''; input.dispatchEvent(new Event('input')); });
+  // The export's one finding is about key 103, Сидоров: found by the name in
+  // any case.
+  for (const name of ['сидоров', 'СИДОРОВ']) {
+    await filtered(() => page.$eval('#filter-person', (input, name) => {
+      input.value = name;
+      input.dispatchEvent(new Event('input'));
+    }, name));
+    const found = await page.$$eval('#findings tbody tr td:nth-child(4)', (cells) => cells.map((c) => c.textContent));
+    check(`the person filter finds ${name} whatever the case`, found.length === 1 && found[0].includes('Сидоров'),
+          found.join(' | '));
+  }
+  await filtered(() => page.$eval('#filter-person', (input) => { input.value = ''; input.dispatchEvent(new Event('input')); }));
   const fixes = await page.$$eval('#findings tbody tr td:nth-child(5)', (cells) => cells.filter((c) => c.textContent).length);
   check('each finding says how to fix it', fixes === findings, `${fixes} of ${findings}`);
   const frame = await (await page.waitForSelector('#review')).contentFrame();

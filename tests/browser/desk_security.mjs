@@ -201,7 +201,7 @@ try {
     check('a step meets the folder held by another run and is refused',
           /another run is using this folder/.test(held.problem || ''), JSON.stringify(held));
     const checked = await step(one, 'check');
-    const codes = ((checked.report || {}).findings || []).map((finding) => finding.code);
+    const codes = (checked.kinds || []).map((kind) => kind.code);
     check("the other pfdesk's check says the folder is in use", codes.includes('folder-in-use'), codes.join(' '));
     const report = await step(one, 'report', {confirmErrors: 1});
     check("the other pfdesk's report is refused, nothing written", report.status === 1 && /another run/.test(report.told),

@@ -341,7 +341,8 @@ async function saveEmployer(event) {
   loadFolder();
 }
 
-// The check step.
+// The check step: the program keeps the check, and the page asks it for
+// the findings that pass the filter, a page of them at a time.
 function fillSelect(select, values, label) {
   const chosen = select.value;
   clear(select);
@@ -358,22 +359,20 @@ function fillSelect(select, values, label) {
   select.value = values.includes(chosen) ? chosen : '';
 }
 
-function showFindings() {
-  if (!lastCheck || !lastCheck.report) return;
-  const findings = lastCheck.report.findings;
-  const severity = $('filter-severity').value, code = $('filter-code').value, file = $('filter-file').value;
-  const person = $('filter-person').value.trim().toLowerCase();
+let findingsAsked = 0;
+
+async function showFindings() {
+  if (!lastCheck || lastCheck.counts === undefined) return;
+  const asked = ++findingsAsked;
+  const query = new URLSearchParams({
+    severity: $('filter-severity').value, code: $('filter-code').value, file: $('filter-file').value,
+    person: $('filter-person').value.trim(),
+  });
+  const answer = await (await fetch('/api/findings?' + query, {credentials: 'same-origin'})).json();
+  if (asked !== findingsAsked) return;  // a later filter's answer is coming
   const body = $('findings').querySelector('tbody');
   clear(body);
-  let matching = 0, shown = 0;
-  for (const finding of findings) {
-    if (severity && finding.severity !== severity) continue;
-    if (code && finding.code !== code) continue;
-    if (file && finding.file !== file) continue;
-    if (person && !((finding.decoded || '') + ' ' + finding.text).toLowerCase().includes(person)) continue;
-    ++matching;
-    if (shown >= 500) continue;
-    ++shown;
+  for (const finding of answer.findings) {
     const row = document.createElement('tr');
     row.className = finding.severity;
     cell(row, word(finding.severity));
@@ -390,23 +389,20 @@ function showFindings() {
     body.appendChild(row);
   }
   $('findings').hidden = false;
-  $('check-shown').textContent = word('shown', shown, matching);
+  $('check-shown').textContent = word('shown', answer.findings.length, answer.total);
+  document.body.dataset.findings = String(asked);
 }
 
 function showCheck(answer) {
   lastCheck = answer;
-  showProblem($('check-told'), answer.problem || answer.told);
-  if (!answer.report) return;
-  const counts = answer.report.summary.counts;
+  showProblem($('check-told'), answer.problem || answer.stop);
+  if (answer.counts === undefined) return;
+  const counts = answer.counts;
   $('check-counts').textContent = word('counts', counts.errors, counts.warnings, counts.notes);
-  const findings = answer.report.findings;
-  const unique = (key) => [...new Set(findings.map((f) => f[key]))].sort();
-  fillSelect($('filter-severity'), ['error', 'warning', 'note'].filter((s) => findings.some((f) => f.severity === s)), word);
-  fillSelect($('filter-code'), unique('code'), (code) => {
-    const finding = findings.find((f) => f.code === code);
-    return code + ' ' + (finding.summary || '');
-  });
-  fillSelect($('filter-file'), unique('file'));
+  fillSelect($('filter-severity'), answer.severities, word);
+  const summaries = Object.fromEntries(answer.kinds.map((kind) => [kind.code, kind.summary]));
+  fillSelect($('filter-code'), answer.kinds.map((kind) => kind.code), (code) => code + ' ' + summaries[code]);
+  fillSelect($('filter-file'), answer.files.map((file) => file.path));
   $('check-filters').hidden = false;
   showFindings();
   $('review-heading').hidden = false;
@@ -554,7 +550,11 @@ async function start() {
   $('import-write').addEventListener('click', writeImport);
   $('check-run').addEventListener('click', runCheck);
   for (const id of ['filter-severity', 'filter-code', 'filter-file']) $(id).addEventListener('change', showFindings);
-  $('filter-person').addEventListener('input', showFindings);
+  let typing = null;
+  $('filter-person').addEventListener('input', () => {
+    clearTimeout(typing);
+    typing = setTimeout(showFindings, 150);
+  });
   $('report-run').addEventListener('click', () => runReport(0));
   $('report-confirm-yes').addEventListener('click', () => runReport($('report-confirm-yes').dataset.errors));
   $('report-print').addEventListener('click', printReview);
