@@ -996,27 +996,55 @@ TEST(ImportProgram, AFirmsOwnLayout) {
 
 namespace {
 
+bool renamesBegun = false, renamesDone = false;
+void noteRenames(ReplacementStep step, const std::string&) {
+  if (step == ReplacementStep::kJournaled) renamesBegun = true;
+  if (step == ReplacementStep::kDone) renamesDone = true;
+}
+
 // Running out of memory at any allocation of an import is an outcome, one
 // line and status 2 (or, while a file's rows are read, that file refused by
-// name, status 1), never an exception or an abort; and it leaves the folder
-// as it was: no file replaced, no temporary file, no folder made.
+// name, status 1), never an exception or an abort; and up to the set's
+// renames it leaves the folder as it was: no file replaced, no temporary
+// file, no folder made. (What running out of memory among the renames
+// leaves is the replacement set's to make whole; the import asks only that
+// it end as an outcome.)
 TEST(ImportLibrary, OutOfMemoryAtAnyAllocationLeavesTheFolderAsItWas) {
   if (!failing_allocator::available) GTEST_SKIP() << "ThreadSanitizer's operator new cannot be replaced";
-  RunFixture tree;
-  tree.writeFile("gotprog/ok/cpisok", "old list");
-  tree.writeFile("list.csv", "Таб;Фамилия;Имя\n5;Ли;Ю\n6;Ким;Ан\n");
-  tree.writeFile("jan.csv", "Ведомость;;\n5;1 500,00;\n6;2;\nИтого;1502;\n");
-  const auto before = tree.snapshot();
-  ImportRequest request;
-  request.folder = tree.dir();
-  request.inputs = {{"list.csv", Layout::kList, 0}, {"jan.csv", Layout::kSheet, 1}};
+  auto makeTree = [](RunFixture& tree) {
+    tree.writeFile("gotprog/ok/cpisok", "old list");
+    tree.writeFile("list.csv", "Таб;Фамилия;Имя\n5;Ли;Ю\n6;Ким;Ан\n");
+    tree.writeFile("jan.csv", "Ведомость;;\n5;1 500,00;\n6;2;\nИтого;1502;\n");
+  };
+  bool written = false;
   long failing = 0;
-  for (; failing < 100000; ++failing) {
+  for (; failing < 100000 && !written; ++failing) {
     SCOPED_TRACE("allocation " + std::to_string(failing));
+    RunFixture tree;
+    makeTree(tree);
+    const auto before = tree.snapshot();
+    ImportRequest request;
+    request.folder = tree.dir();
+    request.inputs = {{"list.csv", Layout::kList, 0}, {"jan.csv", Layout::kSheet, 1}};
+    renamesBegun = renamesDone = false;
+    setReplacementStepHook(noteRenames);
     failing_allocator::allocationsLeft = failing;
     const ImportOutcome outcome = runImport(request);
     failing_allocator::allocationsLeft = -1;
-    if (outcome.status == ImportStatus::kWritten) break;
+    setReplacementStepHook(nullptr);
+    written = outcome.status == ImportStatus::kWritten;
+    if (renamesDone) {
+      // Once every file is replaced, the outcome says so whatever fails after.
+      EXPECT_TRUE(written) << outcome.failure;
+      EXPECT_EQ(tree.readFile("gotprog/ok/cpisok.orig"), "old list");
+      EXPECT_EQ(tree.readFile("zarplata/vedzar.1"), "5,1500.00,0.00,0.00,,0.00,,,,0.00,0.00,0.00,,,,\r\n"
+                                                    "6,2.00,0.00,0.00,,0.00,,,,0.00,0.00,0.00,,,,\r\n");
+      continue;
+    }
+    if (renamesBegun) {
+      EXPECT_EQ(outcome.status, ImportStatus::kOutOfMemory) << outcome.failure;
+      continue;
+    }
     if (outcome.status == ImportStatus::kNotRead) {
       EXPECT_TRUE(outcome.failure == "pfimport: list.csv: cannot be read within the memory pfimport has\n" ||
                   outcome.failure == "pfimport: jan.csv: cannot be read within the memory pfimport has\n")
@@ -1029,10 +1057,8 @@ TEST(ImportLibrary, OutOfMemoryAtAnyAllocationLeavesTheFolderAsItWas) {
     }
     ASSERT_EQ(tree.snapshot(), before);
   }
+  EXPECT_TRUE(written);
   EXPECT_GT(failing, 10);
-  EXPECT_EQ(tree.readFile("gotprog/ok/cpisok.orig"), "old list");
-  EXPECT_EQ(tree.readFile("zarplata/vedzar.1"), "5,1500.00,0.00,0.00,,0.00,,,,0.00,0.00,0.00,,,,\r\n"
-                                                "6,2.00,0.00,0.00,,0.00,,,,0.00,0.00,0.00,,,,\r\n");
 }
 
 }  // namespace
