@@ -102,4 +102,37 @@ TEST(DeskPage, TheYearInTheBrowserIsWhatTheProgramsWrite) {
   }
 }
 
+// A year with errors (examples/mistakes) in the page: the filters over its
+// many findings, the language switched, and the report, which asks once
+// before anything is written (tests/browser/desk_confirm.mjs); what it wrote
+// is pfreport's on a copy of the same folder.
+TEST(DeskPage, AYearWithErrorsAsksOnceAndThenWritesWhatPfreportWrites) {
+#ifdef _WIN32
+  GTEST_SKIP() << "the page is tested in Chromium by the Linux build's run, whose tools these are";
+#endif
+  const std::string modules = std::string(PFREPORT_SOURCE_DIR) + "/tests/browser/node_modules/puppeteer-core";
+  if (std::system("command -v node >/dev/null 2>&1") != 0) GTEST_SKIP() << "no node here";
+  if (std::system("command -v chromium >/dev/null 2>&1") != 0) GTEST_SKIP() << "no chromium here";
+  if (!std::filesystem::exists(modules)) GTEST_SKIP() << "no puppeteer-core in tests/browser (scripts/install-deps.sh)";
+  RunFixture tree;
+  const std::string mistakes = std::string(PFREPORT_SOURCE_DIR) + "/examples/mistakes";
+  const auto options = std::filesystem::copy_options::recursive;
+  std::filesystem::copy(mistakes, tree.path("data"), options);
+  std::filesystem::copy(mistakes, tree.path("programs"), options);
+  tree.makeDir("page");
+  std::string output;
+  const int status = runCommand("node " + std::string(PFREPORT_SOURCE_DIR) + "/tests/browser/desk_confirm.mjs " +
+                                    "\"$(command -v chromium)\" " + PFDESK_BINARY + " " + tree.path("data") + " " +
+                                    tree.path("page"),
+                                output);
+  EXPECT_EQ(status, 0) << output;
+  ASSERT_EQ(output.find("FAILED"), std::string::npos) << output;
+  runCommand(std::string(PFREPORT_BINARY) + " -C " + tree.path("programs") + " >/dev/null", output);
+  for (const char* file : {"out.txt", "hand.txt"}) {
+    EXPECT_EQ(tree.readFile(std::string("data/") + file), tree.readFile(std::string("programs/") + file)) << file;
+    EXPECT_EQ(tree.readFile(std::string("page/") + file), tree.readFile(std::string("programs/") + file)) << file;
+  }
+  EXPECT_EQ(tree.listing("data"), tree.listing("programs"));  // the missing sheets created alike
+}
+
 }  // namespace

@@ -1,0 +1,98 @@
+// pfdesk's page on a year with errors (examples/mistakes), in the system's
+// headless Chromium: the check's many findings filtered by severity and
+// file, the language switched on the page, and the report, which asks once,
+// saying how many errors stand, before anything is written.
+//
+//   node desk_confirm.mjs CHROMIUM PFDESK DATA_FOLDER OUT_FOLDER
+//
+// The page's out.txt and hand.txt go into OUT_FOLDER. Prints "ok WHAT" or
+// "FAILED WHAT: why" a case, and exits non-zero when any failed.
+import {spawn} from 'node:child_process';
+import fs from 'node:fs';
+import path from 'node:path';
+import puppeteer from 'puppeteer-core';
+
+const [chromium, pfdesk, dataFolder, outFolder] = process.argv.slice(2);
+if (!outFolder) {
+  console.error('usage: node desk_confirm.mjs CHROMIUM PFDESK DATA_FOLDER OUT_FOLDER');
+  process.exit(2);
+}
+let failures = 0;
+function check(what, good, why) {
+  if (good) {
+    console.log(`ok ${what}`);
+  } else {
+    ++failures;
+    console.log(`FAILED ${what}: ${why}`);
+  }
+}
+
+const desk = spawn(pfdesk, ['--no-browser', '-C', dataFolder, '--lang', 'en'], {stdio: ['ignore', 'pipe', 'inherit']});
+const address = await new Promise((resolve, reject) => {
+  let out = '';
+  desk.stdout.on('data', (chunk) => {
+    out += chunk;
+    const found = out.match(/http:\/\/127\.0\.0\.1:\d+\/\?secret=[0-9a-f]+/);
+    if (found) resolve(found[0]);
+  });
+  desk.on('exit', (code) => reject(new Error(`pfdesk ended with ${code}`)));
+});
+const browser = await puppeteer.launch({executablePath: chromium, headless: true,
+                                        args: ['--no-sandbox', '--disable-gpu', '--lang=en-US']});
+const text = (page, selector) => page.$eval(selector, (element) => element.textContent);
+try {
+  const page = await browser.newPage();
+  await page.goto(address, {waitUntil: 'load'});
+  await page.waitForSelector('body[data-ready]', {timeout: 10000});
+  check('given a folder, the page lists it at once', await page.$eval('#folder-ask', (e) => e.hidden), 'it asks');
+
+  await page.click('#check-run');
+  await page.waitForFunction(() => Number(document.body.dataset.findings || 0) > 0, {timeout: 30000});
+  const counts = (await text(page, '#check-counts')).match(/\d+/g).map(Number);
+  const [errorCount] = counts;
+  check('the check counts the errors that stand', errorCount > 0, counts.join(' '));
+  const filtered = async (change) => {
+    const before = await page.$eval('body', (body) => Number(body.dataset.findings || 0));
+    await change();
+    await page.waitForFunction((n) => Number(document.body.dataset.findings || 0) > n, {timeout: 10000}, before);
+  };
+  const shown = () => page.$$eval('#findings tbody tr', (rows) => rows.map((row) => row.className));
+  await filtered(() => page.select('#filter-severity', 'error'));
+  const errors = await shown();
+  check('the severity filter shows the errors alone', errors.length === errorCount && errors.every((c) => c === 'error'),
+        errors.join(' '));
+  await filtered(() => page.select('#filter-file', 'zarplata/vedzar.3'));
+  const files = await page.$$eval('#findings tbody tr td:nth-child(2)', (cells) => cells.map((c) => c.textContent));
+  check('the file filter keeps to that file', files.length > 0 && files.every((f) => f === 'zarplata/vedzar.3'),
+        files.join(' '));
+  await filtered(() => page.select('#filter-file', ''));
+  await filtered(() => page.select('#filter-severity', ''));
+
+  // The language, switched on the page: its words and the findings' alike.
+  const before = await text(page, '#report-run');
+  await page.click('#language');
+  await page.click('#check-run');
+  await page.waitForFunction((old) => document.querySelector('#report-run').textContent !== old, {timeout: 10000}, before);
+  await page.waitForFunction(() => /[а-я]/.test(document.querySelector('#findings tbody').textContent), {timeout: 30000});
+  check('the switch turns the page and the findings Russian', (await text(page, '#report-run')) === 'Сделать отчёт',
+        await text(page, '#report-run'));
+  await page.click('#language');
+
+  await page.click('#report-run');
+  await page.waitForFunction(() => !document.querySelector('#report-confirm').hidden, {timeout: 30000});
+  const asked = await text(page, '#report-confirm-text');
+  check('the report asks once, saying how many errors stand', asked.includes(String(errorCount)), asked);
+  check('nothing is written before the answer', !fs.existsSync(path.join(dataFolder, 'out.txt')), 'out.txt made');
+  await page.click('#report-confirm-yes');
+  await page.waitForFunction(() => document.querySelector('#report-status').textContent, {timeout: 30000});
+  check('the report is made once confirmed', fs.existsSync(path.join(dataFolder, 'out.txt')),
+        await text(page, '#report-status'));
+  for (const name of ['out.txt', 'hand.txt']) {
+    const bytes = await page.evaluate(async (name) => [...new Uint8Array(await (await fetch('/api/output/' + name)).arrayBuffer())], name);
+    fs.writeFileSync(path.join(outFolder, name), Buffer.from(bytes));
+  }
+} finally {
+  await browser.close();
+  desk.kill();
+}
+process.exit(failures === 0 ? 0 : 1);
