@@ -188,7 +188,7 @@ HttpResponse Desk::stepState() {
   std::lock_guard lock(mutex_);
   json state = {{"serial", serial_}, {"running", running_}, {"folderChosen", folderChosen_}};
   if (!running_.empty()) {
-    state["progress"] = desk_steps::consoleLines.load();
+    state["progress"] = {{"month", desk_steps::progress.month.load()}, {"rows", desk_steps::progress.rows.load()}};
   } else {
     state["result"] = result_;
   }

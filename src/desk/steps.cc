@@ -382,13 +382,32 @@ json findings(const CheckView& view, const std::string& severity, const std::str
 
 namespace {
 
-// Counts the console's lines as the run writes them, and keeps its last ones.
+// Follows the run's console as it writes: the list's lines (one key a
+// line), then each month, begun by a line of its number alone after an
+// empty line, and its credited rows (one a line), into the step's progress;
+// and keeps the console's last lines for the summary.
 class ConsoleTail : public ByteSink {
  public:
-  explicit ConsoleTail(std::atomic<std::uint64_t>* lines) : lines_(lines) {}
   bool write(const char* data, std::size_t size) override {
-    const auto feeds = static_cast<std::uint64_t>(std::count(data, data + size, '\n'));
-    if (lines_) *lines_ += feeds;
+    for (const char* at = data; at < data + size; ++at) {
+      if (*at == '\r') continue;
+      if (*at != '\n') {
+        if (line_.size() < 16) line_ += *at;
+        ++lineSize_;
+        continue;
+      }
+      const bool number = !line_.empty() && lineSize_ <= 2 &&
+                          line_.find_first_not_of("0123456789") == std::string::npos;
+      if (number && afterEmpty_) {
+        progress.month = std::stoi(line_);
+        progress.rows = 0;
+      } else if (lineSize_ > 0) {
+        ++progress.rows;
+      }
+      afterEmpty_ = lineSize_ == 0;
+      line_.clear();
+      lineSize_ = 0;
+    }
     tail_.append(data, size);
     if (tail_.size() > 8192) tail_.erase(0, tail_.size() - 4096);
     return true;
@@ -405,13 +424,16 @@ class ConsoleTail : public ByteSink {
   }
 
  private:
-  std::atomic<std::uint64_t>* lines_;
   std::string tail_;
+  std::string line_;           // the line being written, its first bytes
+  std::size_t lineSize_ = 0;
+  bool afterEmpty_ = false;    // the line before was empty
 };
 
 }  // namespace
 
-std::atomic<std::uint64_t> consoleLines{0};
+
+Progress progress;
 
 json report(long errorsConfirmed) {
   // The errors that stand, as the check finds them.
@@ -420,8 +442,9 @@ json report(long errorsConfirmed) {
 
   Stream told;
   if (!told.file) return {{"problem", tr(desk_texts::kNoScratch)}};
-  consoleLines = 0;
-  ConsoleTail tail(&consoleLines);
+  progress.month = 0;
+  progress.rows = 0;
+  ConsoleTail tail;
   TextWriter console(tail);
   const int status = runConversion(console, told.file);
   console.close();

@@ -70,7 +70,12 @@ json report(long errorsConfirmed);
 // there is none.
 bool outputBytes(const std::string& which, std::string& bytes, std::string& name);
 
-// The lines the running report's console has written: its progress.
-extern std::atomic<std::uint64_t> consoleLines;
+// How far the running report is: the month its console is at (0 the list)
+// and the rows of it told so far.
+struct Progress {
+  std::atomic<int> month{0};
+  std::atomic<std::uint64_t> rows{0};
+};
+extern Progress progress;
 
 }  // namespace desk_steps

@@ -59,7 +59,11 @@ async function runStep(name, body) {
     for (let wait = 20; ; wait = Math.min(wait * 2, 200)) {
       const now = await state();
       if (now.serial === serial && !now.running) return now.result || {};
-      if (now.progress) busy.textContent = word('working') + ' ' + word('progressLines', now.progress);
+      if (name === 'report' && now.progress && now.progress.rows) {
+        const month = now.progress.month;
+        busy.textContent = word('working') + ' ' + (month === 0 ? word('progressList', now.progress.rows)
+          : word('progressMonth', texts.months[month][language === 'ru' ? 1 : 0], now.progress.rows));
+      }
       await sleep(wait);
     }
   } finally {
