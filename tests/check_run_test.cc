@@ -89,9 +89,9 @@ TEST(CheckRun, AmountsFromTenThousandLoseTheirSecondDecimal) {
   auto result = check(tree);
   EXPECT_EQ(findingsOf(result.out),
             (std::vector<std::string>{
-                "zarplata/vedzar.10:1: note: the amount 12345.67 of Иванов Иван Петрович for month 10 is written "
+                "zarplata/vedzar.10:1: note: the amount 12,345.67 of Иванов Иван Петрович for October is written "
                 "12345.7 in the report, which has six significant digits [amount-rounded]",
-                "zarplata/vedzar.10:3: note: the amount 99999.94 of Иванов Иван Петрович for month 10 is written "
+                "zarplata/vedzar.10:3: note: the amount 99,999.94 of Иванов Иван Петрович for October is written "
                 "99999.9 in the report, which has six significant digits [amount-rounded]"}))
       << result.out;
 }
@@ -108,10 +108,10 @@ TEST(CheckRun, ACleanTreeHasNoFinding) {
                             "  \"РБТД\",\"РБТД\",\"087-654-321000\",\"ЗАО ВОСХОД\"\n"
                             "  \"ПАЧК\",3,\"15/01/2002\",1\n"),
             std::string::npos);
-  EXPECT_NE(result.out.find("    1          2         2        1500.50        210.07        1500.50        210.07"
+  EXPECT_NE(result.out.find("    1          2         2       1,500.50        210.07       1,500.50        210.07"
                             "           0.00          0.00\n"),
             std::string::npos);
-  EXPECT_NE(result.out.find(" year         24        24       18006.00       2520.84       18006.00       2520.84"
+  EXPECT_NE(result.out.find(" year         24        24      18,006.00      2,520.84      18,006.00      2,520.84"
                             "           0.00          0.00\n"),
             std::string::npos);
   EXPECT_NE(result.out.find("\n0 errors, 0 warnings, 0 notes\n"), std::string::npos);
@@ -126,7 +126,7 @@ TEST(CheckRun, ALastListLineCutShortIsStillItsPersons) {
   tree.writeFile(kListPath, kIvanov + dosText("27,Петрова,Мария,Сергеевна,1,123-456-789 64"));
   auto result = check(tree);
   EXPECT_EQ(findingsOf(result.out), std::vector<std::string>{}) << result.out;
-  EXPECT_NE(result.out.find(" year         24        24       18006.00       2520.84       18006.00       2520.84"
+  EXPECT_NE(result.out.find(" year         24        24      18,006.00      2,520.84      18,006.00      2,520.84"
                             "           0.00          0.00\n"),
             std::string::npos)
       << result.out;
@@ -142,7 +142,7 @@ TEST(CheckRun, MoneyCreditedToAPersonTheLineMeansNotToReportIsCredited) {
   writeCleanTree(tree);
   tree.writeFile(kListPath, kIvanov + listLine("27", "Петрова", "Мария", "Сергеевна", "123-456-789 64", " 15.06.2000"));
   auto result = check(tree);
-  EXPECT_NE(result.out.find(" year         24        24       18006.00       2520.84       18006.00       2520.84"
+  EXPECT_NE(result.out.find(" year         24        24      18,006.00      2,520.84      18,006.00      2,520.84"
                             "           0.00          0.00\n"),
             std::string::npos)
       << result.out;
@@ -218,7 +218,7 @@ const std::vector<MistakeCase>& mistakeCases() {
                                                       "31.12.2000"));
          payOnlyIvanov(tree);
        },
-       {"gotprog/ok/cpisok:2: note: key 27 (Петрова Мария Сергеевна) left on 31.12.2000, before 2001: not reported "
+       {"gotprog/ok/cpisok:2: note: key 27 (Петрова Мария Сергеевна) left on 31 December 2000, before 2001: not reported "
         "[left-before-year]"},
        0},
       {Rule::kLeftBeforeYear, "left in 2000, and no insurance number",
@@ -227,7 +227,7 @@ const std::vector<MistakeCase>& mistakeCases() {
          payOnlyIvanov(tree);
        },
        // not reported with a number either: the want of one changes nothing
-       {"gotprog/ok/cpisok:2: note: key 27 (Петрова Мария Сергеевна) left on 31.12.2000, before 2001, and has no "
+       {"gotprog/ok/cpisok:2: note: key 27 (Петрова Мария Сергеевна) left on 31 December 2000, before 2001, and has no "
         "insurance number: not reported [left-before-year]"},
        0},
       {Rule::kHiredAfterYear, "hired in 2002",
@@ -236,7 +236,7 @@ const std::vector<MistakeCase>& mistakeCases() {
                                                       "01.01.2002"));
          payOnlyIvanov(tree);
        },
-       {"gotprog/ok/cpisok:2: note: key 27 (Петрова Мария Сергеевна) was hired on 01.01.2002, after 2001: not "
+       {"gotprog/ok/cpisok:2: note: key 27 (Петрова Мария Сергеевна) was hired on 1 January 2002, after 2001: not "
         "reported [hired-after-year]"},
        0},
       {Rule::kTwoDigitYear, "a two-digit year",
@@ -244,8 +244,8 @@ const std::vector<MistakeCase>& mistakeCases() {
          tree.writeFile(kListPath,
                         kIvanov + listLine("27", "Петрова", "Мария", "Сергеевна", "123-456-789 64", "", "1.3.01"));
        },
-       {"gotprog/ok/cpisok:2: error: the start of employment \"1.3.01\" is read as 01.03.1901 where 01.03.2001 is "
-        "meant: the insured period is written 01.01.2001 – 31.12.2001 where 01.03.2001 – 31.12.2001 is meant "
+       {"gotprog/ok/cpisok:2: error: the start of employment \"1.3.01\" is read as 1 March 1901 where 1 March 2001 is "
+        "meant: the insured period is written 1 January 2001 – 31 December 2001 where 1 March 2001 – 31 December 2001 is meant "
         "[two-digit-year]"}},
       {Rule::kNotADate, "no calendar date",
        [](const RunFixture& tree) {
@@ -317,8 +317,8 @@ const std::vector<MistakeCase>& mistakeCases() {
          petrova.replace(petrova.find(cp866("ОВД")), 3, cp866("\"ОВД района Хамовники, г. Москва\""));
          tree.writeFile(kListPath, kIvanov + petrova);
        },
-       {"gotprog/ok/cpisok:2: error: the start of employment \"16.04.2001\" is read as no date where 16.04.2001 is "
-        "meant: the insured period is written 01.01.2001 – 31.12.2001 where 16.04.2001 – 31.12.2001 is meant "
+       {"gotprog/ok/cpisok:2: error: the start of employment \"16.04.2001\" is read as no date where 16 April 2001 is "
+        "meant: the insured period is written 1 January 2001 – 31 December 2001 where 16 April 2001 – 31 December 2001 is meant "
         "[quoted-cell]"}},
       {Rule::kNameHasQuotes, "a surname in quotes",
        [](const RunFixture& tree) {
@@ -347,16 +347,16 @@ const std::vector<MistakeCase>& mistakeCases() {
          tree.writeFile(kListPath,
                         kIvanov + listLine("27", "Петрова", "Мария", "Сергеевна", "123-456-789 64", " 30.06.2000"));
        },
-       {"gotprog/ok/cpisok:2: error: the end of employment \" 30.06.2000\" is read as no date where 30.06.2000 is "
-        "meant: the person is reported, though the line says left on or before 31.12.2000 [blank-in-date]"}},
+       {"gotprog/ok/cpisok:2: error: the end of employment \" 30.06.2000\" is read as no date where 30 June 2000 is "
+        "meant: the person is reported, though the line says left on or before 31 December 2000 [blank-in-date]"}},
       {Rule::kDateForm, "a date of hiring written year first",
        [](const RunFixture& tree) {
          tree.writeFile(kListPath,
                         kIvanov + listLine("27", "Петрова", "Мария", "Сергеевна", "123-456-789 64", "", "2001-04-16"));
        },
        // the year read first is taken for the day, and 16 for a year of the 1900s
-       {"gotprog/ok/cpisok:2: error: the start of employment \"2001-04-16\" is read as 2001.04.1916 where 16.04.2001 "
-        "is meant: the insured period is written 01.01.2001 – 31.12.2001 where 16.04.2001 – 31.12.2001 is meant "
+       {"gotprog/ok/cpisok:2: error: the start of employment \"2001-04-16\" is read as 2001.04.1916 where 16 April 2001 "
+        "is meant: the insured period is written 1 January 2001 – 31 December 2001 where 16 April 2001 – 31 December 2001 is meant "
         "[date-form]"}},
       {Rule::kMixedScriptName, "a Latin o in a Cyrillic surname",
        [](const RunFixture& tree) {
@@ -383,14 +383,14 @@ const std::vector<MistakeCase>& mistakeCases() {
                                                       "01.03.2001", "31.12.2001"));
        },
        // the period's months and the pay are not told again
-       {"gotprog/ok/cpisok:2: error: the end of employment 01.03.2001 is before its start 31.12.2001 (the two "
-        "swapped?): the insured period is written 31.12.2001 – 01.03.2001 [end-before-start]"}},
+       {"gotprog/ok/cpisok:2: error: the end of employment 1 March 2001 is before its start 31 December 2001 (the two "
+        "swapped?): the insured period is written 31 December 2001 – 1 March 2001 [end-before-start]"}},
       {Rule::kPeriodLeavesOutPay, "the date of hiring in the field of leaving",
        [](const RunFixture& tree) {
          tree.writeFile(kListPath,
                         kIvanov + listLine("27", "Петрова", "Мария", "Сергеевна", "123-456-789 64", "01.03.2001"));
        },
-       {"gotprog/ok/cpisok:2: error: the insured period 01.01.2001 – 01.03.2001 leaves out April – December, which the "
+       {"gotprog/ok/cpisok:2: error: the insured period 1 January 2001 – 1 March 2001 leaves out April – December, which the "
         "sheets pay the person (paid: January – December): are the employment dates right? [period-leaves-out-pay]"}},
       {Rule::kPaidOutsidePeriod, "pay for two months after leaving",
        [](const RunFixture& tree) {
@@ -398,7 +398,7 @@ const std::vector<MistakeCase>& mistakeCases() {
                         kIvanov + listLine("27", "Петрова", "Мария", "Сергеевна", "123-456-789 64", "31.10.2001"));
        },
        {"gotprog/ok/cpisok:2: warning: the sheets pay the person for November, December, outside the insured period "
-        "01.01.2001 – 31.10.2001 (lawful for pay after leaving) [paid-outside-period]"}},
+        "1 January 2001 – 31 October 2001 (lawful for pay after leaving) [paid-outside-period]"}},
       {Rule::kLineEndInName, "a line end read into a name",
        [](const RunFixture& tree) {
          tree.writeFile(kListPath, kIvanov + dosText("27,Петрова,Мария\n") + kPetrova);
@@ -490,7 +490,7 @@ const std::vector<MistakeCase>& mistakeCases() {
        [](const RunFixture& tree) {
          tree.writeFile(sheet(3), tree.readFile(sheet(3)) + sheetRow({"99", "1500", "", "", "", "210"}));
        },
-       {"zarplata/vedzar.3:3: error: key 99 matches no person in the list: 1500.00 and 210.00 are left out of the "
+       {"zarplata/vedzar.3:3: error: key 99 matches no person in the list: 1,500.00 and 210.00 are left out of the "
         "report [unmatched-key]"}},
       {Rule::kNoFirstAmount, "no first amount",
        [](const RunFixture& tree) { tree.writeFile(sheet(2), sheetRow({"15", "0", "", "", "", "5"})); },
@@ -510,7 +510,7 @@ const std::vector<MistakeCase>& mistakeCases() {
                                       sheetRow({"27", "500", "", "", "", "70"}));
        },
        // two commas too many put the name in column 7: 1000,50 and 200,25 are amounts
-       {"zarplata/vedzar.3:1: error: the row is read as 1250.00 and 0.00 where it says 1200.75 and 140.07: a decimal "
+       {"zarplata/vedzar.3:1: error: the row is read as 1,250.00 and 0.00 where it says 1,200.75 and 140.07: a decimal "
         "comma is read as a separator, so the later columns moved [decimal-comma]"}},
       {Rule::kThousandsBlank, "a blank between thousands",
        [](const RunFixture& tree) {
@@ -518,7 +518,7 @@ const std::vector<MistakeCase>& mistakeCases() {
                                       sheetRow({"27", "500", "", "", "", "70"}));
        },
        // 1, then 00.50 as column 3; 140.07 moves to column 7
-       {"zarplata/vedzar.3:1: error: the row is read as 1.50 and 0.00 where it says 1000.50 and 140.07: a blank "
+       {"zarplata/vedzar.3:1: error: the row is read as 1.50 and 0.00 where it says 1,000.50 and 140.07: a blank "
         "between thousands ends the number [thousands-blank]"}},
       {Rule::kAmountDiffers, "an amount of three decimals",
        [](const RunFixture& tree) {
@@ -526,7 +526,7 @@ const std::vector<MistakeCase>& mistakeCases() {
                                       sheetRow({"27", "500", "", "", "", "70"}));
        },
        {"zarplata/vedzar.3:1: error: column 2 holds «1000.505», which is no amount of at most two decimals: the row is "
-        "read as 1000.51 and 140.07 [amount-differs]"}},
+        "read as 1,000.51 and 140.07 [amount-differs]"}},
       {Rule::kKeyNamesOtherPerson, "a row whose name column names another person",
        [](const RunFixture& tree) {
          tree.writeFile(sheet(3), sheetRow({"15", "1000.50", "", "", "Иванов И.П.", "140.07"}) +
@@ -541,14 +541,14 @@ const std::vector<MistakeCase>& mistakeCases() {
                                       sheetRow({"27", "500", "", "", "", "70"}));
        },
        {"zarplata/vedzar.3:1: note: column 12 is not a plain amount closed by its comma, but the row's amounts, "
-        "1000.50 and 140.07, are read as written [shape-read-as-meant]"},
+        "1,000.50 and 140.07, are read as written [shape-read-as-meant]"},
        0},
       {Rule::kNoAmountInCell, "a word in an amount column",
        [](const RunFixture& tree) {
          tree.writeFile(sheet(5), sheetRow({"15", "1000.50", "н/д", "", "", "140.07"}) +
                                       sheetRow({"27", "500", "", "", "", "70"}));
        },
-       {"zarplata/vedzar.5:1: warning: column 3 holds «н/д», which is no amount: the row is read as 1000.50 and "
+       {"zarplata/vedzar.5:1: warning: column 3 holds «н/д», which is no amount: the row is read as 1,000.50 and "
         "140.07, and counts it 0 as a person would [no-amount-in-cell]"}},
       {Rule::kTotalLine, "a total line after the last row",
        [](const RunFixture& tree) {
@@ -564,7 +564,7 @@ const std::vector<MistakeCase>& mistakeCases() {
                                       sheetRow({"15", "10", "", "", "", "1"}));
        },
        {"zarplata/vedzar.4:2: error: the row has 16 commas where the sheet's rows have 15 (a decimal comma, 12,50, or "
-        "a comma in a field?): its later columns moved; it was read as key 27 with 2050.00 and 0.00 [comma-count]"}},
+        "a comma in a field?): its later columns moved; it was read as key 27 with 2,050.00 and 0.00 [comma-count]"}},
       {Rule::kAmountNotRead, "amounts that begin with a blank, a sign or a point",
        [](const RunFixture& tree) { tree.writeFile(sheet(12), sheetRow({"15", " 100", "-5", ".5", "", "7"})); },
        {"zarplata/vedzar.12:1: error: column 3 holds «-5», a negative amount: the row is read as 0.00 and 7.00: an "
@@ -576,7 +576,7 @@ const std::vector<MistakeCase>& mistakeCases() {
          tree.writeFile(sheet(12), sheetRow({"15", "+35493.90", "+54.54", "1311.88", "", "140.07"}));
        },
        // 35493.90 + 54.54 + 1311.88; the reading skips the two signed cells
-       {"zarplata/vedzar.12:1: error: the row is read as 1311.88 and 140.07 where it says 36860.32 and 140.07: an "
+       {"zarplata/vedzar.12:1: error: the row is read as 1,311.88 and 140.07 where it says 36,860.32 and 140.07: an "
         "amount that begins with a blank, a sign or a point is skipped [amount-not-read]"}},
       {Rule::kRowTookNextLine, "a row with too few commas",
        [](const RunFixture& tree) {
@@ -591,14 +591,14 @@ const std::vector<MistakeCase>& mistakeCases() {
          tree.writeFile(sheet(8), sheetRow({"15", "12345678901234567890"}) + sheetRow({"27", "1"}));
        },
        {"zarplata/vedzar.8:1: error: column 2 holds «12345678901234567890», which is no amount of at most two "
-        "decimals: the row is read as 12345679395506094080.00 and 0.00 [amount-differs]",
-        "zarplata/vedzar.8:1: note: the amount 12345679395506094080.00 of Иванов Иван Петрович for month 8 is "
+        "decimals: the row is read as 12,345,679,395,506,094,080.00 and 0.00 [amount-differs]",
+        "zarplata/vedzar.8:1: note: the amount 12,345,679,395,506,094,080.00 of Иванов Иван Петрович for August is "
         "written 1.23457e+019 in the report, which has six significant digits [amount-rounded]",
         "zarplata/vedzar.8:1: error: reading the sheet stops here (a key that is not a number, or a number of 20 "
         "characters or more): 2 lines from here are never read [sheet-ended-early]"}},
       {Rule::kAmountRounded, "an amount the report rounds",
        [](const RunFixture& tree) { tree.writeFile(sheet(10), sheetRow({"15", "1234567.89"})); },
-       {"zarplata/vedzar.10:1: note: the amount 1234567.88 of Иванов Иван Петрович for month 10 is written "
+       {"zarplata/vedzar.10:1: note: the amount 1,234,567.88 of Иванов Иван Петрович for October is written "
         "1.23457e+006 in the report, which has six significant digits [amount-rounded]"},
        0},
       {Rule::kHexadecimalKey, "a hexadecimal key on a sheet",
@@ -768,8 +768,8 @@ TEST(CheckRun, RussianSaysTheFindingsAndThePageInRussian) {
   auto russian = check(tree, {"--lang", "ru", "--html", "page.html", "--page-date", "2002-01-15"});
   EXPECT_EQ(russian.status, 1);
   EXPECT_EQ(findingsOf(russian.out),
-            std::vector<std::string>{"zarplata/vedzar.1:3: ошибка: табельного номера 99 нет в списке: суммы 12.50 "
-                                     "и 0.00 не попадают в отчёт [unmatched-key]"});
+            std::vector<std::string>{"zarplata/vedzar.1:3: ошибка: табельного номера 99 нет в списке: начислено "
+                                     "12,50 и взносы 0,00 не попадают в отчёт [unmatched-key]"});
   EXPECT_NE(russian.out.find("\nФайлы:\n  gotprog/ok/cpisok "), std::string::npos);
   EXPECT_NE(russian.out.find("\n  год  "), std::string::npos);  // the year's line, its label padded by letters
   EXPECT_TRUE(russian.out.ends_with("\n1 ошибка, 0 предупреждений, 0 примечаний\n"));
@@ -778,8 +778,8 @@ TEST(CheckRun, RussianSaysTheFindingsAndThePageInRussian) {
                                "отчёта за 2001 год</title>"));
   EXPECT_NE(page.find("<h1>Проверка отчёта в Пенсионный фонд за 2001 год</h1>\n<p>Составлено pfcheck 2002-01-15 "),
             std::string::npos);
-  EXPECT_NE(page.find("<code>zarplata/vedzar.1:3</code> ошибка: табельного номера 99 нет в списке: суммы 12.50 и "
-                      "0.00 не попадают в отчёт <code>[unmatched-key]</code>"),
+  EXPECT_NE(page.find("<code>zarplata/vedzar.1:3</code> ошибка: табельного номера 99 нет в списке: начислено 12,50 "
+                      "и взносы 0,00 не попадают в отчёт <code>[unmatched-key]</code>"),
             std::string::npos);
   EXPECT_EQ(page.find("Persons"), std::string::npos);
   // --list-codes follows the language; the README's table is English.
@@ -1124,22 +1124,22 @@ TEST(CheckRun, TheMonthTableSaysWhyMoneyIsNotCarried) {
   auto result = check(tree);
   ASSERT_EQ(result.status, 1);
   const std::string& out = result.out;
-  EXPECT_NE(out.find(monthTableLine("1", 4, 1, {"1800.50", "282.07", "1000.50", "140.07", "800.00", "142.00"})),
+  EXPECT_NE(out.find(monthTableLine("1", 4, 1, {"1,800.50", "282.07", "1,000.50", "140.07", "800.00", "142.00"})),
             std::string::npos)
       << out;
-  EXPECT_NE(out.find(monthTableLine("2", 2, 1, {"1500.50", "210.07", "1000.50", "140.07", "500.00", "70.00"})),
+  EXPECT_NE(out.find(monthTableLine("2", 2, 1, {"1,500.50", "210.07", "1,000.50", "140.07", "500.00", "70.00"})),
             std::string::npos);
-  EXPECT_NE(out.find(monthTableLine("year", 26, 12, {"18306.00", "2592.84", "12006.00", "1680.84", "6300.00", "912.00"})),
+  EXPECT_NE(out.find(monthTableLine("year", 26, 12, {"18,306.00", "2,592.84", "12,006.00", "1,680.84", "6,300.00", "912.00"})),
             std::string::npos);
   // Not reported, matched nobody, read otherwise.
   EXPECT_NE(out.find(monthTableLine("1", -1, 0, {"500.00", "70.00", "300.00", "42.00", "0.00", "30.00"})),
             std::string::npos);
   EXPECT_NE(out.find(monthTableLine("12", -1, 0, {"500.00", "70.00", "0.00", "0.00", "0.00", "0.00"})),
             std::string::npos);
-  EXPECT_NE(out.find(monthTableLine("year", -1, 0, {"6000.00", "840.00", "300.00", "42.00", "0.00", "30.00"})),
+  EXPECT_NE(out.find(monthTableLine("year", -1, 0, {"6,000.00", "840.00", "300.00", "42.00", "0.00", "30.00"})),
             std::string::npos);
-  EXPECT_NE(out.find("\nThe report does not carry 7212.00 of the 20898.84 the sheets plainly pay: Петрова Мария "
-                     "Сергеевна (list line 2) 6840.00; key 99, which matches nobody in the list 342.00; Иванов Иван "
+  EXPECT_NE(out.find("\nThe report does not carry 7,212.00 of the 20,898.84 the sheets plainly pay: Петрова Мария "
+                     "Сергеевна (list line 2) 6,840.00; key 99, which matches nobody in the list 342.00; Иванов Иван "
                      "Петрович (list line 1) 30.00\n"),
             std::string::npos);
 
@@ -1193,9 +1193,12 @@ TEST(CheckRun, TheMonthTableReconcilesOnGeneratedTrees) {
       auto form = [&](const nlohmann::json& value) {
         char amount[32];
         const long long kopecks = kopecksIn(value);
-        std::snprintf(amount, sizeof amount, "%s%lld.%02lld", kopecks < 0 ? "-" : "", std::llabs(kopecks) / 100,
-                      std::llabs(kopecks) % 100);
-        return std::string(amount);
+        std::snprintf(amount, sizeof amount, "%lld", std::llabs(kopecks) / 100);
+        // Thousands apart by commas, as English writes money.
+        std::string whole = amount;
+        for (std::size_t at = whole.size(); at > 3; at -= 3) whole.insert(at - 3, ",");
+        std::snprintf(amount, sizeof amount, ".%02lld", std::llabs(kopecks) % 100);
+        return (kopecks < 0 ? "-" : "") + whole + amount;
       };
       const std::string label = month < 12 ? std::to_string(month + 1) : "year";
       const std::string expected =
@@ -1225,12 +1228,12 @@ TEST(CheckRun, HalfKopecksAreRoundedAlikeInTheTextAndTheJson) {
   EXPECT_NE(text.out.find(monthTableLine("1", 1, 1, {"0.00", "0.00", "10.13", "0.63", "-10.13", "-0.63"})),
             std::string::npos)
       << text.out;
-  EXPECT_NE(text.out.find(monthTableLine("2", 2, 2, {"300000.12", "0.00", "300000.75", "0.13", "-0.63", "-0.13"})),
+  EXPECT_NE(text.out.find(monthTableLine("2", 2, 2, {"300,000.12", "0.00", "300,000.75", "0.13", "-0.63", "-0.13"})),
             std::string::npos);
   EXPECT_EQ(summary["months"][0]["credited"], (nlohmann::json{{"first", 10.13}, {"second", 0.63}}));
   EXPECT_EQ(summary["months"][1]["credited"], (nlohmann::json{{"first", 300000.75}, {"second", 0.13}}));
   EXPECT_EQ(summary["year"]["credited"], (nlohmann::json{{"first", 300010.88}, {"second", 0.76}}));
-  EXPECT_NE(text.out.find(monthTableLine("year", 3, 3, {"300000.12", "0.00", "300010.88", "0.76", "-10.76", "-0.76"})),
+  EXPECT_NE(text.out.find(monthTableLine("year", 3, 3, {"300,000.12", "0.00", "300,010.88", "0.76", "-10.76", "-0.76"})),
             std::string::npos);
 }
 
@@ -1260,14 +1263,14 @@ TEST(CheckRun, TheSlipsOfANewUserAreFoundInTheTextAndTheJson) {
       {"the date of hiring typed in the field of leaving",
        kIvanov + listLine("27", "Петрова", "Мария", "Сергеевна", "123-456-789 64", "01.03.2001"),
        // paid March to December, of which the period 01.01 – 01.03 keeps March
-       "gotprog/ok/cpisok:2: error: the insured period 01.01.2001 – 01.03.2001 leaves out April – December, which the "
+       "gotprog/ok/cpisok:2: error: the insured period 1 January 2001 – 1 March 2001 leaves out April – December, which the "
        "sheets pay the person (paid: March – December): are the employment dates right? [period-leaves-out-pay]",
        "period-leaves-out-pay"},
       {"the dates of hiring and leaving swapped",
        kIvanov + listLine("27", "Петрова", "Мария", "Сергеевна", "123-456-789 64", "01.03.2001", "31.12.2002"),
        // hired after 2001 as read: she is left out, though paid ten months
-       "gotprog/ok/cpisok:2: error: the end of employment 01.03.2001 is before its start 31.12.2002 (the two "
-       "swapped?): the person is left out of the report (hired after 31.12.2001) [end-before-start]",
+       "gotprog/ok/cpisok:2: error: the end of employment 1 March 2001 is before its start 31 December 2002 (the two "
+       "swapped?): the person is left out of the report (hired after 31 December 2001) [end-before-start]",
        "end-before-start"},
   };
   for (const Slip& slip : slips) {
@@ -1586,15 +1589,15 @@ TEST(CheckRun, TheReviewPageCarriesTheMonthTableAndNoEmptyFindings) {
   ASSERT_EQ(result.status, 0) << result.out;
   const std::string html = tree.readFile("review.html");
   const std::string month = "<td class=\"amount\">2</td><td class=\"amount\">2</td>"
-                            "<td class=\"amount\">1500.50</td><td class=\"amount\">210.07</td>"
-                            "<td class=\"amount\">1500.50</td><td class=\"amount\">210.07</td>"
+                            "<td class=\"amount\">1,500.50</td><td class=\"amount\">210.07</td>"
+                            "<td class=\"amount\">1,500.50</td><td class=\"amount\">210.07</td>"
                             "<td class=\"amount\">0.00</td><td class=\"amount\">0.00</td><td class=\"amount\">";
   for (const char* name : {"Jan", "Jun", "Dec"}) {
     EXPECT_NE(html.find(std::string("<tr><th>") + name + "</th>" + month), std::string::npos) << name;
   }
   EXPECT_NE(html.find("<tr><th>year</th><td class=\"amount\">24</td><td class=\"amount\">24</td>"
-                      "<td class=\"amount\">18006.00</td><td class=\"amount\">2520.84</td>"
-                      "<td class=\"amount\">18006.00</td><td class=\"amount\">2520.84</td>"
+                      "<td class=\"amount\">18,006.00</td><td class=\"amount\">2,520.84</td>"
+                      "<td class=\"amount\">18,006.00</td><td class=\"amount\">2,520.84</td>"
                       "<td class=\"amount\">0.00</td><td class=\"amount\">0.00</td><td class=\"amount\">"),
             std::string::npos);
   EXPECT_EQ(html.find("Findings</h2>"), std::string::npos);

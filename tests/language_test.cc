@@ -269,6 +269,13 @@ TEST_F(LanguageTest, MoneyAndDatesInEachLanguagesForm) {
   setTextLanguage(Language::kRussian);
   EXPECT_EQ(dateForm(2000, 11, 30), "30.11.2000");
   EXPECT_EQ(moneyForm(30000), "30\u00A0000,00");
+  EXPECT_EQ(kopecksForm(3000000), "30\u00A0000,00");
+  EXPECT_EQ(kopecksForm(-123456789), "-1\u00A0234\u00A0567,89");
+  EXPECT_EQ(kopecksForm(5), "0,05");
+  EXPECT_EQ(kopecksForm(INT64_MIN), "-92\u00A0233\u00A0720\u00A0368\u00A0547\u00A0758,08");
+  setTextLanguage(Language::kEnglish);
+  EXPECT_EQ(kopecksForm(100000), "1,000.00");
+  EXPECT_EQ(kopecksForm(-99999), "-999.99");
 }
 
 }  // namespace

@@ -156,14 +156,14 @@ TEST(ReviewPage, TheGridShowsEachPersonsYearAndBothMonthTotals) {
   const std::size_t row = html.find("data-key=\"15\"");
   ASSERT_NE(row, std::string::npos);
   const std::string person15 = html.substr(row, html.find("</tr>", row) - row);
-  EXPECT_NE(person15.find("<td class=\"sum\">1250.75<br><span class=\"second\">175.10</span></td>"), std::string::npos);
+  EXPECT_NE(person15.find("<td class=\"sum\">1,250.75<br><span class=\"second\">175.10</span></td>"), std::string::npos);
   const std::size_t totals = html.find("<tr class=\"totals\">");
   ASSERT_NE(totals, std::string::npos);
   const std::string totalsRow = html.substr(totals, html.find("</tr>", totals) - totals);
-  EXPECT_NE(totalsRow.find("<td class=\"sum\">1000.50<br><span class=\"second\">140.07</span></td>"
+  EXPECT_NE(totalsRow.find("<td class=\"sum\">1,000.50<br><span class=\"second\">140.07</span></td>"
                            "<td class=\"sum\">0.00<br><span class=\"second\">0.00</span></td>"),
             std::string::npos);
-  EXPECT_NE(totalsRow.find("<td class=\"sum\">1250.75<br><span class=\"second\">175.10</span></td>"),
+  EXPECT_NE(totalsRow.find("<td class=\"sum\">1,250.75<br><span class=\"second\">175.10</span></td>"),
             std::string::npos);  // the year's
   EXPECT_EQ(occurrences(totalsRow, "<td class=\"sum\">"), 13u);
 }
@@ -195,8 +195,8 @@ TEST(ReviewPage, TheMonthTableHasAMonthALineAndTheYear) {
                         "<td class=\"amount\">0.00<br><span class=\"second\">0.00</span></td></tr>"),
             std::string::npos);
   EXPECT_NE(months.find("<tr><th>year</th><td class=\"amount\">60</td><td class=\"amount\">59</td>"
-                        "<td class=\"amount\">3600.00</td><td class=\"amount\">504.00</td>"
-                        "<td class=\"amount\">3500.00</td><td class=\"amount\">490.00</td>"
+                        "<td class=\"amount\">3,600.00</td><td class=\"amount\">504.00</td>"
+                        "<td class=\"amount\">3,500.00</td><td class=\"amount\">490.00</td>"
                         "<td class=\"amount short\">100.00</td><td class=\"amount short\">14.00</td>"),
             std::string::npos);
 }
@@ -281,9 +281,9 @@ TEST(ReviewPage, RussianHasItsLanguageAndRussianWords) {
         "<p id=\"counts\">Люди: в списке 2, в отчёте 1, не вошли 1. Замечания: 1 ошибка, 2 предупреждения, 5 "
         "примечаний.</p>",
         "<h2>Люди и месяцы</h2>", "<th>таб. номер</th>", "<th class=\"amount\">янв</th>",
-        "<td class=\"cell paid\" title=\"вторые суммы 14.00\">100.00</td>",
+        "<td class=\"cell paid\" title=\"вторые суммы 14,00\">100,00</td>",
         "<th colspan=\"6\">итоги месяца: первая, вторая</th>", "<h2>Месяцы</h2>", "<tr><th>дек</th>", "<tr><th>год</th>",
-        "<h2>Итоги по месяцам</h2>", "<title>янв первая 100.00</title>", "<h2>Входные файлы</h2>"}) {
+        "<h2>Итоги по месяцам</h2>", "<title>янв первая 100,00</title>", "<h2>Входные файлы</h2>"}) {
     EXPECT_NE(html.find(words), std::string::npos) << words;
   }
   for (const char* english : {"Persons", "Months", "Jan", ">year<", "amounts"}) {

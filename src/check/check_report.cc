@@ -6,7 +6,9 @@
 
 std::int64_t kopecksOf(double roubles) { return std::llround(roubles * 100); }
 
-std::string moneyText(std::int64_t kopecks) {
+std::string moneyText(std::int64_t kopecks) { return kopecksForm(kopecks); }
+
+std::string decimalText(std::int64_t kopecks) {
   char text[32];
   const std::uint64_t size = kopecks < 0 ? 0 - static_cast<std::uint64_t>(kopecks) : static_cast<std::uint64_t>(kopecks);
   std::snprintf(text, sizeof text, "%s%llu.%02llu", kopecks < 0 ? "-" : "", static_cast<unsigned long long>(size / 100),

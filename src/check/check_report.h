@@ -34,8 +34,11 @@ struct Money {
 // of money in the report.
 std::int64_t kopecksOf(double roubles);
 
-// "1234.50", "-0.75": the form the text, the JSON and the page write money in.
+// "1,234.50", "-0.75"; Russian "1 234,50": the form of the run's language the
+// text and the page write money in (kopecksForm, system/language.h).
 std::string moneyText(std::int64_t kopecks);
+// "1234.50", "-0.75" whatever the language: a JSON number.
+std::string decimalText(std::int64_t kopecks);
 
 // One line of the month table. Meant is what every row of the month's sheet
 // plainly pays, reported or not; credited what the report credits; not

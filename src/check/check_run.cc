@@ -244,7 +244,7 @@ CheckReport checkFolder(bool every, bool withGrid) {
         continue;
       }
       observer.add(file, 0, Rule::kMissingSheet,
-                   fill(kMissingSheet, {tr(kMonthNames[file])}));
+                   fill(kMissingSheet, {monthName(static_cast<int>(file))}));
       if (file <= 9) {
         InputFile padded;
         FileFacts paddedFacts;
@@ -363,7 +363,7 @@ CheckReport checkFolder(bool every, bool withGrid) {
     person.key = who.key;
     person.name = nameOf(who.name);
     person.insuranceNumber = who.hasInsuranceNumber ? who.insuranceNumber : "";
-    person.status = reasonOf(who.selection);
+    person.status = reasonOf(who.selection, genderOf(who.name));
     if (auto found = firstFinding.find({listed, 0}); found != firstFinding.end()) person.personFinding = found->second;
     for (int month = 1; month <= 12; ++month) {
       if (auto found = firstFinding.find({listed, month}); found != firstFinding.end()) {

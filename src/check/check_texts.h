@@ -33,9 +33,9 @@ inline constexpr Text kUsage{
     "  --version  the version\n"
     "Exit status: 0 no errors or warnings, 1 errors or warnings found, 2 the check could not run or a wrong\n"
     "argument. The README lists every finding with an example.\n",
-    "запуск: pfcheck [-C ПАПКА] [--all] [--json] [--html ФАЙЛ [--page-date ГГГГ-ММ-ДД]] [--lang ru|en]\n"
+    "Как запускать: pfcheck [-C ПАПКА] [--all] [--json] [--html ФАЙЛ [--page-date ГГГГ-ММ-ДД]] [--lang ru|en]\n"
     "Построчно говорит, что pfreport сделает с файлами папки данных (текущей или ПАПКИ) там, где отчёт\n"
-    "расходится с тем, что в них, по всей видимости, написано, а затем выводит сводку; всё в UTF-8.\n"
+    "расходится с тем, что в них, по всей видимости, написано, а затем выводит сводку.\n"
     "Читает в папке данных то же, что pfreport:\n"
     "  gotprog/ok/cpisok    список сотрудников\n"
     "  zarplata/vedzar.1 … zarplata/vedzar.12\n"
@@ -44,23 +44,23 @@ inline constexpr Text kUsage{
     "и смотрит туда, куда pfreport пишет out.txt и hand.txt. Ничего не пишет и не создаёт, кроме страницы --html.\n"
     "  -C ПАПКА   проверить папку данных ПАПКА, как если бы программа была запущена там\n"
     "  --all      все замечания, а не по пять каждого вида в каждом файле\n"
-    "  --json     замечания и сводка одним документом JSON (docs/pfcheck.schema.json) вместо текста\n"
+    "  --json     замечания и сводка для других программ (JSON, docs/pfcheck.schema.json) вместо текста\n"
     "  --html ФАЙЛ  ещё и записать в ФАЙЛ страницу для проверки: люди и их месяцы, замечания, итоги по\n"
-    "             месяцам (права 0600: там страховые номера); ФАЙЛ - значит стандартный вывод, и тогда\n"
-    "             замечания идут в стандартный поток ошибок\n"
+    "             месяцам (открыть её может только её владелец: там страховые номера); вместо ФАЙЛА можно\n"
+    "             написать -, тогда страница выводится вместо текста, а замечания — вместе с сообщениями об ошибках\n"
     "  --page-date ГГГГ-ММ-ДД  дата на странице --html вместо сегодняшней\n"
     "  --list-codes  код, важность, смысл, пример и исправление каждого замечания (--list-codes=markdown: таблицей)\n"
-    "  --lang ru|en  язык текстов и страницы (по умолчанию язык системы); коды и ключи JSON не меняются\n"
+    "  --lang ru|en  язык текстов и страницы (по умолчанию язык системы); коды замечаний не меняются\n"
     "  --help     этот текст\n"
     "  --version  версия\n"
-    "Код завершения: 0 нет ошибок и предупреждений, 1 найдены ошибки или предупреждения, 2 проверка не\n"
-    "смогла пройти или неверный аргумент. В README.ru.md перечислены все замечания с примерами.\n"};
+    "Для пакетных файлов программа сообщает итог числом: 0 — ошибок и предупреждений нет, 1 — они найдены,\n"
+    "2 — проверка не смогла пройти или ключ указан неверно. В README.ru.md перечислены все замечания с примерами.\n"};
 
 inline constexpr Text kUnknownArgument{"unknown argument '{1}'", "неизвестный аргумент «{1}»"};
 inline constexpr Text kBadLanguage{"--lang takes ru or en", "--lang принимает ru или en"};
 inline constexpr Text kPageDateWithoutPage{"--page-date needs --html FILE", "--page-date нужен --html ФАЙЛ"};
 inline constexpr Text kJsonAndPage{"--json and --html - both write standard output",
-                                   "--json и --html - оба пишут в стандартный вывод"};
+                                   "--json и --html - нельзя указывать вместе: оба выводят свой текст вместо сводки"};
 inline constexpr Text kCannotCheck{"pfcheck: cannot check {1}: {2}\n", "pfcheck: не удаётся проверить {1}: {2}\n"};
 inline constexpr Text kOutOfMemory{"pfcheck: out of memory\n", "pfcheck: не хватило памяти\n"};
 inline constexpr Text kListedCode{"{1} ({2}): {3}\n  example: {4}\n  fix: {5}\n",
@@ -87,20 +87,34 @@ inline constexpr Text kCauseColumnShift{": a column did not end at its comma, so
 
 inline constexpr Text kReported{"reported", "в отчёте"};
 inline constexpr Text kWithoutInsuranceNumber{"no insurance number", "нет страхового номера"};
-inline constexpr Text kHiredAfter2001{"hired after 31.12.2001", "принят после 31.12.2001"};
-inline constexpr Text kLeftBefore2001{"left on or before 31.12.2000", "уволен 31.12.2000 или раньше"};
+// Agreeing with the person: a man's, a woman's, and a form for a patronymic
+// that tells neither.
+inline constexpr PersonText kHiredAfter2001{"hired after 31 December 2001", "принят после 31.12.2001",
+                                            "принята после 31.12.2001", "дата приёма позже 31.12.2001"};
+inline constexpr PersonText kLeftBefore2001{"left on or before 31 December 2000", "уволен 31.12.2000 или раньше",
+                                            "уволена 31.12.2000 или раньше", "дата увольнения 31.12.2000 или раньше"};
 
 inline constexpr Text kWho{"key {1} ({2})", "табельный номер {1} ({2})"};
 inline constexpr Text kHasNoInsuranceNumber{"{1} has no insurance number: the person is left out of the report",
                                             "{1}: нет страхового номера, человек не попадает в отчёт"};
-inline constexpr Text kHiredOn{"{1} was hired on {2}, after 2001: not reported",
-                               "{1}: принят {2}, после 2001 года; в отчёт не входит"};
-inline constexpr Text kLeftOn{"{1} left on {2}, before 2001: not reported",
-                              "{1}: уволен {2}, до 2001 года; в отчёт не входит"};
-inline constexpr Text kHiredOnNoNumber{"{1} was hired on {2}, after 2001, and has no insurance number: not reported",
-                                       "{1}: принят {2}, после 2001 года, и нет страхового номера; в отчёт не входит"};
-inline constexpr Text kLeftOnNoNumber{"{1} left on {2}, before 2001, and has no insurance number: not reported",
-                                      "{1}: уволен {2}, до 2001 года, и нет страхового номера; в отчёт не входит"};
+inline constexpr PersonText kHiredOn{"{1} was hired on {2}, after 2001: not reported",
+                                     "{1}: принят {2}, после 2001 года; в отчёт не входит",
+                                     "{1}: принята {2}, после 2001 года; в отчёт не входит",
+                                     "{1}: дата приёма {2}, после 2001 года; в отчёт не входит"};
+inline constexpr PersonText kLeftOn{"{1} left on {2}, before 2001: not reported",
+                                    "{1}: уволен {2}, до 2001 года; в отчёт не входит",
+                                    "{1}: уволена {2}, до 2001 года; в отчёт не входит",
+                                    "{1}: дата увольнения {2}, до 2001 года; в отчёт не входит"};
+inline constexpr PersonText kHiredOnNoNumber{
+    "{1} was hired on {2}, after 2001, and has no insurance number: not reported",
+    "{1}: принят {2}, после 2001 года, и нет страхового номера; в отчёт не входит",
+    "{1}: принята {2}, после 2001 года, и нет страхового номера; в отчёт не входит",
+    "{1}: дата приёма {2}, после 2001 года, и нет страхового номера; в отчёт не входит"};
+inline constexpr PersonText kLeftOnNoNumber{
+    "{1} left on {2}, before 2001, and has no insurance number: not reported",
+    "{1}: уволен {2}, до 2001 года, и нет страхового номера; в отчёт не входит",
+    "{1}: уволена {2}, до 2001 года, и нет страхового номера; в отчёт не входит",
+    "{1}: дата увольнения {2}, до 2001 года, и нет страхового номера; в отчёт не входит"};
 inline constexpr Text kOctal{"octal", "восьмеричное"};
 inline constexpr Text kHexadecimal{"hexadecimal", "шестнадцатеричное"};
 inline constexpr Text kListKeyMissesRows{
@@ -112,16 +126,16 @@ inline constexpr Text kListKeyTakesOther{
     "табельный номер «{1}» читается как {2} ({3}), а это номер человека {4} (строка списка {5}): строки с номером "
     "{2} находят сначала эту строку"};
 inline constexpr Text kListKeyOctal{"the key is written with a leading 0, so it is read as octal: {1}",
-                                    "табельный номер записан с ведущим 0, поэтому читается как восьмеричный: {1}"};
+                                    "табельный номер начинается с 0, и такой номер читается по особому правилу, как восьмеричное число: {1}"};
 inline constexpr Text kListKeyHexadecimal{
     "the key is written with a leading 0x, so it is read as hexadecimal: {1}",
-    "табельный номер записан с ведущим 0x, поэтому читается как шестнадцатеричный: {1}"};
+    "табельный номер начинается с 0x, и такой номер читается как шестнадцатеричное число: {1}"};
 inline constexpr Text kLineEndInName{
     "a line end was read into the name \"{1}\": the line has too few fields, and the next line is read into this one",
     "в имя «{1}» попал конец строки: в строке слишком мало полей, и следующая строка читается в эту"};
 inline constexpr Text kLongSurname{
     "the surname fills all 39 bytes: a longer one is cut, and its rest is read as the following fields",
-    "фамилия занимает все 39 байт: более длинная обрезается, а её остаток читается как следующие поля"};
+    "фамилия занимает все 39 знаков поля: более длинная обрезается, а её остаток читается как следующие поля"};
 inline constexpr Text kLineTookNextLine{
     "the line has fewer than 25 fields: its last fields are taken from the next line, which is not read as a "
     "person of its own",
@@ -185,45 +199,47 @@ inline constexpr Text kRowTookNextLine{
     "строка ведомости"};
 inline constexpr Text kBoth{"{1} and {2}", "{1} и {2}"};
 inline constexpr Text kUnclearColumn{"column {1} holds «{2}{3}: the row is read as {4} and {5}{6}",
-                                     "в столбце {1} стоит «{2}{3}: строка читается как {4} и {5}{6}"};
+                                     "в столбце {1} стоит «{2}{3}: по строке читается начислено {4}, взносы {5}{6}"};
 inline constexpr Text kNegativeAmount{"», a negative amount", "», отрицательная сумма"};
 inline constexpr Text kNoAmount{"», which is no amount of at most two decimals",
-                                "», а это не сумма с не более чем двумя знаками после точки"};
+                                "», а это не сумма (в сумме только цифры и не больше двух знаков после точки)"};
 inline constexpr Text kRowReadAs{"the row is read as {1} and {2} where it says {3}{4}",
-                                 "строка читается как {1} и {2}, а в ней написано {3}{4}"};
+                                 "по строке читается начислено {1}, взносы {2}, а в ней написано {3}{4}"};
 inline constexpr Text kShapeReadAsMeant{
     "column {1} is not a plain amount closed by its comma, but the row's amounts, {2} and {3}, are read as written",
-    "столбец {1} — не просто сумма с запятой в конце, но суммы строки, {2} и {3}, читаются так, как написаны"};
+    "столбец {1} записан не просто суммой с запятой после неё, но суммы строки (начислено {2}, взносы {3}) "
+    "читаются так, как написаны"};
 inline constexpr Text kNoAmountInCell{
     "column {1} holds «{2}», which is no amount: the row is read as {3} and {4}, and counts it 0 as a person would",
-    "в столбце {1} стоит «{2}», а это не сумма: строка читается как {3} и {4} и считает её за 0, как и человек"};
+    "в столбце {1} стоит «{2}», а это не сумма: она считается за 0, как посчитал бы и человек; по строке "
+    "читается начислено {3}, взносы {4}"};
 inline constexpr Text kSheetKeyOctal{"the key is written with a leading 0 and read as octal: {1}",
-                                     "табельный номер записан с ведущим 0 и читается как восьмеричный: {1}"};
+                                     "табельный номер начинается с 0 и читается по особому правилу, как восьмеричное число: {1}"};
 inline constexpr Text kSheetKeyHexadecimal{"the key is written with a leading 0x and read as hexadecimal: {1}",
-                                           "табельный номер записан с ведущим 0x и читается как шестнадцатеричный: {1}"};
+                                           "табельный номер начинается с 0x и читается как шестнадцатеричное число: {1}"};
 inline constexpr Text kRowNotRead{
     "this line is never read as a row (the row before took it as its columns): {1}'s {2} and {3} are left out of "
     "the report",
-    "эта строка ни разу не читается как строка ведомости (предыдущая забрала её в свои столбцы): суммы {2} и {3} "
-    "({1}) не попадают в отчёт"};
+    "эта строка ни разу не читается как строка ведомости (предыдущая забрала её в свои столбцы): начислено {2} "
+    "и взносы {3} ({1}) не попадают в отчёт"};
 inline constexpr Text kNobodyInList{"nobody in the list", "никто из списка"};
 inline constexpr Text kPersonOfLine{"{1} (list line {2})", "{1} (строка списка {2})"};
 inline constexpr Text kCreditedTo{
     "the row is credited to {1} (list line {2}), whose key is read as {3}, where its key names {4}",
-    "строка зачитывается человеку {1} (строка списка {2}), так как её табельный номер читается как {3}; по записи "
-    "же это {4}"};
+    "строка идёт в отчёт человеку {1} (строка списка {2}), так как её табельный номер читается как {3}, а "
+    "написан номер, который означает: {4}"};
 inline constexpr Text kAmountRounded{
-    "the amount {1} of {2} for month {3} is written {4} in the report, which has six significant digits",
-    "сумма {1} ({2}) за месяц {3} записывается в отчёт как {4}: там шесть значащих цифр"};
+    "the amount {1} of {2} for {3} is written {4} in the report, which has six significant digits",
+    "сумма {1} ({2}) за {3} записывается в отчёт округлённой, как {4}: в отчёте у суммы не больше шести цифр"};
 inline constexpr Text kKeyNamesOther{
     "the row's key {1} is {2}'s, but its name column says \"{3}\", like {4} (list line {5}): is a digit of the key "
     "wrong?",
     "табельный номер строки {1} — это {2}, но в столбце имени стоит «{3}», как у другого человека: {4} (строка "
     "списка {5}). Не ошибка ли в цифре номера?"};
-inline constexpr Text kAmountsLeftOut{"{1} and {2} are left out of the report", "суммы {1} и {2} не попадают в отчёт"};
+inline constexpr Text kAmountsLeftOut{"{1} and {2} are left out of the report", "начислено {1} и взносы {2} не попадают в отчёт"};
 inline constexpr Text kNoFirstAmount{
     "the row's first amount is 0, so it is credited nothing: {1} of the second amount is left out of the report",
-    "первая сумма строки 0, поэтому ничего не зачитывается: вторая сумма {1} не попадает в отчёт"};
+    "в строке начислено 0, поэтому в отчёт она не идёт: взносы {1} не попадают в отчёт"};
 inline constexpr Text kKeyOfUnreported{"key {1} is {2} (list line {3}), who is not reported ({4}): {5}",
                                        "табельный номер {1} принадлежит человеку, не вошедшему в отчёт: {2} "
                                        "(строка списка {3}, {4}); {5}"};
@@ -238,10 +254,10 @@ inline constexpr Text kCommaCount{
     "the row has {1} where the sheet's rows have {2} (a decimal comma, 12,50, or a comma in a field?): its later "
     "columns moved; it was read as key {3} with {4} and {5}",
     "в строке {1}, а в строках ведомости их {2} (десятичная запятая, 12,50, или запятая в поле?): следующие "
-    "столбцы сдвинулись; строка прочитана как табельный номер {3} с суммами {4} и {5}"};
+    "столбцы сдвинулись; строка прочитана как табельный номер {3}, начислено {4}, взносы {5}"};
 inline constexpr Noun kRows{"row", "rows", "строка", "строки", "строк"};
 inline constexpr Noun kLines{"line", "lines", "строка", "строки", "строк"};
-inline constexpr Text kNeverRead{"{1} {2} from here {3} never read", "отсюда не читается строк: {1}"};
+inline constexpr Text kNeverRead{"{1} {2} from here {3} never read", "дальше ничего не читается ({1} {2})"};
 inline constexpr Text kListEnds{
     "the list ends here: this line does not begin with a number (a heading, a letter, a blank field, or a line "
     "shifted by the one before); {1}",
@@ -256,19 +272,19 @@ inline constexpr Text kSheetHeading{"the first line is not a row (a heading?): t
                                     "читается"};
 inline constexpr Text kSheetEnded{
     "reading the sheet stops here (a key that is not a number, or a number of 20 characters or more): {1}",
-    "чтение ведомости останавливается здесь (табельный номер не число или число из 20 знаков и более): {1}"};
+    "чтение ведомости останавливается здесь (табельный номер не число или число из 20 цифр и более): {1}"};
 inline constexpr Text kPageToOutput{"pfcheck: cannot write the review page to standard output\n",
-                                    "pfcheck: не удаётся записать страницу для проверки в стандартный вывод\n"};
+                                    "pfcheck: не удаётся вывести страницу для проверки\n"};
 inline constexpr Text kPageOverInput{"pfcheck: will not write the review page to {1}: it is {2}\n",
                                      "pfcheck: страница для проверки не будет записана в {1}: это {2}\n"};
 inline constexpr Text kCannotWriteText{"pfcheck: cannot write the findings and the summary: {1}\n",
                                        "pfcheck: не удаётся вывести замечания и сводку: {1}\n"};
 inline constexpr Text kCannotWriteJson{"pfcheck: cannot write the JSON document: {1}\n",
-                                       "pfcheck: не удаётся вывести документ JSON: {1}\n"};
+                                       "pfcheck: не удаётся вывести замечания для других программ (JSON): {1}\n"};
 inline constexpr Text kEmptyPagePath{"--html needs a file name, or - for standard output",
-                                     "--html нужно имя файла или - для стандартного вывода"};
+                                     "--html нужно имя файла или -, чтобы вывести страницу вместо текста"};
 inline constexpr Text kCannotWrite{"pfcheck: cannot write {1}: {2}\n", "pfcheck: не удаётся записать {1}: {2}\n"};
-inline constexpr Text kStops{"{1}: pfreport stops with status {2}", "{1}: pfreport останавливается с кодом {2}"};
+inline constexpr Text kStops{"{1}: pfreport stops with status {2}", "{1}: на этом pfreport останавливается"};
 inline constexpr Text kNoSettings{
     "there is no settings file: out.txt carries the built-in employer {1} {2}; name yours in pfreport.toml",
     "файла настроек нет: в out.txt стоит встроенный страхователь {1} {2}; укажите своего в pfreport.toml"};
@@ -291,23 +307,28 @@ inline constexpr Text kEmptySheet{"the sheet is empty: no rows for this month",
                                   "ведомость пуста: строк за этот месяц нет"};
 inline constexpr Text kNotCp866{
     "the file looks like {1}, not CP866: its names are written garbled; convert it to CP866 first",
-    "файл похож на {1}, а не на CP866: имена запишутся искажёнными; сначала переведите его в CP866"};
+    "файл, похоже, сохранён в кодировке {1}, а не DOS: имена в отчёте будут искажены; переведите его через "
+    "pfimport"};
 inline constexpr Text kSemicolons{
     "the fields are separated by semicolons (a spreadsheet export?), but only commas separate them here",
     "поля разделены точкой с запятой (выгрузка из таблицы?), а здесь их разделяют только запятые"};
 
 // The findings as text (printFindings).
-inline constexpr Text kMoreLikeThis{"%s: %s: %zu more like this; --all shows every one [%s]\n",
-                                    "%s: %s: ещё таких же: %zu; --all покажет все [%s]\n"};
+inline constexpr Text kMoreLikeThis{"%s: %s: %s; --all shows every one [%s]\n",
+                                    "%s: %s: ещё %s; --all покажет все [%s]\n"};
+// The count of findings like the one before, after "ещё".
+inline constexpr Noun kLikeThis{"more like this", "more like this", "такое же замечание", "таких же замечания",
+                                "таких же замечаний"};
 
 // The summary after the findings.
 inline constexpr Text kFilesHeading{"\nFiles:\n", "\nФайлы:\n"};
 inline constexpr Text kFileNotRead{"  %-24s not read: the run stops before it\n",
-                                   "  %-24s не прочитан: запуск останавливается раньше\n"};
-inline constexpr Text kFileFacts{"  %-24s %12llu bytes  sha256 %s\n", "  %-24s %12llu байт  sha256 %s\n"};
-inline constexpr Text kFileMissing{"  %-24s does not exist\n", "  %-24s не существует\n"};
+                                   "  %-24s не прочитан: pfreport останавливается раньше\n"};
+inline constexpr Noun kBytes{"byte ", "bytes", "байт ", "байта", "байт "};  // padded to one width
+inline constexpr Text kFileFacts{"  %-24s %12llu %s  sha256 %s\n", "  %-24s %12llu %s  контрольная сумма %s\n"};
+inline constexpr Text kFileMissing{"  %-24s does not exist\n", "  %-24s нет такого файла\n"};
 inline constexpr Text kFileNotOpened{"  %-24s cannot be opened: the run stops at it\n",
-                                     "  %-24s не открывается: на нём запуск останавливается\n"};
+                                     "  %-24s не открывается: на нём pfreport останавливается\n"};
 inline constexpr Text kEmployer{"\nEmployer in out.txt%s:\n  %s\n  %s\n", "\nСтрахователь в out.txt%s:\n  %s\n  %s\n"};
 inline constexpr Text kEmployerFrom{" (from {1})", " (из {1})"};
 inline constexpr Text kEmployerBuiltIn{" (built in)", " (встроенный)"};
@@ -318,20 +339,28 @@ inline constexpr Text kPersons{
     "after 2001, %zu left before 2001)\n",
     "\nЛюди: в списке %zu, в отчёте %zu, не в отчёте %zu (без страхового номера %zu, приняты после 2001 года %zu, "
     "уволены до 2001 года %zu)\n"};
-inline constexpr Text kMonthHeading{"\nMonth  rows read  credited  {1}  {2}  {3}\n",
-                                    "\nМесяц  прочитано   зачтено  {1}  {2}  {3}\n"};
-inline constexpr Text kMeantColumns{"meant: first, second", "причитается: первая, вторая"};
-inline constexpr Text kCreditedColumns{"credited: first, second", "зачтено: первая, вторая"};
-inline constexpr Text kNotCarriedColumns{"not carried: first, second", "не дошло: первая, вторая"};
+// The month table's heading, the two amounts explained once above it. In
+// Russian the groups stand on a line above the columns' names; each group
+// is padded to the 27 characters of its two sums.
+inline constexpr Text kMonthHeading{
+    "\nThe first amount of a row is what was paid (columns 2 to 4), the second the insurance contributions "
+    "(columns 6 and 10 to 12).\nMonth  rows read  credited  {1}  {2}  {3}\n",
+    "\nНачислено — выплаты по строке ведомости (столбцы 2–4), взносы — страховые взносы (столбцы 6 и 10–12).\n"
+    "                            {1}  {2}  {3}\n"
+    "Месяц  прочитано  в отчёте      начислено        взносы      начислено        взносы      начислено        "
+    "взносы\n"};
+inline constexpr Text kMeantColumns{"meant: first, second", "по ведомостям"};
+inline constexpr Text kCreditedColumns{"credited: first, second", "в отчёте"};
+inline constexpr Text kNotCarriedColumns{"not carried: first, second", "не попало в отчёт"};
 inline constexpr Text kYear{"year", "год"};
 // Its columns stand under the month table's money columns.
 inline constexpr Text kWhyHeading{"\nNot carried, by why:        {1}  {2}  {3}\n",
-                                  "\nНе дошло, почему:           {1}  {2}  {3}\n"};
-inline constexpr Text kNotReportedColumns{"not reported: first, second", "не в отчёте: первая, вторая"};
-inline constexpr Text kMatchedNobodyColumns{"matched nobody: first, second", "ничей номер: первая, вторая"};
-inline constexpr Text kReadOtherwiseColumns{"read otherwise: first, second", "прочитано иначе: первая, вторая"};
+                                  "\nПочему не попало в отчёт:   {1}  {2}  {3}\n"};
+inline constexpr Text kNotReportedColumns{"not reported: first, second", "человек не в отчёте"};
+inline constexpr Text kMatchedNobodyColumns{"matched nobody: first, second", "номера нет в списке"};
+inline constexpr Text kReadOtherwiseColumns{"read otherwise: first, second", "прочитано иначе"};
 inline constexpr Text kNotCarried{"\nThe report does not carry %s of the %s the sheets plainly pay",
-                                  "\nВ отчёт не попадает %s из %s, причитающихся по ведомостям"};
+                                  "\nНе попадает в отчёт %s из %s, начисленных по ведомостям (начислено и взносы вместе)"};
 inline constexpr Text kShortPerson{"%s %s (list line %llu) %s", "%s %s (строка списка %llu) %s"};
 inline constexpr Text kShortKey{"%s %s %s", "%s %s %s"};
 inline constexpr Text kKeyOfNobody{"key {1}, which matches nobody in the list", "таб. номер {1}, которого нет в списке"};

@@ -57,7 +57,8 @@ void printFindings(const Findings& all, const std::vector<std::string>& paths, b
       }
     } else if (count == kShown + 1) {
       writeFormatted(out, tr(check_texts::kMoreLikeThis), path.c_str(), severityWord(finding.severity),
-                     all.total(finding.file, finding.code) - kShown, finding.code.c_str());
+                     counted(all.total(finding.file, finding.code) - kShown, check_texts::kLikeThis).c_str(),
+                     finding.code.c_str());
     }
   }
 }

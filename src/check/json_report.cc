@@ -47,7 +47,7 @@ class JsonOut {
   JsonOut& null() { return put("null"); }
   JsonOut& boolean(bool value) { return put(value ? "true" : "false"); }
   // Roubles to the kopeck, as the text writes them.
-  JsonOut& money(std::int64_t kopecks) { return put(moneyText(kopecks)); }
+  JsonOut& money(std::int64_t kopecks) { return put(decimalText(kopecks)); }
 
   JsonOut& put(std::string_view piece) {
     if (text_ != nullptr) {

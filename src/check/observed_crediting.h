@@ -77,7 +77,7 @@ inline void CheckObserver::on(const RowCredited& e) {
     char form[kAmountFormMaxSize + 1];
     form[formatAmount(amount, form)] = 0;
     add(creditSide_, credit_.file, credit_.notes->rows[e.row].line, Rule::kAmountRounded,
-        fill(kAmountRounded, {money(amount), nameOf(person.name), std::to_string(credit_.month), form}));
+        fill(kAmountRounded, {money(amount), nameOf(person.name), monthName(credit_.month), form}));
   }
 }
 
@@ -122,7 +122,7 @@ inline void CheckObserver::on(const RowLeftOut& e) {
     const ListedPerson& person = listed_[unreported];
     add(creditSide_, credit_.file, read.line, Rule::kRowOfUnreportedPerson,
         fill(kKeyOfUnreported, {std::to_string(row.personKey), nameOf(person.name), std::to_string(person.line),
-                                reasonOf(person.selection), amounts()}));
+                                reasonOf(person.selection, genderOf(person.name)), amounts()}));
     return;
   }
   if (read.meantPerson != Finding::kNobody) ++missedRows_[read.meantPerson];

@@ -168,10 +168,10 @@ void CheckObserver::on(const ListLineRead& e) {
     add(0, line, Rule::kNoInsuranceNumber, fill(kHasNoInsuranceNumber, {who}));
   } else if (byDates == Selection::kHiredAfterYear && !swapped) {
     add(0, line, Rule::kHiredAfterYear,
-        fill(numbers ? kHiredOnNoNumber : kHiredOn, {who, dateOf(record.employedFrom)}));
+        fill(numbers ? kHiredOnNoNumber : kHiredOn, genderOf(record.name), {who, dateOf(record.employedFrom)}));
   } else if (byDates == Selection::kLeftBeforeYear && !swapped) {
     add(0, line, Rule::kLeftBeforeYear,
-        fill(numbers ? kLeftOnNoNumber : kLeftOn, {who, dateOf(record.employedUntil)}));
+        fill(numbers ? kLeftOnNoNumber : kLeftOn, genderOf(record.name), {who, dateOf(record.employedUntil)}));
   }
   // A key not read in decimal is told once the sheets show what it did.
   listed_[index].keyBase = e.keyBase;
@@ -237,7 +237,7 @@ void CheckObserver::on(const ListLineRead& e) {
              {dateOf(record.employedUntil), dateOf(record.employedFrom),
               e.selection == Selection::kReported
                   ? fill(kPeriodIs, {dateOf(period.insuredPeriod.periodStart), dateOf(period.insuredPeriod.periodEnd)})
-                  : fill(kLeftOutOfReport, {reasonOf(e.selection)})}));
+                  : fill(kLeftOutOfReport, {reasonOf(e.selection, genderOf(record.name))})}));
   }
   if (e.selection != Selection::kReported) return;
   if (auto [first, added] = keys_.try_emplace(record.personKey, index); !added) {
@@ -300,9 +300,9 @@ bool CheckObserver::compareListLine(const ListLineRead& e, std::uint64_t line, c
   if (sameSelection && samePeriod) return false;
   std::string consequence;
   if (!sameSelection && e.selection != Selection::kReported) {
-    consequence = fill(kLeftOutOfReport, {reasonOf(e.selection)});
+    consequence = fill(kLeftOutOfReport, {reasonOf(e.selection, genderOf(record.name))});
   } else if (!sameSelection) {
-    consequence = fill(kReportedThough, {reasonOf(meant.selection)});
+    consequence = fill(kReportedThough, {reasonOf(meant.selection, genderOf(record.name))});
   } else {
     consequence = fill(kPeriodWritten, {dateOf(period.insuredPeriod.periodStart), dateOf(period.insuredPeriod.periodEnd),
                                         dateOf(meant.periodStart), dateOf(meant.periodEnd)});

@@ -9,21 +9,24 @@ namespace {
 
 using namespace check_texts;
 
+// A sum of money padded to 13 characters (a Russian sum's no-break spaces
+// take two bytes each, so printf's widths would pad it short).
+std::string sum(std::int64_t kopecks) { return padLeft(moneyText(kopecks), 13); }
+
 // A month's not carried money by why.
 void whyLine(std::FILE* out, const std::string& label, const MonthLine& m) {
-  writeFormatted(out, "%5s  %19s  %13s %13s  %13s %13s  %13s %13s\n", padLeft(label, 5).c_str(), "",
-                 moneyText(m.notReported.first).c_str(), moneyText(m.notReported.second).c_str(),
-                 moneyText(m.matchedNobody.first).c_str(), moneyText(m.matchedNobody.second).c_str(),
-                 moneyText(m.readOtherwise.first).c_str(), moneyText(m.readOtherwise.second).c_str());
+  writeFormatted(out, "%s  %19s  %s %s  %s %s  %s %s\n", padLeft(label, 5).c_str(), "",
+                 sum(m.notReported.first).c_str(), sum(m.notReported.second).c_str(), sum(m.matchedNobody.first).c_str(),
+                 sum(m.matchedNobody.second).c_str(), sum(m.readOtherwise.first).c_str(),
+                 sum(m.readOtherwise.second).c_str());
 }
 
 void monthLine(std::FILE* out, const std::string& label, const MonthLine& m) {
   const Money notCarried = m.notCarried();
-  writeFormatted(out, "%5s  %9llu  %8llu  %13s %13s  %13s %13s  %13s %13s\n", padLeft(label, 5).c_str(),
+  writeFormatted(out, "%s  %9llu  %8llu  %s %s  %s %s  %s %s\n", padLeft(label, 5).c_str(),
                  static_cast<unsigned long long>(m.rowsRead), static_cast<unsigned long long>(m.rowsCredited),
-                 moneyText(m.meant.first).c_str(), moneyText(m.meant.second).c_str(), moneyText(m.credited.first).c_str(),
-                 moneyText(m.credited.second).c_str(), moneyText(notCarried.first).c_str(),
-                 moneyText(notCarried.second).c_str());
+                 sum(m.meant.first).c_str(), sum(m.meant.second).c_str(), sum(m.credited.first).c_str(),
+                 sum(m.credited.second).c_str(), sum(notCarried.first).c_str(), sum(notCarried.second).c_str());
 }
 
 }  // namespace
@@ -38,7 +41,7 @@ bool writeTextReport(const CheckReport& report, std::FILE* out) {
         break;
       case CheckReport::File::State::kRead:
         writeFormatted(out, tr(kFileFacts), file.path.c_str(), static_cast<unsigned long long>(file.size),
-                       file.sha256.c_str());
+                       nounFor(file.size, kBytes), file.sha256.c_str());
         break;
       case CheckReport::File::State::kNotOpened:
         writeFormatted(out, tr(kFileNotOpened), file.path.c_str());

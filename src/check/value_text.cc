@@ -9,12 +9,7 @@
 
 using namespace check_texts;
 
-std::string money(double value) {
-  if (std::fabs(value) < 0.005) value = 0;  // no "-0.00" from rounding
-  char text[64];
-  std::snprintf(text, sizeof text, "%.2f", value);
-  return text;
-}
+std::string money(double value) { return moneyForm(value); }
 
 std::string text(const char* cp866) { return utf8FromCp866(cp866); }
 
@@ -30,6 +25,11 @@ std::string nameOf(const PersonName& name) {
 }
 
 std::string dateOf(const CalendarDate& date) {
+  if (!isCalendarDate(date)) return numericDate(date);
+  return dateForm(date.year, date.month, date.day);
+}
+
+std::string numericDate(const CalendarDate& date) {
   char textual[48];
   std::snprintf(textual, sizeof textual, "%02d.%02d.%d", date.day, date.month, date.year);
   return textual;
@@ -62,16 +62,18 @@ std::string causeText(Rule cause) {
   }
 }
 
-const char* reasonOf(Selection selection) {
+Gender genderOf(const PersonName& name) { return genderOfPatronymic(text(name.patronymic)); }
+
+const char* reasonOf(Selection selection, Gender gender) {
   switch (selection) {
     case Selection::kReported:
       return tr(kReported);
     case Selection::kNoInsuranceNumber:
       return tr(kWithoutInsuranceNumber);
     case Selection::kHiredAfterYear:
-      return tr(kHiredAfter2001);
+      return tr(kHiredAfter2001, gender);
     case Selection::kLeftBeforeYear:
-      return tr(kLeftBefore2001);
+      return tr(kLeftBefore2001, gender);
   }
   return "";
 }

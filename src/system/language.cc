@@ -67,6 +67,21 @@ constexpr MonthForms kMonths[] = {
     {"November", "ноябрь", "ноября", "ноябре"},      {"December", "декабрь", "декабря", "декабре"},
 };
 
+// Digits "-1234.50" in the language's form: "-1 234,50" (a no-break space
+// between thousands), "-1,234.50".
+std::string grouped(std::string_view digits, Language language) {
+  const std::size_t sign = digits.front() == '-' ? 1 : 0, point = digits.find('.');
+  const char* thousands = language == Language::kRussian ? "\u00A0" : ",";
+  std::string form(digits.substr(0, sign));
+  for (std::size_t i = sign; i < point; ++i) {
+    if (i > sign && (point - i) % 3 == 0) form += thousands;
+    form += digits[i];
+  }
+  form += language == Language::kRussian ? ',' : '.';
+  form += digits.substr(point + 1);
+  return form;
+}
+
 }  // namespace
 
 Language textLanguage() { return runLanguage; }
@@ -193,17 +208,15 @@ std::string moneyFormIn(double value, Language language) {
   if (std::fabs(value) < 0.005) value = 0;  // no "-0.00" from rounding
   char digits[400];                         // DBL_MAX has 309 digits
   std::snprintf(digits, sizeof digits, "%.2f", value);
-  const std::string_view text = digits;
-  const std::size_t sign = text.front() == '-' ? 1 : 0, point = text.find('.');
-  const char* thousands = language == Language::kRussian ? "\u00A0" : ",";
-  std::string form(text.substr(0, sign));
-  for (std::size_t i = sign; i < point; ++i) {
-    if (i > sign && (point - i) % 3 == 0) form += thousands;
-    form += text[i];
-  }
-  form += language == Language::kRussian ? ',' : '.';
-  form += text.substr(point + 1);
-  return form;
+  return grouped(digits, language);
+}
+
+std::string kopecksForm(std::int64_t kopecks) {
+  char digits[32];
+  const std::uint64_t size = kopecks < 0 ? 0 - static_cast<std::uint64_t>(kopecks) : static_cast<std::uint64_t>(kopecks);
+  std::snprintf(digits, sizeof digits, "%s%llu.%02llu", kopecks < 0 ? "-" : "", static_cast<unsigned long long>(size / 100),
+                static_cast<unsigned long long>(size % 100));
+  return grouped(digits, runLanguage);
 }
 
 std::string dateForm(int year, int month, int day) { return dateFormIn(year, month, day, runLanguage); }

@@ -116,6 +116,8 @@ const char* monthNameIn(int month, MonthCase form, Language language);
 // Never the exchange format's form (output/amount_form.h), which is fixed.
 std::string moneyForm(double value);
 std::string moneyFormIn(double value, Language language);
+// The same of a sum in kopecks, exactly, in the run's language.
+std::string kopecksForm(std::int64_t kopecks);
 
 // A calendar date as people read it: Russian "02.01.2027", English
 // "2 January 2027". Dates quoted from a file stay as they are written.
