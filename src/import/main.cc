@@ -123,7 +123,7 @@ void tellOutcome(const ImportOutcome& outcome, bool dry) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+static int importMain(int argc, char** argv) {
   ProgramArguments arguments(argc, argv);  // in UTF-8, as paths are
   argc = arguments.count();
   argv = arguments.values();
@@ -214,4 +214,15 @@ int main(int argc, char** argv) {
     writeText(stderr, tr(kOutOfMemory));
   }
   return outcome.exitStatus();
+}
+
+// Running out of memory before the import (reading the arguments, planning
+// the workbooks' sheets) ends as it does within it: one line, status 2.
+int main(int argc, char** argv) {
+  try {
+    return importMain(argc, argv);
+  } catch (const std::bad_alloc&) {
+    writeText(stderr, tr(kOutOfMemory));
+    return 2;
+  }
 }
