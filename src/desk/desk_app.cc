@@ -233,19 +233,25 @@ HttpResponse Desk::startStep(const std::string& name, const std::string& body) {
   } else if (name == "import") {
     const json roles = request.contains("roles") ? request["roles"] : json::array();
     const bool dry = !request.contains("dry") || !request["dry"].is_boolean() || request["dry"].get<bool>();
-    step = [this, roles, dry] {
+    const bool saveColumns = request.contains("saveColumns") && request["saveColumns"].is_boolean() &&
+                             request["saveColumns"].get<bool>();
+    step = [this, roles, dry, saveColumns] {
       std::vector<desk_steps::Upload> uploads;
       {
         std::lock_guard lock(mutex_);
         uploads = uploads_;
       }
-      json answer = desk_steps::import(uploads, roles, dry, scratch_);
+      json answer = desk_steps::import(uploads, roles, dry, saveColumns, scratch_);
       if (!dry && answer.value("status", "") == "written") {
         std::lock_guard lock(mutex_);
         uploads_.clear();
       }
       return answer;
     };
+  } else if (name == "columns") {
+    step = [] { return desk_steps::columnSettings(); };
+  } else if (name == "save-columns") {
+    step = [text = text("text")] { return desk_steps::saveColumnSettings(text); };
   } else if (name == "check") {
     step = [this] {
       auto view = std::make_shared<desk_steps::CheckView>();

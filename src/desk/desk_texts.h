@@ -90,6 +90,16 @@ inline constexpr PageWord kPageWords[] = {
     {"importWouldWrite", {"Nothing is wrong: \"Write the inputs\" would replace them.",
                           "Ошибок нет: «Записать входные файлы» заменит их."}},
     {"importRefused", {"A file was refused: nothing would be written.", "Файл отклонён: ничего не будет записано."}},
+    {"importSaveColumns", {"save the columns placed in pfimport.toml", "сохранить найденные столбцы в pfimport.toml"}},
+    {"columnsTitle", {"Columns by their headings (pfimport.toml)", "Столбцы по заголовкам (pfimport.toml)"}},
+    {"columnsHelp", {"Where the import leaves a field open, name the heading of its column here, under [list] or [sheet]: "
+                     "key = \"heading\". Then ask again what the import would do.",
+                     "Если импорт оставил поле открытым, назовите здесь заголовок его столбца в [list] или [sheet]: "
+                     "ключ = \"заголовок\". Затем снова спросите, что сделает импорт."}},
+    {"columnsSave", {"Save pfimport.toml", "Сохранить pfimport.toml"}},
+    {"columnsKey", {"Key", "Ключ"}},
+    {"columnsField", {"Field", "Поле"}},
+    {"columnsLine", {"line {1}: {2}", "строка {1}: {2}"}},
     {"importSheetsLeft", {"Sheets left as they stand: {1}", "Ведомости остаются как есть: {1}"}},
     {"registration", {"Registration number", "Регистрационный номер"}},
     {"name", {"Name", "Наименование"}},

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "desk/desk_texts.h"
+#include "import/column_map.h"
 #include "import/import_run.h"
 #include "system/desk_platform.h"
 #include "system/file.h"
@@ -72,9 +73,11 @@ const char* statusName(ImportStatus status) {
 
 }  // namespace
 
-json import(const std::vector<Upload>& uploads, const json& roles, bool dry, const std::string& scratch) {
+json import(const std::vector<Upload>& uploads, const json& roles, bool dry, bool saveColumns,
+            const std::string& scratch) {
   ImportRequest request;
   request.dry = dry;
+  request.saveColumns = saveColumns && !dry;
   std::vector<std::string> written;
   std::vector<std::pair<std::string, std::string>> names;
   auto removeWritten = [&] {
@@ -129,7 +132,44 @@ json import(const std::vector<Upload>& uploads, const json& roles, bool dry, con
           {"files", std::move(files)},
           {"places", std::move(teller.problems)},
           {"failure", teller.shown(outcome.failure)},
-          {"sheetsLeft", outcome.sheetsLeft}};
+          {"sheetsLeft", outcome.sheetsLeft},
+          {"columnsSaved", outcome.columnsSaved}};
+}
+
+json columnSettings() {
+  std::string text;
+  File file;
+  if (File::openExisting(kColumnSettingsFile, file) == 0) {
+    char block[1 << 14];
+    for (;;) {
+      std::size_t got = 0;
+      if (file.read(block, sizeof block, got) != 0 || got == 0 || text.size() > (1 << 20)) break;
+      text.append(block, got);
+    }
+  }
+  json fields = json::array();
+  for (std::size_t field = 0; field < kImportFields; ++field) {
+    const auto which = static_cast<ImportField>(field);
+    fields.push_back({{"key", std::string(fieldKey(which))}, {"words", fieldWords(which)}});
+  }
+  return {{"text", text}, {"fields", std::move(fields)}};
+}
+
+json saveColumnSettings(const std::string& text) {
+  ColumnSettings settings;
+  if (std::optional<ColumnSettingsProblem> problem = parseColumnSettings(text, settings)) {
+    return {{"problem", problem->what}, {"line", problem->line}};
+  }
+  File lock;
+  if (int error = File::lockFolder(".", lock)) {
+    return {{"problem", fill(desk_texts::kCannotWrite, {kColumnSettingsFile, errorText(error)})}};
+  }
+  ReplacementFile file;
+  int error = file.create(kColumnSettingsFile);
+  if (error == 0) error = file.write(text.data(), text.size());
+  if (error == 0) error = file.commit();
+  if (error != 0) return {{"problem", fill(desk_texts::kCannotWrite, {kColumnSettingsFile, errorText(error)})}};
+  return {{"saved", kColumnSettingsFile}};
 }
 
 }  // namespace desk_steps

@@ -20,7 +20,18 @@ struct Upload {
 // pfimport's run (runImport) on the uploads, each with its role in
 // roles ([{"upload": N, "layout": "list"|"sheet", "month": M}]): written
 // for the run under names of the program's own in the private folder
-// scratch, then removed. dry: what would be written, and nothing is.
-json import(const std::vector<Upload>& uploads, const json& roles, bool dry, const std::string& scratch);
+// scratch, then removed. dry: what would be written, and nothing is;
+// saveColumns: the columns placed by their headings saved in pfimport.toml.
+json import(const std::vector<Upload>& uploads, const json& roles, bool dry, bool saveColumns,
+            const std::string& scratch);
+
+// pfimport.toml of the data folder, where the user names the columns the
+// import could not place by their headings: its text ("" when there is
+// none) and the fields' keys with their words.
+json columnSettings();
+
+// text checked as the import reads pfimport.toml (parseColumnSettings) and
+// saved in the data folder; else the problem, with its line.
+json saveColumnSettings(const std::string& text);
 
 }  // namespace desk_steps

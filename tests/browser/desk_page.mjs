@@ -108,6 +108,26 @@ try {
                                             fs.existsSync(path.join(dataFolder, 'zarplata/vedzar.12')),
         await text(page, '#import-status'));
 
+  // pfimport.toml, where the columns are named by their headings: a key the
+  // import does not know is refused at its line, a right text saved.
+  await page.click('#columns summary');
+  await page.waitForFunction(() => document.querySelectorAll('#columns-fields tbody tr').length > 0, {timeout: 10000});
+  const setColumns = async (value) => {
+    await page.$eval('#columns-text', (area, value) => { area.value = value; }, value);
+    await page.click('#columns-save');
+    await page.waitForFunction(() => !document.querySelector('#columns-problem').hidden ||
+                                     !document.querySelector('#columns-saved').hidden, {timeout: 10000});
+  };
+  await setColumns('[list]\nkey = "Таб. №"\nsignature = "Подпись"\n');
+  check('a key pfimport.toml does not take is refused at its line',
+        (await text(page, '#columns-problem')).includes('3') && !fs.existsSync(path.join(dataFolder, 'pfimport.toml')),
+        await text(page, '#columns-problem'));
+  await setColumns('[list]\nkey = "Таб. №"\n');
+  check('a right pfimport.toml is saved', fs.existsSync(path.join(dataFolder, 'pfimport.toml')) &&
+                                             fs.readFileSync(path.join(dataFolder, 'pfimport.toml'), 'utf8') === '[list]\nkey = "Таб. №"\n',
+        await text(page, '#columns-problem'));
+  fs.rmSync(path.join(dataFolder, 'pfimport.toml'));  // the folder is compared with the programs' below
+
   // The employer: a wrong registration number, then the right values.
   const fillForm = async (values) => {
     for (const [field, value] of Object.entries(values)) {

@@ -298,13 +298,38 @@ function showImport(answer) {
   $('import-write').disabled = answer.status !== 'wouldWrite';
 }
 
+async function loadColumns() {
+  const answer = await runStep('columns');
+  if (answer.problem) return;
+  $('columns-text').value = answer.text;
+  const body = $('columns-fields').querySelector('tbody');
+  clear(body);
+  for (const field of answer.fields) {
+    const row = document.createElement('tr');
+    cell(row, field.key);
+    cell(row, field.words);
+    body.appendChild(row);
+  }
+}
+
+async function saveColumns() {
+  $('columns-saved').hidden = true;
+  const answer = await runStep('save-columns', {text: $('columns-text').value});
+  showProblem($('columns-problem'), answer.problem ? word('columnsLine', answer.line, answer.problem) : '');
+  if (answer.saved) {
+    $('columns-saved').hidden = false;
+    $('columns-saved').textContent = word('saved', answer.saved);
+    $('import-write').disabled = true;
+  }
+}
+
 async function dryImport() {
   const answer = await runStep('import', {roles: roles(), dry: true});
   showImport(answer);
 }
 
 async function writeImport() {
-  const answer = await runStep('import', {roles: roles(), dry: false});
+  const answer = await runStep('import', {roles: roles(), dry: false, saveColumns: $('import-save-columns').checked});
   showImport(answer);
   $('import-write').disabled = true;
   if (answer.status === 'written') {
@@ -552,6 +577,8 @@ async function start() {
   });
   $('import-dry').addEventListener('click', dryImport);
   $('import-write').addEventListener('click', writeImport);
+  $('columns').addEventListener('toggle', () => { if ($('columns').open) loadColumns(); });
+  $('columns-save').addEventListener('click', saveColumns);
   $('check-run').addEventListener('click', runCheck);
   for (const id of ['filter-severity', 'filter-code', 'filter-file']) $(id).addEventListener('change', showFindings);
   let typing = null;
