@@ -14,6 +14,8 @@
 #include "failing_allocator.h"
 #include "input/employee_list.h"
 #include "input/payroll_sheet.h"
+#include "plain/source_record.h"
+#include "system/sha256.h"
 #include "run_fixture.h"
 #include "system/file.h"
 #include "system/replacement_set.h"
@@ -1059,6 +1061,81 @@ TEST(ImportLibrary, OutOfMemoryAtAnyAllocationLeavesTheFolderAsItWas) {
   }
   EXPECT_TRUE(written);
   EXPECT_GT(failing, 10);
+}
+
+std::string sha256Hex(const std::string& bytes) {
+  Sha256 sha;
+  sha.add(bytes);
+  std::string hex;
+  for (std::uint8_t byte : sha.digest()) {
+    char two[3];
+    std::snprintf(two, sizeof two, "%02x", byte);
+    hex += two;
+  }
+  return hex;
+}
+
+// pfimport records beside the files it writes where each line came from:
+// the file, its sheet, the row of each line, which column became which
+// field, and the SHA-256 of the file written; importing one file again
+// keeps the others' entries.
+TEST(ImportProgram, RecordsWhereEachLineCameFrom) {
+  RunFixture tree;
+  tree.writeFile("kadry.csv", kFirmList);
+  tree.writeFile("oct.csv", firmSheet("октябрь"));
+  tree.writeFile("jan.csv", "Ведомость\n5;1;;;;;;;;;;;;;\n\n6;2\n");
+  const RunFixture::Result result = runImport(tree, {"--list", "kadry.csv", "--month", "10", "oct.csv", "--month", "1", "jan.csv"});
+  ASSERT_EQ(result.status, 0) << result.err;
+  std::optional<SourceRecord> record = parseSourceRecord(tree.readFile("pfimport-sources.txt"));
+  ASSERT_TRUE(record);
+  ASSERT_EQ(record->files.size(), 3u);
+  const SourceRecordEntry* list = record->find("GOTPROG/OK/CPISOK");
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(list->file, "kadry.csv");
+  EXPECT_EQ(list->sheet, "");
+  EXPECT_EQ(list->rows, (std::vector<std::uint64_t>{4, 5, 6}));
+  EXPECT_EQ(list->sha256, sha256Hex(tree.readFile("gotprog/ok/cpisok")));
+  EXPECT_EQ(list->columns.front(), (std::pair<std::string, std::string>{"key", "B"}));
+  const SourceRecordEntry* october = record->find("zarplata/vedzar.10");
+  ASSERT_NE(october, nullptr);
+  EXPECT_EQ(october->rows, (std::vector<std::uint64_t>{5, 8}));
+  EXPECT_EQ(october->sha256, sha256Hex(tree.readFile("zarplata/vedzar.10")));
+  EXPECT_EQ(october->placeOf(2), "(oct.csv, row 8)");
+  EXPECT_EQ(october->placeOf(3), "");
+  const std::vector<std::pair<std::string, std::string>> columns = {
+      {"key", "A"}, {"name", "B"}, {"first_amount", "C D"}, {"second_amount", "F"}, {"first_total", "E"}};
+  EXPECT_EQ(october->columns, columns);
+  const SourceRecordEntry* january = record->find("zarplata/vedzar.1");
+  ASSERT_NE(january, nullptr);
+  EXPECT_EQ(january->rows, (std::vector<std::uint64_t>{2, 4}));
+  EXPECT_TRUE(january->columns.empty());  // the legacy order
+
+  tree.writeFile("jan.csv", "7;3\n");
+  ASSERT_EQ(runImport(tree, {"--month", "1", "jan.csv"}).status, 0);
+  record = parseSourceRecord(tree.readFile("pfimport-sources.txt"));
+  ASSERT_TRUE(record);
+  ASSERT_EQ(record->files.size(), 3u);
+  EXPECT_EQ(record->find("zarplata/vedzar.1")->rows, std::vector<std::uint64_t>{1});
+  EXPECT_EQ(record->find("zarplata/vedzar.10")->rows, (std::vector<std::uint64_t>{5, 8}));
+  // A refused import changes the record no more than the files.
+  const std::string before = tree.readFile("pfimport-sources.txt");
+  tree.writeFile("jan.csv", "7;-3\n");
+  EXPECT_EQ(runImport(tree, {"--month", "1", "jan.csv"}).status, 1);
+  EXPECT_EQ(tree.readFile("pfimport-sources.txt"), before);
+  EXPECT_FALSE(parseSourceRecord("{\"record\": \"other\"}"));
+  EXPECT_FALSE(parseSourceRecord("pfimport sources 1\nfile\ta\tb\tc\td\nrows\t1 2"));  // cut short
+  EXPECT_FALSE(parseSourceRecord("pfimport sources 1\nrows\t1 x\n"));
+  // Names with tabs, line feeds and backslashes come back as they were.
+  SourceRecord odd;
+  odd.files.push_back({"zarplata/vedzar.1", "ab", "a\tb\\c\nd.csv", "Лист 1", {{"key", "A"}}, {3, 4}});
+  const std::optional<SourceRecord> back = parseSourceRecord(sourceRecordText(odd));
+  ASSERT_TRUE(back);
+  ASSERT_EQ(back->files.size(), 1u);
+  EXPECT_EQ(back->files[0].file, odd.files[0].file);
+  EXPECT_EQ(back->files[0].sheet, "Лист 1");
+  EXPECT_EQ(back->files[0].columns, odd.files[0].columns);
+  EXPECT_EQ(back->files[0].rows, odd.files[0].rows);
+  EXPECT_EQ(back->files[0].placeOf(2), "(a\tb\\c\nd.csv, Лист 1, row 4)");
 }
 
 }  // namespace

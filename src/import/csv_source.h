@@ -40,6 +40,7 @@ class CsvSource : public RowSource {
   const std::string& failure() const override { return failure_; }
   std::string form() const override;
   std::string rowPlace(std::uint64_t row) const override;
+  std::string fileName() const override { return name_; }
   std::string cellPlace(std::uint64_t row, std::size_t column) const override;
 
   Encoding encoding() const { return encoding_.value_or(Encoding::kUtf8); }

@@ -715,6 +715,7 @@ class RowSorter {
       counts_.writeError = error;
       return false;
     }
+    out.madeFrom(number);
     return true;
   }
 

@@ -150,6 +150,8 @@ class LineOut {
  public:
   virtual ~LineOut() = default;
   virtual int write(std::string_view line) = 0;
+  // The line just written was made from the source's row.
+  virtual void madeFrom(std::uint64_t /*row*/) {}
 };
 
 // The amount columns of a sheet, in order: 2, 3, 4, 6, 10, 11 and 12.

@@ -6,6 +6,8 @@
 #include <optional>
 
 #include "import/import_texts.h"
+#include "plain/source_record.h"
+#include "system/sha256.h"
 #include "system/drive_path.h"
 #include "system/file.h"
 #include "system/folder.h"
@@ -33,9 +35,24 @@ class SetOut : public LineOut {
   SetOut(ReplacementSet* set, std::size_t member) : set_(set), member_(member) {}
   int write(std::string_view line) override {
     if (!set_) return 0;
+    sha_.add(line);
     buffer_ += line;
     return buffer_.size() >= kBlock ? flush() : 0;
   }
+  void madeFrom(std::uint64_t row) override {
+    if (set_) rows_.push_back(row);
+  }
+  // The SHA-256 of the lines written, in hex, and the source row of each.
+  std::string sha256() {
+    std::string hex;
+    for (std::uint8_t byte : sha_.digest()) {
+      static constexpr char kDigits[] = "0123456789abcdef";
+      hex += kDigits[byte >> 4];
+      hex += kDigits[byte & 15];
+    }
+    return hex;
+  }
+  std::vector<std::uint64_t>& rows() { return rows_; }
   int flush() {
     if (!set_ || buffer_.empty()) return 0;
     const int error = set_->file(member_).write(buffer_.data(), buffer_.size());
@@ -53,7 +70,40 @@ class SetOut : public LineOut {
   ReplacementSet* set_;
   std::size_t member_;
   std::string buffer_;
+  Sha256 sha_;
+  std::vector<std::uint64_t> rows_;
 };
+
+// The record of the data folder as it stands; empty where there is none or
+// it cannot be read as one.
+SourceRecord recordInFolder(const std::string& path) {
+  SourceRecord record;
+  File file;
+  if (!somethingAt(path) || File::openExisting(path, file) != 0) return record;
+  std::string text, block(std::size_t{1} << 16, '\0');
+  for (;;) {
+    std::size_t got = 0;
+    if (file.read(block.data(), block.size(), got) != 0) return record;
+    if (got == 0) break;
+    text.append(block.data(), got);
+  }
+  if (std::optional<SourceRecord> read = parseSourceRecord(text)) record = std::move(*read);
+  return record;
+}
+
+// Which column became which field, for the record: a field's key and its
+// columns' letters; none for the legacy order.
+std::vector<std::pair<std::string, std::string>> recordedColumns(const Placing& placing) {
+  std::vector<std::pair<std::string, std::string>> columns;
+  if (placing.legacyOrder) return columns;
+  for (std::size_t f = 0; f < kImportFields; ++f) {
+    if (placing.columns[f].empty()) continue;
+    std::string letters;
+    for (std::size_t column : placing.columns[f]) letters += (letters.empty() ? "" : " ") + columnLetters(column);
+    columns.emplace_back(fieldKey(static_cast<ImportField>(f)), letters);
+  }
+  return columns;
+}
 
 // A file's notes counted and kept into its outcome, and told.
 class FileNotes : public ImportNotes {
@@ -182,11 +232,17 @@ ImportOutcome importAll(const ImportRequest& request, ImportListener* listener, 
   // committed.
   std::optional<ReplacementSet> set;
   std::vector<std::size_t> members;
+  std::size_t recordMember = 0;
+  // Where each line written came from, the files not written now kept.
+  const std::string recordPath = inFolder(request.folder, kSourceRecordFile);
+  SourceRecord record;
   if (!request.dry) {
+    record = recordInFolder(recordPath);
     set.emplace(journalFolder);
     for (const ImportInput& input : request.inputs) {
       members.push_back(set->add(inFolder(request.folder, legacyTarget(input)), {.keepOriginal = true}));
     }
+    recordMember = set->add(recordPath);
     if (int error = set->open()) {
       // The first file that cannot be made, by its own name where it is
       // one (its copy NAME.orig fails too where a folder stands).
@@ -245,6 +301,11 @@ ImportOutcome importAll(const ImportRequest& request, ImportListener* listener, 
     }
     int error = file.counts.writeError;
     if (error == 0 && !file.refused()) error = out.flush();
+    if (error == 0 && set && !refused && !file.refused()) {
+      std::erase_if(record.files, [&](const SourceRecordEntry& entry) { return entry.target == file.target; });
+      record.files.push_back({file.target, out.sha256(), source->fileName(), source->sheetName(),
+                              recordedColumns(placing), std::move(out.rows())});
+    }
     if (error != 0) {
       return failed(std::move(outcome), ImportStatus::kNotWritten,
                     fill(kNotWritten, {inFolder(request.folder, file.target), errorText(error)}));
@@ -258,6 +319,10 @@ ImportOutcome importAll(const ImportRequest& request, ImportListener* listener, 
   if (refused) return failed(std::move(outcome), ImportStatus::kRefused, "");
   // The one commit point: every file of the set, or none.
   if (set) {
+    const std::string text = sourceRecordText(record);
+    if (int error = set->file(recordMember).write(text.data(), text.size())) {
+      return failed(std::move(outcome), ImportStatus::kNotWritten, fill(kNotWritten, {recordPath, errorText(error)}));
+    }
     if (int error = set->commit()) {
       return failed(std::move(outcome), ImportStatus::kNotWritten,
                     fill(kNotWritten, {set->failedPath(), errorText(error)}));

@@ -99,6 +99,11 @@ class RowSource {
   // A row and a cell (column 0 for the first) as the spreadsheet shows them.
   virtual std::string rowPlace(std::uint64_t row) const = 0;
   virtual std::string cellPlace(std::uint64_t row, std::size_t column) const = 0;
+  // The file the rows come from, as the user named it, and the sheet of a
+  // workbook ("" for delimited text): for the record of where each written
+  // line came from.
+  virtual std::string fileName() const { return {}; }
+  virtual std::string sheetName() const { return {}; }
 };
 
 // A column's letters as spreadsheets show them: 0 is A, 25 Z, 26 AA.

@@ -140,6 +140,8 @@ std::string WorkbookSource::form() const {
               {sheetName_});
 }
 
+std::string WorkbookSource::fileName() const { return workbook_->name; }
+
 std::string WorkbookSource::rowPlace(std::uint64_t row) const {
   return fill(import_texts::kSheetRow, {workbook_->name, sheetName_, std::to_string(row)});
 }

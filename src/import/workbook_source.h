@@ -41,6 +41,8 @@ class WorkbookSource : public RowSource {
   const std::string& failure() const override { return failure_; }
   std::string form() const override;
   std::string rowPlace(std::uint64_t row) const override;
+  std::string fileName() const override;
+  std::string sheetName() const override { return sheetName_; }
   std::string cellPlace(std::uint64_t row, std::size_t column) const override;
 
  private:
