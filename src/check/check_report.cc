@@ -4,7 +4,14 @@
 #include <cstdio>
 #include <cstdlib>
 
-std::int64_t kopecksOf(double roubles) { return std::llround(roubles * 100); }
+std::int64_t kopecksOf(double roubles) {
+  const double kopecks = std::round(roubles * 100);
+  if (std::isnan(kopecks)) return 0;
+  // 2^63 is exact in a double; every double below it converts.
+  if (kopecks >= 9223372036854775808.0) return INT64_MAX;
+  if (kopecks < -9223372036854775808.0) return INT64_MIN;
+  return static_cast<std::int64_t>(kopecks);
+}
 
 std::string moneyText(std::int64_t kopecks) { return kopecksForm(kopecks); }
 

@@ -15,23 +15,38 @@
 // money is in whole kopecks, rounded once, where the report is filled
 // (kopecksOf).
 
+// Sums of kopecks stop at the ends of std::int64_t instead of wrapping: a
+// sheet may hold an amount of 10^19 roubles, which the legacy read takes.
+inline std::int64_t addKopecks(std::int64_t a, std::int64_t b) {
+  std::int64_t sum;
+  if (__builtin_add_overflow(a, b, &sum)) return b < 0 ? INT64_MIN : INT64_MAX;
+  return sum;
+}
+inline std::int64_t subtractKopecks(std::int64_t a, std::int64_t b) {
+  std::int64_t difference;
+  if (__builtin_sub_overflow(a, b, &difference)) return b > 0 ? INT64_MIN : INT64_MAX;
+  return difference;
+}
+
 // Both amounts of a row, a month or a year: what was paid (the first) and
 // the insurance contributions (the second), in kopecks.
 struct Money {
   std::int64_t first = 0, second = 0;
   Money& operator+=(const Money& other) {
-    first += other.first;
-    second += other.second;
+    first = addKopecks(first, other.first);
+    second = addKopecks(second, other.second);
     return *this;
   }
   friend Money operator+(Money a, const Money& b) { return a += b; }
-  friend Money operator-(const Money& a, const Money& b) { return {a.first - b.first, a.second - b.second}; }
+  friend Money operator-(const Money& a, const Money& b) {
+    return {subtractKopecks(a.first, b.first), subtractKopecks(a.second, b.second)};
+  }
   friend bool operator==(const Money&, const Money&) = default;
-  std::int64_t both() const { return first + second; }
+  std::int64_t both() const { return addKopecks(first, second); }
 };
 
 // A sum in roubles to whole kopecks, halves away from zero: the one rounding
-// of money in the report.
+// of money in the report. Beyond std::int64_t it stops at its ends; NaN is 0.
 std::int64_t kopecksOf(double roubles);
 
 // "1,234.50", "-0.75"; Russian "1 234,50": the form of the run's language the

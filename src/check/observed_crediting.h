@@ -57,7 +57,7 @@ inline void CheckObserver::on(const RowCredited& e) {
   const ListedPerson& person = listed_[credited];
 
   if (read.meantPerson == credited) {
-    creditedMoney_[credited] += amounts.both();
+    creditedMoney_[credited] = addKopecks(creditedMoney_[credited], amounts.both());
     if (keepsSlotMonths_) carriedMonths_[credited][credit_.month - 1] += amounts;
     otherPersonNamed(read, credited);
   } else {
@@ -107,7 +107,7 @@ inline void CheckObserver::on(const RowLeftOut& e) {
       facts.notReported += meant;
     } else {
       facts.matchedNobody += meant;
-      unmatchedMoney_[row.personKey] += meant.both();
+      unmatchedMoney_[row.personKey] = addKopecks(unmatchedMoney_[row.personKey], meant.both());
     }
   }
   if (row.amountA == 0.0f && row.amountB == 0.0f) return;

@@ -29,7 +29,7 @@ inline void CheckObserver::lostRow(const PlainRow& row, bool tell) {
   facts.meant += amounts;
   facts.lost += amounts;
   if (person == Finding::kNobody) return;
-  meantMoney_[person] += amounts.both();
+  meantMoney_[person] = addKopecks(meantMoney_[person], amounts.both());
   if (keepsSlotMonths_) meantMonths_[person][month_ - 1] += amounts;
   if (!row.whose.meantReported || !tell || !wanted(file_, Rule::kRowNotRead)) return;
   const About about(readSide_, person, month_);
