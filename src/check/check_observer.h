@@ -32,10 +32,9 @@ struct ListedPerson {
   PersonName name;
   std::string insuranceNumber;  // UTF-8, as the report writes it
   bool hasInsuranceNumber;
+  bool datesTold = false;         // a finding tells the line's employment dates
+  std::uint8_t keyBase = 10;      // the key as read: 8 or 16 for a leading 0 or 0x
   std::string surname;          // UTF-8, as plainly read (as the report writes it where the line has no plain reading)
-  bool datesTold = false;       // a finding tells the line's employment dates
-  int keyBase = 10;             // the key as read: 8 or 16 for a leading 0 or 0x
-  std::string writtenKey;       // the key cell, UTF-8, when not read in decimal
 };
 
 // What a sheet row looks up of the person of a list line. Rows come in no
@@ -249,6 +248,8 @@ class CheckObserver final : public PlainCursor::Resolver {
   std::vector<ListedPerson> listed_;
   std::vector<PersonLookup> lookups_;  // by list line
   std::vector<std::int64_t> meantMoney_, creditedMoney_;  // by list line; see meantMoney()
+  // Of a list line whose key is not read in decimal: the key cell, UTF-8.
+  std::unordered_map<std::size_t, std::string> writtenKeys_;
   std::vector<std::uint32_t> missedRows_;  // by list line: rows its key plainly names, with amounts, credited elsewhere or to nobody
   std::unordered_map<std::int32_t, std::int64_t> unmatchedMoney_;  // see unmatchedMoney()
   std::vector<std::array<Money, 12>> meantMonths_, carriedMonths_;  // see meantMonths()

@@ -127,12 +127,13 @@ inline void CheckObserver::on(const RowLeftOut& e) {
   }
   if (read.meantPerson != Finding::kNobody) ++missedRows_[read.meantPerson];
   if (!wanted(creditSide_, credit_.file, Rule::kUnmatchedKey)) return;
-  if (read.meantPerson != Finding::kNobody && !listed_[read.meantPerson].writtenKey.empty()) {
+  if (auto written = writtenKeys_.find(read.meantPerson); written != writtenKeys_.end()) {
     // The key is a listed person's as plainly written: the list's reading
     // of that line's key is why it matches nobody.
     const ListedPerson& person = listed_[read.meantPerson];
     add(creditSide_, credit_.file, read.line, Rule::kUnmatchedKey,
-        fill(kKeyMatchesNobodyAsRead, {std::to_string(row.personKey), std::to_string(person.line), person.writtenKey,
+        fill(kKeyMatchesNobodyAsRead, {std::to_string(row.personKey), std::to_string(person.line),
+                                       written->second,
                                        std::to_string(person.key), amounts()}));
     return;
   }

@@ -75,17 +75,19 @@ void CheckObserver::tellListKeys() {
     const About about(readSide_, index, 0);
     const std::string key = std::to_string(person.key);
     const std::string base = tr(person.keyBase == 8 ? kOctal : kHexadecimal);
+    const auto found = writtenKeys_.find(index);
+    const std::string written = found != writtenKeys_.end() ? found->second : key;
     const std::size_t taken = meantOwners_.find(KeyIdentity{person.key, {}});
     const bool takes = taken != index && taken != KeyOwners::kNobody;
     if (takes) {
       add(0, person.line, Rule::kListKeyTakesOther,
-          fill(kListKeyTakesOther, {person.writtenKey, key, base, nameOf(listed_[taken].name),
+          fill(kListKeyTakesOther, {written, key, base, nameOf(listed_[taken].name),
                                     std::to_string(listed_[taken].line)}));
     }
     if (missedRows_[index] != 0) {
-      const KeyIdentity decimal = keyIdentity(person.writtenKey);
+      const KeyIdentity decimal = keyIdentity(written);
       add(0, person.line, Rule::kListKeyMissesRows,
-          fill(kListKeyMissesRows, {person.writtenKey, key, base, counted(missedRows_[index], kRows),
+          fill(kListKeyMissesRows, {written, key, base, counted(missedRows_[index], kRows),
                                     decimal.number ? std::to_string(*decimal.number) : decimal.text}));
     } else if (!takes) {
       add(0, person.line, person.keyBase == 8 ? Rule::kOctalKey : Rule::kHexadecimalKey,
@@ -124,7 +126,7 @@ void CheckObserver::on(const ListLineRead& e) {
   const PersonRecord& record = e.record;
   const std::size_t index = listed_.size();
   listed_.push_back({line, record.personKey, e.selection, record.name, insuranceOf(record.insuranceNumber),
-                     record.insuranceNumber.present != 0, text(record.name.surname), false, 10, {}});
+                     record.insuranceNumber.present != 0, false, 10, text(record.name.surname)});
   // Whose line it plainly is, also of a line whose read failed: the rows
   // of its key are its person's, and their name columns are compared with
   // its surname as plainly read.
@@ -174,8 +176,8 @@ void CheckObserver::on(const ListLineRead& e) {
         fill(numbers ? kLeftOnNoNumber : kLeftOn, genderOf(record.name), {who, dateOf(record.employedUntil)}));
   }
   // A key not read in decimal is told once the sheets show what it did.
-  listed_[index].keyBase = e.keyBase;
-  if (e.keyBase != 10 && plain != nullptr) listed_[index].writtenKey = text_class::trimBlanks(plain->cell(0));
+  listed_[index].keyBase = static_cast<std::uint8_t>(e.keyBase);
+  if (e.keyBase != 10 && plain != nullptr) writtenKeys_[index] = text_class::trimBlanks(plain->cell(0));
   bool shaped = false;  // the line's fields moved: told once, as its shape
   for (const char* part : {record.name.surname, record.name.firstName, record.name.patronymic}) {
     if (std::strchr(part, '\n') != nullptr) {
