@@ -231,13 +231,6 @@ std::size_t meantCommonRow(std::string_view text, MeantRow& meant) {
   return static_cast<std::size_t>(close - begin) + 1;
 }
 
-bool sameAmount(float read, std::int64_t meantKopecks) {
-  const double meant = static_cast<double>(meantKopecks) / 100.0;
-  // Single precision keeps 24 bits, and each of up to four additions rounds.
-  const double tolerance = std::max(0.005, std::fabs(meant) * 4.0 / (1 << 23));
-  return std::fabs(static_cast<double>(read) - meant) <= tolerance;
-}
-
 std::string dateText(const CalendarDate& date) {
   char text[48];
   std::snprintf(text, sizeof text, "%02d.%02d.%d", date.day, date.month, date.year);

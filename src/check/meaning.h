@@ -1,5 +1,7 @@
 #pragma once
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -85,7 +87,14 @@ std::size_t meantCommonRow(std::string_view text, MeantRow& meant);
 
 // Whether an amount as read (single precision, summed) is the amount meant:
 // equal within the rounding single precision gives (six or seven digits).
-bool sameAmount(float read, std::int64_t meantKopecks);
+// Inline: every row's amounts are compared, twice (1.9% of pfcheck's time
+// out of line).
+inline bool sameAmount(float read, std::int64_t meantKopecks) {
+  const double meant = static_cast<double>(meantKopecks) / 100.0;
+  // Single precision keeps 24 bits, and each of up to four additions rounds.
+  const double tolerance = std::max(0.005, std::fabs(meant) * 4.0 / (1 << 23));
+  return std::fabs(static_cast<double>(read) - meant) <= tolerance;
+}
 
 // dd.mm.yyyy.
 std::string dateText(const CalendarDate& date);
