@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "run_fixture.h"
+#include "workbook_writers.h"
 
 namespace {
 
@@ -133,6 +134,62 @@ TEST(DeskPage, AYearWithErrorsAsksOnceAndThenWritesWhatPfreportWrites) {
     EXPECT_EQ(tree.readFile(std::string("page/") + file), tree.readFile(std::string("programs/") + file)) << file;
   }
   EXPECT_EQ(tree.listing("data"), tree.listing("programs"));  // the missing sheets created alike
+}
+
+// A column to place: the export's list and an October sheet written by
+// openpyxl at test time, whose amount is headed by words the import does not
+// know (tests/browser/desk_columns.mjs); the sheet the page then writes is
+// pfimport's with the same pfimport.toml.
+TEST(DeskPage, AColumnTheImportLeavesOpenIsNamedOnThePage) {
+#ifdef _WIN32
+  GTEST_SKIP() << "the page is tested in Chromium by the Linux build's run, whose tools these are";
+#endif
+  const std::string modules = std::string(PFREPORT_SOURCE_DIR) + "/tests/browser/node_modules/puppeteer-core";
+  if (std::system("command -v node >/dev/null 2>&1") != 0) GTEST_SKIP() << "no node here";
+  if (std::system("command -v chromium >/dev/null 2>&1") != 0) GTEST_SKIP() << "no chromium here";
+  if (!std::filesystem::exists(modules)) GTEST_SKIP() << "no puppeteer-core in tests/browser (scripts/install-deps.sh)";
+  if (std::string missing = openpyxlMissing(); !missing.empty()) GTEST_SKIP() << missing;
+  using Write = IntendedCell::Write;
+  IntendedWorkbook book{"october", {{"Октябрь", {}}}};
+  std::vector<IntendedCell>& cells = book.sheets[0].cells;
+  const char* headings[] = {"Таб. №", "Ф.И.О.", "Сумма", "Выплата"};
+  for (int column = 0; column < 4; ++column) cells.push_back({1, column, Write::kText, headings[column], 0, "", "", 0});
+  const struct {
+    int key;
+    const char* name;
+    double amount, held;
+  } rows[] = {{101, "Иванов Иван Петрович", 1234.5, 172.83}, {102, "Петрова Мария Сергеевна", 12837.5, 1797.25}};
+  int row = 2;
+  for (const auto& person : rows) {
+    cells.push_back({row, 0, Write::kNumber, "", static_cast<double>(person.key), "", "", 0});
+    cells.push_back({row, 1, Write::kText, person.name, 0, "", "", 0});
+    cells.push_back({row, 2, Write::kNumber, "", person.amount, "N2", "", 0});
+    cells.push_back({row, 3, Write::kNumber, "", person.held, "N2", "", 0});
+    ++row;
+  }
+  const std::string sheet = savedByOpenpyxl(book);
+  const std::string list = std::string(PFREPORT_SOURCE_DIR) + "/examples/export/list.csv";
+  RunFixture tree;
+  tree.makeDir("data");
+  tree.makeDir("programs");
+  std::string output;
+  const int status = runCommand("node " + std::string(PFREPORT_SOURCE_DIR) + "/tests/browser/desk_columns.mjs " +
+                                    "\"$(command -v chromium)\" " + PFDESK_BINARY + " " + list + " " + sheet + " " +
+                                    tree.path("data"),
+                                output);
+  EXPECT_EQ(status, 0) << output;
+  ASSERT_EQ(output.find("FAILED"), std::string::npos) << output;
+  tree.writeFile("programs/pfimport.toml", "[sheet]\nfirst_amount = \"Сумма\"\n");
+  ASSERT_EQ(runCommand(std::string(PFIMPORT_BINARY) + " -C " + tree.path("programs") + " --list " + list + " --month 10 " + sheet,
+                       output),
+            0)
+      << output;
+  EXPECT_EQ(tree.readFile("data/zarplata/vedzar.10"), tree.readFile("programs/zarplata/vedzar.10"));
+  EXPECT_EQ(tree.readFile("data/gotprog/ok/cpisok"), tree.readFile("programs/gotprog/ok/cpisok"));
+  // The rows' amounts, as the legacy sheet holds them.
+  const std::string written = tree.readFile("data/zarplata/vedzar.10");
+  EXPECT_NE(written.find("101,1234.50,"), std::string::npos) << written;
+  EXPECT_NE(written.find("102,12837.50,"), std::string::npos) << written;
 }
 
 }  // namespace

@@ -273,7 +273,10 @@ function showImport(answer) {
       for (const change of file.changes) list.appendChild(document.createElement('li')).textContent = change;
       block.appendChild(list);
     }
-    const places = (answer.places || []).filter((p) => p.file === file.input);
+    // Each refusal at its place as the workbook names it, where the import
+    // told one; else at its row.
+    let places = (answer.places || []).filter((p) => p.file === file.input);
+    if (places.length === 0) places = file.problems.map((p) => ({place: file.input + ':' + p.line, what: p.what}));
     if (places.length) {
       line(word('importRefusals'), 'problem');
       const list = document.createElement('ul');

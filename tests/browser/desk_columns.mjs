@@ -1,0 +1,79 @@
+// A column to place, in pfdesk's page: a list and a sheet workbook whose
+// amount heading the import does not know. The dry run leaves the field
+// open and says so at the sheet's heading row; the user names the column
+// in pfimport.toml on the page; the dry run is then clean and the import is
+// written.
+//
+//   node desk_columns.mjs CHROMIUM PFDESK LIST SHEET DATA_FOLDER
+//
+// SHEET's name says its month (october.xlsx). Prints "ok WHAT" or
+// "FAILED WHAT: why" a case, and exits non-zero when any failed.
+import {spawn} from 'node:child_process';
+import fs from 'node:fs';
+import path from 'node:path';
+import puppeteer from 'puppeteer-core';
+
+const [chromium, pfdesk, list, sheet, dataFolder] = process.argv.slice(2);
+if (!dataFolder) {
+  console.error('usage: node desk_columns.mjs CHROMIUM PFDESK LIST SHEET DATA_FOLDER');
+  process.exit(2);
+}
+let failures = 0;
+function check(what, good, why) {
+  if (good) {
+    console.log(`ok ${what}`);
+  } else {
+    ++failures;
+    console.log(`FAILED ${what}: ${why}`);
+  }
+}
+
+const desk = spawn(pfdesk, ['--no-browser', '-C', dataFolder, '--lang', 'en'], {stdio: ['ignore', 'pipe', 'inherit']});
+const address = await new Promise((resolve, reject) => {
+  let out = '';
+  desk.stdout.on('data', (chunk) => {
+    out += chunk;
+    const found = out.match(/http:\/\/127\.0\.0\.1:\d+\/\?secret=[0-9a-f]+/);
+    if (found) resolve(found[0]);
+  });
+  desk.on('exit', (code) => reject(new Error(`pfdesk ended with ${code}`)));
+});
+const browser = await puppeteer.launch({executablePath: chromium, headless: true,
+                                        args: ['--no-sandbox', '--disable-gpu', '--lang=en-US']});
+const text = (page, selector) => page.$eval(selector, (element) => element.textContent);
+try {
+  const page = await browser.newPage();
+  await page.goto(address, {waitUntil: 'load'});
+  await page.waitForSelector('body[data-ready]', {timeout: 10000});
+  await (await page.$('#import-pick')).uploadFile(list, sheet);
+  await page.waitForFunction(() => document.querySelectorAll('#import-files tbody tr').length === 2, {timeout: 10000});
+  const roles = await page.$$eval('#import-files select', (selects) => selects.map((s) => s.value));
+  check('the workbooks\' roles come from their names', roles.join(' ') === 'list sheet-10', roles.join(' '));
+  const dry = async () => {
+    await page.$eval('#import-status', (status) => { status.textContent = ''; });
+    await page.click('#import-dry');
+    await page.waitForFunction(() => document.querySelector('#import-status').textContent !== '', {timeout: 30000});
+  };
+  await dry();
+  const refusals = await page.$$eval('.import-problems li', (items) => items.map((item) => item.textContent));
+  check('the dry run leaves the amount open, at the sheet\'s heading row',
+        refusals.some((r) => r.startsWith(path.basename(sheet)) && r.includes('first amount')) &&
+            await page.$eval('#import-write', (b) => b.disabled),
+        refusals.join(' | ') || await text(page, '#import-plan'));
+  await page.click('#columns summary');
+  await page.waitForFunction(() => document.querySelectorAll('#columns-fields tbody tr').length > 0, {timeout: 10000});
+  await page.$eval('#columns-text', (area) => { area.value = '[sheet]\nfirst_amount = "Сумма"\n'; });
+  await page.click('#columns-save');
+  await page.waitForFunction(() => !document.querySelector('#columns-saved').hidden, {timeout: 10000});
+  await dry();
+  check('once the column is named, the dry run is clean', (await page.$eval('#import-status', (s) => s.className)) === 'done',
+        await text(page, '#import-plan'));
+  await page.click('#import-write');
+  await page.waitForFunction(() => document.querySelector('#import-write').disabled &&
+                                   /written|записаны/.test(document.querySelector('#import-status').textContent), {timeout: 30000});
+  check('the import is written', fs.existsSync(path.join(dataFolder, 'zarplata/vedzar.10')), await text(page, '#import-status'));
+} finally {
+  await browser.close();
+  desk.kill();
+}
+process.exit(failures === 0 ? 0 : 1);
