@@ -2,6 +2,8 @@
 #include <zlib.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <random>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -98,6 +100,40 @@ TEST(CellFormat, NumbersAsTheCellShowsThem) {
   };
   for (const auto& c : cases) EXPECT_EQ(formatNumber(c.value, c.format, false), c.text) << c.value;
   EXPECT_EQ(formatNumber(35503, {Kind::kDate, 0}, true), "15.03.2001");
+}
+
+// The decimal text of a cell rounded as it stands gives what its value,
+// converted, gives; a text it does not take is left to the conversion.
+TEST(CellFormat, DecimalTextAsItsValue) {
+  const char* texts[] = {"15000", "172.82999999", "2.675", "99.995", "0.005", "0.004", "-5.5", "-0.001", "0",
+                         "-0", "1234.5", "0.125", "100", "999999999999999", "0.30000000000000004", "1e20",
+                         "1.5E-3", "007", ".5", "5.", "", "-", "12,5"};
+  const CellFormat formats[] = {{Kind::kGeneral, 0}, {Kind::kFixed, 0}, {Kind::kFixed, 2}, {Kind::kFixed, 3}};
+  for (const char* text : texts) {
+    for (const CellFormat& format : formats) {
+      std::string written;
+      if (!formatDecimalText(text, format, written)) continue;
+      EXPECT_EQ(written, formatNumber(std::strtod(text, nullptr), format, false)) << text << " " << format.decimals;
+    }
+  }
+  std::string written;
+  EXPECT_FALSE(formatDecimalText("0.30000000000000004", {Kind::kFixed, 2}, written));  // 17 digits
+  EXPECT_FALSE(formatDecimalText("1e20", {Kind::kGeneral, 0}, written));
+  EXPECT_FALSE(formatDecimalText("36965", {Kind::kDate, 0}, written));
+  EXPECT_TRUE(formatDecimalText("172.82999999", {Kind::kFixed, 2}, written));
+  EXPECT_EQ(written, "172.83");
+  // Amounts as payroll sheets hold them, and their noise.
+  std::mt19937_64 random(2001);
+  for (int i = 0; i < 20000; ++i) {
+    char text[40];
+    const double value = static_cast<double>(random() % 100000000000ULL) / 100.0 * (i % 7 == 0 ? 1.0000001 : 1);
+    std::snprintf(text, sizeof text, "%.*g", 1 + static_cast<int>(random() % 15), value);
+    for (const CellFormat& format : formats) {
+      if (formatDecimalText(text, format, written)) {
+        EXPECT_EQ(written, formatNumber(std::strtod(text, nullptr), format, false)) << text << " " << format.decimals;
+      }
+    }
+  }
 }
 
 TEST(CellFormat, DatesFromSerialNumbers) {

@@ -109,6 +109,54 @@ std::string generalText(double value) {
 
 }  // namespace
 
+bool formatDecimalText(std::string_view text, CellFormat format, std::string& into) {
+  if (format.kind != CellFormat::Kind::kFixed && format.kind != CellFormat::Kind::kGeneral) return false;
+  const bool negative = !text.empty() && text[0] == '-';
+  if (negative) text.remove_prefix(1);
+  const std::size_t point = text.find('.');
+  const std::string_view whole = text.substr(0, point);
+  const std::string_view fraction = point == std::string_view::npos ? std::string_view() : text.substr(point + 1);
+  if (whole.empty() || (point != std::string_view::npos && fraction.empty())) return false;
+  std::size_t significant = 0;
+  bool leading = true;
+  for (std::string_view part : {whole, fraction}) {
+    for (char c : part) {
+      if (c < '0' || c > '9') return false;
+      if (c != '0') leading = false;
+      if (!leading) ++significant;
+    }
+  }
+  if (significant > 15 || (whole.size() > 1 && whole[0] == '0')) return false;
+  // General: the text as it stands, its fraction's trailing zeros dropped.
+  std::size_t decimals = fraction.size();
+  if (format.kind == CellFormat::Kind::kGeneral) {
+    while (decimals > 0 && fraction[decimals - 1] == '0') --decimals;
+  } else {
+    decimals = static_cast<std::size_t>(format.decimals);
+  }
+  // The digits kept, as one number: whole, then the fraction to decimals.
+  std::string digits(whole);
+  for (std::size_t i = 0; i < decimals; ++i) digits += i < fraction.size() ? fraction[i] : '0';
+  if (decimals < fraction.size() && fraction[decimals] >= '5') {
+    std::size_t i = digits.size();
+    while (i > 0 && digits[i - 1] == '9') digits[--i] = '0';
+    if (i == 0) {
+      digits.insert(digits.begin(), '1');
+    } else {
+      ++digits[i - 1];
+    }
+  }
+  const std::size_t wholeSize = digits.size() - decimals;
+  into.clear();
+  if (negative && digits.find_first_not_of('0') != std::string::npos) into += '-';
+  into.append(digits, 0, wholeSize);
+  if (decimals > 0) {
+    into += '.';
+    into.append(digits, wholeSize, decimals);
+  }
+  return true;
+}
+
 CellFormat formatFromCode(std::string_view code) {
   CellFormat format;
   bool date = false, hours = false, seconds = false, minutesOrMonths = false, scientific = false;

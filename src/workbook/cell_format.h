@@ -53,6 +53,14 @@ CellFormat builtInFormat(int id);
 // number that is no date of the calendar's years 1 to 9999 gives General.
 std::string formatNumber(double value, CellFormat format, bool dateSystem1904);
 
+// The same for a value written as decimal text (the <v> of a cell): for a
+// plain decimal of at most 15 significant digits, without an exponent (as
+// 12345.67, 172.82999999, -5, 0.125), shown as General or fixed, the text is
+// rounded as it stands, which is formatNumber's result for its value without
+// the conversions (they were a third of reading a sheet of amounts); false,
+// with nothing written, for any other text or format.
+bool formatDecimalText(std::string_view text, CellFormat format, std::string& into);
+
 // The date of a spreadsheet's serial number (its whole part): in the 1900
 // system 1 is 01.01.1900 and 60 the day that system counts as 29.02.1900,
 // which the calendar has not (nothing), 61 is 01.03.1900; in the 1904

@@ -59,6 +59,7 @@ class XlsxSheetRows : public SheetRows {
   std::size_t cellColumn_ = 0;
   std::string value_;
   std::string inline_;
+  std::string number_;
   WorkbookProblem problem_;
 };
 
@@ -201,6 +202,13 @@ bool XlsxSheetRows::readCell(WorkbookRow& row) {
     cell.text = dateText(*date);
   } else {
     if (value_.empty()) return true;
+    const CellFormat shown = book_.format(style);
+    if (formatDecimalText(value_, shown, number_)) {
+      WorkbookCell& cell = row.at(column);
+      cell.kind = SheetCellKind::kNumber;
+      cell.text = number_;
+      return true;
+    }
     double value = 0;
     const auto [end, error] = std::from_chars(value_.data(), value_.data() + value_.size(), value);
     if (error != std::errc() || end != value_.data() + value_.size()) {

@@ -67,6 +67,19 @@ bool XmlPullReader::ensure(std::size_t size) {
   return true;
 }
 
+std::size_t XmlPullReader::scan(char c, std::size_t from) {
+  for (;;) {
+    const char* data = buffer_.data() + pos_;
+    const std::size_t have = buffer_.size() - pos_;
+    for (std::size_t i = from; i < have; ++i) {
+      if (data[i] == c) return i;
+    }
+    if (have > kLongestToken) return std::string::npos;
+    from = have;
+    if (!fill()) return std::string::npos;
+  }
+}
+
 std::size_t XmlPullReader::find(std::string_view terminator, std::size_t from) {
   for (;;) {
     const std::size_t at = buffer_.find(terminator, pos_ + from);
@@ -149,7 +162,7 @@ XmlToken XmlPullReader::next() {
       if (token == XmlToken::kDone) continue;  // a comment or instruction, passed over
       return token;
     }
-    std::size_t end = find("<", 0);
+    std::size_t end = scan('<', 0);
     if (end == std::string::npos) {
       if (buffer_.size() - pos_ > kLongestToken) return fail(XmlError::kTokenTooLong);
       end = buffer_.size() - pos_;
@@ -173,6 +186,19 @@ XmlToken XmlPullReader::next() {
 
 // Reads the markup at pos_; kDone for one passed over.
 XmlToken XmlPullReader::readMarkup() {
+  if (!ensure(2)) return fail(XmlError::kMalformed);
+  const char second = buffer_[pos_ + 1];
+  if (second == '/') {
+    const std::size_t at = scan('>', 2);
+    if (at == std::string::npos || depth_ == 0) return fail(XmlError::kMalformed);
+    std::string_view tagName(buffer_.data() + pos_ + 2, at - 2);
+    while (!tagName.empty() && isSpace(tagName.back())) tagName.remove_suffix(1);
+    name_ = tagName;
+    pos_ += at + 1;
+    --depth_;
+    return XmlToken::kEnd;
+  }
+  if (second != '?' && second != '!') return readStartTag();
   ensure(9);
   const std::string_view head(buffer_.data() + pos_, std::min<std::size_t>(9, buffer_.size() - pos_));
   auto skipTo = [&](std::string_view terminator, std::size_t from) -> std::size_t {
@@ -211,74 +237,65 @@ XmlToken XmlPullReader::readMarkup() {
 
 XmlToken XmlPullReader::readStartTag() {
   if (depth_ == 0 && rootSeen_) return fail(XmlError::kMalformed);
-  // The tag's end: the first '>' outside quotes, found a quoted value at a
-  // time with memchr (a byte at a time was a tenth of reading a sheet).
-  std::size_t at = 1;
+  // One pass over the tag: its name, then each attribute, a byte at a time
+  // (memchr's calls on such short runs were a fifth of reading a sheet). A
+  // '>' inside a quoted value is the value's.
+  std::size_t i = 1;
+  auto byte = [&](std::size_t at) -> int {
+    if (pos_ + at >= buffer_.size() && (at > kLongestToken || !fill())) return -1;
+    return static_cast<unsigned char>(buffer_[pos_ + at]);
+  };
+  auto failAt = [&](std::size_t at) { return fail(at > kLongestToken ? XmlError::kTokenTooLong : XmlError::kMalformed); };
+  int c = byte(i);
+  while (c >= 0 && c != '>' && c != '/' && !isSpace(static_cast<char>(c))) c = byte(++i);
+  if (c < 0 || i == 1) return failAt(i);
+  const std::size_t nameEnd = i;
+  spans_.clear();
+  bool empty = false;
   for (;;) {
-    std::size_t close = find(">", at);
-    if (close == std::string::npos) {
-      return fail(buffer_.size() - pos_ > kLongestToken ? XmlError::kTokenTooLong : XmlError::kMalformed);
-    }
-    // The quoted values between at and close: one that runs past close holds it.
-    const char* begin = buffer_.data() + pos_;
-    bool inside = false;
-    for (std::size_t i = at; i < close;) {
-      const char* quote = static_cast<const char*>(std::memchr(begin + i, '"', close - i));
-      const char* apostrophe = static_cast<const char*>(std::memchr(begin + i, '\'', close - i));
-      if (quote == nullptr || (apostrophe != nullptr && apostrophe < quote)) quote = apostrophe;
-      if (quote == nullptr) break;
-      const std::size_t open = static_cast<std::size_t>(quote - begin);
-      const char mark[1] = {*quote};
-      const std::size_t end = find(std::string_view(mark, 1), open + 1);
-      if (end == std::string::npos) return fail(XmlError::kMalformed);
-      begin = buffer_.data() + pos_;  // find may have moved the buffer
-      if (end > close) {
-        inside = true;
-        at = end + 1;
-        break;
-      }
-      i = end + 1;
-    }
-    if (!inside) {
-      at = close;
+    while (c >= 0 && isSpace(static_cast<char>(c))) c = byte(++i);
+    if (c < 0) return failAt(i);
+    if (c == '>') break;
+    if (c == '/') {
+      if (byte(i + 1) != '>') return fail(XmlError::kMalformed);
+      empty = true;
+      ++i;
       break;
     }
+    const std::size_t nameBegin = i;
+    while (c >= 0 && c != '=' && c != '>' && c != '/' && !isSpace(static_cast<char>(c))) c = byte(++i);
+    const std::size_t attributeEnd = i;
+    while (c >= 0 && isSpace(static_cast<char>(c))) c = byte(++i);
+    if (c != '=' || attributeEnd == nameBegin) return failAt(i);
+    c = byte(++i);
+    while (c >= 0 && isSpace(static_cast<char>(c))) c = byte(++i);
+    if (c != '"' && c != '\'') return failAt(i);
+    const int quote = c;
+    const std::size_t valueBegin = i + 1;
+    c = byte(++i);
+    while (c >= 0 && c != quote && c != '<') c = byte(++i);
+    if (c != quote) return failAt(i);
+    spans_.push_back({nameBegin, attributeEnd, valueBegin, i});
+    c = byte(++i);
+    if (c >= 0 && c != '>' && c != '/' && !isSpace(static_cast<char>(c))) return fail(XmlError::kMalformed);
   }
-  std::string_view tag(buffer_.data() + pos_ + 1, at - 1);
-  pos_ += at + 1;
-  const bool empty = !tag.empty() && tag.back() == '/';
-  if (empty) tag.remove_suffix(1);
-  std::size_t i = 0;
-  while (i < tag.size() && !isSpace(tag[i])) ++i;
-  if (i == 0) return fail(XmlError::kMalformed);
-  name_ = tag.substr(0, i);
+  // The whole tag is in the buffer now: its views.
+  const char* tag = buffer_.data() + pos_;
+  name_ = std::string_view(tag + 1, nameEnd - 1);
   attributes_.clear();
   values_.clear();
-  for (;;) {
-    while (i < tag.size() && isSpace(tag[i])) ++i;
-    if (i == tag.size()) break;
-    const std::size_t nameBegin = i;
-    while (i < tag.size() && tag[i] != '=' && !isSpace(tag[i])) ++i;
-    const std::string_view attributeName = tag.substr(nameBegin, i - nameBegin);
-    while (i < tag.size() && isSpace(tag[i])) ++i;
-    if (attributeName.empty() || i == tag.size() || tag[i] != '=') return fail(XmlError::kMalformed);
-    ++i;
-    while (i < tag.size() && isSpace(tag[i])) ++i;
-    if (i == tag.size() || (tag[i] != '"' && tag[i] != '\'')) return fail(XmlError::kMalformed);
-    const std::size_t close = tag.find(tag[i], i + 1);
-    if (close == std::string_view::npos) return fail(XmlError::kMalformed);
-    const std::string_view raw = tag.substr(i + 1, close - i - 1);
-    if (raw.find('<') != std::string_view::npos) return fail(XmlError::kMalformed);
-    i = close + 1;
-    if (raw.find('&') == std::string_view::npos) {
+  for (const Span& span : spans_) {
+    const std::string_view attributeName(tag + span.nameBegin, span.nameEnd - span.nameBegin);
+    const std::string_view raw(tag + span.valueBegin, span.valueEnd - span.valueBegin);
+    if (std::memchr(raw.data(), '&', raw.size()) == nullptr) {
       attributes_.push_back({attributeName, raw, 0, 0, false});
     } else {
       const std::size_t begin = values_.size();
       if (XmlError error = decode(raw, values_); error != XmlError::kNone) return fail(error);
       attributes_.push_back({attributeName, {}, begin, values_.size() - begin, true});
     }
-    if (i < tag.size() && !isSpace(tag[i])) return fail(XmlError::kMalformed);
   }
+  pos_ += i + 1;
   rootSeen_ = true;
   ++depth_;
   pendingEnd_ = empty;

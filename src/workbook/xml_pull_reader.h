@@ -96,6 +96,9 @@ class XmlPullReader {
   // terminator at or after from (counted from pos_) are in the buffer; its
   // offset from pos_, or npos at the end of the input or past kLongestToken.
   std::size_t find(std::string_view terminator, std::size_t from);
+  // The offset from pos_ of the first c at or after from, reading more
+  // input as needed; npos at the end of the input or past kLongestToken.
+  std::size_t scan(char c, std::size_t from);
   // At least size bytes from pos_ in the buffer, unless the input ends.
   bool ensure(std::size_t size);
   // Reads more input into the buffer, keeping the bytes from pos_ on.
@@ -127,6 +130,11 @@ class XmlPullReader {
   };
   std::vector<Attribute> attributes_;
   std::string values_;
+  // The last start tag's attributes, as offsets from its first byte.
+  struct Span {
+    std::size_t nameBegin, nameEnd, valueBegin, valueEnd;
+  };
+  std::vector<Span> spans_;
 };
 
 // name without its prefix: "table-cell" for "table:table-cell".
