@@ -11,8 +11,10 @@
 # third compares consecutive keys with keys that share their low bits; the
 # next times pfcheck on the largest tree, without and with its page; then
 # pfimport of that tree's list and sheets taken as exports, its peak memory
-# bounded by a row, not the rows; and pfcheck --all's text and JSON
-# document on 12 sheets of 100,000 rows.
+# bounded by a row, not the rows; pfcheck --all's text and JSON
+# document on 12 sheets of 100,000 rows; and pfimport of a staff workbook
+# and a year's payroll workbook (.xlsx as LibreOffice saves them, made once
+# by bench/make_workbooks.py) beside the same data as CSV.
 # The desk's figures (scripts/bench.sh desk [RUNS] alone, or after the
 # rest): on 10,000 persons and 12 sheets of 10,000 rows, pfdesk's page in
 # headless Chromium from the address to its first view and from asking for
@@ -167,6 +169,46 @@ for json in no yes; do
   awk -v l="pfcheck ${options[*]}" -v t="$t" -v m="$m" -v s="$size" \
     'BEGIN { printf "%-16s %10.2f %14.0f %12.1f\n", l, t, m / 1024, s / 1e6 }'
 done
+rm -rf "$scratch"
+echo
+echo "pfimport of workbooks as LibreOffice saves them beside the same data as CSV: a staff list of 100,000"
+echo "persons and a payroll of 12 sheets of 100,000 rows (RUNS alternating runs each, medians)"
+# Made once by bench/make_workbooks.py: the CSV files, and flat OpenDocument
+# files that LibreOffice (headless, a profile of its own) saves as .xlsx.
+books=.bench/workbooks-p100000-r100000
+if [ ! -f "$books/complete-1" ]; then
+  rm -rf "$books"
+  mkdir -p "$books"
+  /usr/bin/python3 bench/make_workbooks.py "$books" 100000 100000
+  soffice -env:UserInstallation="file://$PWD/$books/soffice-profile" --headless --convert-to xlsx \
+    --outdir "$books" "$books/staff.fods" "$books/payroll.fods" >/dev/null 2>&1
+  rm -rf "$books"/*.fods "$books/soffice-profile"
+  touch "$books/complete-1"
+fi
+books=$PWD/$books
+csv_arguments=(--list "$books/staff.csv")
+for m in $(seq 1 12); do csv_arguments+=(--month "$m" "$books/payroll-$(printf %02d "$m").csv"); done
+scratch=$(mktemp -d)
+: >"$scratch/csv"
+: >"$scratch/xlsx"
+for run in $(seq 1 "$runs"); do
+  for form in csv xlsx; do
+    rm -rf "$scratch/out" && mkdir "$scratch/out"
+    if [ "$form" = csv ]; then arguments=("${csv_arguments[@]}"); else arguments=("$books/staff.xlsx" "$books/payroll.xlsx"); fi
+    /usr/bin/time -f "%e %M" -a -o "$scratch/$form" "$importer" -C "$scratch/out" "${arguments[@]}" >/dev/null
+  done
+done
+median_of() { sort -n | awk '{v[NR] = $1} END {print v[int((NR + 1) / 2)]}'; }
+t_csv=$(cut -d' ' -f1 "$scratch/csv" | median_of)
+t_xlsx=$(cut -d' ' -f1 "$scratch/xlsx" | median_of)
+m_csv=$(cut -d' ' -f2 "$scratch/csv" | sort -n | tail -n 1)
+m_xlsx=$(cut -d' ' -f2 "$scratch/xlsx" | sort -n | tail -n 1)
+printf '%-24s %10s %12s %14s %12s\n' "" seconds "x CSV" "peak RSS MB" "files MB"
+size() { du -cb "$@" | tail -n 1 | awk '{printf "%.0f", $1 / 1e6}'; }
+awk -v t="$t_csv" -v m="$m_csv" -v s="$(size "$books"/*.csv)" \
+  'BEGIN { printf "%-24s %10.2f %12.1f %14.0f %12s\n", "CSV (13 files)", t, 1, m / 1024, s }'
+awk -v t="$t_xlsx" -v c="$t_csv" -v m="$m_xlsx" -v s="$(size "$books"/*.xlsx)" \
+  'BEGIN { printf "%-24s %10.2f %12.1f %14.0f %12s\n", "xlsx (2 workbooks)", t, t / c, m / 1024, s }'
 rm -rf "$scratch"
 echo
 desk
