@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <climits>
 #include <csignal>
 #include <cstring>
@@ -23,6 +24,9 @@ constexpr int kPlaces = 64;
 Place places[kPlaces];
 
 void removeAndEnd(int signal) {
+  // The signal is raised again only once this returns (it is blocked while
+  // its handler runs), so the code it interrupted may still read errno.
+  const int interruptedErrno = errno;
   for (Place& place : places) {
     if (place.inUse.load()) ::unlink(place.path);
   }
@@ -32,6 +36,7 @@ void removeAndEnd(int signal) {
   }
   std::signal(signal, SIG_DFL);
   std::raise(signal);
+  errno = interruptedErrno;
 }
 
 constexpr int kRunSignals[] = {SIGINT, SIGTERM, SIGHUP};
