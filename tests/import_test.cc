@@ -11,7 +11,9 @@
 #include <string>
 #include <vector>
 
+#ifndef _WIN32
 #include "failing_allocator.h"
+#endif
 #include "input/employee_list.h"
 #include "input/payroll_sheet.h"
 #include "plain/source_record.h"
@@ -725,7 +727,7 @@ TEST(ImportProgram, ARowTooLongIsRefusedNamingTheFile) {
   const RunFixture::Result result = runImport(tree, {"--month", "1", "jan.csv", "--month", "2", "feb.csv"});
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(result.err,
-            "pfimport: feb.csv: line 1: a row of more than 16 MB, more than pfimport reads (a quote never closed?)\n");
+            "pfimport: feb.csv: line 1: a row of more than 1 MB, more than pfimport reads (a quote never closed?)\n");
   EXPECT_EQ(tree.listing("."), "feb.csv jan.csv");
 }
 
@@ -996,6 +998,8 @@ TEST(ImportProgram, AFirmsOwnLayout) {
 
 }  // namespace
 
+// The failing allocator is the POSIX build's (as the whole run's tests use it).
+#ifndef _WIN32
 namespace {
 
 bool renamesBegun = false, renamesDone = false;
@@ -1139,3 +1143,4 @@ TEST(ImportProgram, RecordsWhereEachLineCameFrom) {
 }
 
 }  // namespace
+#endif  // !_WIN32

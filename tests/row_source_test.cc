@@ -84,7 +84,17 @@ TEST(CsvSource, ARowTooLongIsNotRead) {
   source.openBytes(bytes, "t.csv");
   EXPECT_EQ(readAll(source), (std::vector<ReadRow>{{1, {"1", "2"}}}));
   EXPECT_EQ(source.failure(),
-            "line 2: a row of more than 16 MB, more than pfimport reads (a quote never closed?)");
+            "line 2: a row of more than 1 MB, more than pfimport reads (a quote never closed?)");
+
+  // A row of more cells than a spreadsheet has: each cell costs words, so
+  // that a row of commas alone would cost many times its bytes.
+  CsvSource cells;
+  cells.openBytes("1,2\n" + std::string(CsvSource::kMostCells, ',') + "\n3,4\n", "t.csv");
+  EXPECT_EQ(readAll(cells), (std::vector<ReadRow>{{1, {"1", "2"}}}));
+  EXPECT_EQ(cells.failure(), "line 2: a row of more than 16384 cells, more than a spreadsheet has");
+  CsvSource most;
+  most.openBytes(std::string(CsvSource::kMostCells - 1, ';') + "\n", "t.csv");
+  EXPECT_EQ(readAll(most).size(), 1u);
 }
 
 TEST(CsvSource, NamesRowsAndCellsAsTheSpreadsheetShowsThem) {

@@ -102,6 +102,11 @@ bool CsvSource::next(SourceRow& row) {
     }
     reader_.emplace(text_, separator_, place, atEnd_);
   }
+  if (row_.size() > kMostCells) {
+    failure_ = fill(kTooManyCells, {std::to_string(row_.place.line), std::to_string(kMostCells)});
+    reader_.reset();
+    return false;
+  }
   row.clear();
   row.number = row_.place.line;
   for (std::size_t i = 0; i < row_.size(); ++i) {

@@ -21,13 +21,17 @@
 // detectSeparator's over the first block's text (the first
 // kSampleRows rows at least, when the blocks are smaller). A row whose text grows past
 // kLongestRow bytes without its end (a one-line export of a gigabyte, a quote
-// never closed) is not read: next() gives false and failure() says so, so
-// that the import refuses the file and names it rather than run out of
-// memory.
+// never closed) is not read, nor a row of more than kMostCells cells: next()
+// gives false and failure() says so, so that the import refuses the file and
+// names it rather than run out of memory. A row's cells cost their text and
+// a few words each, so a row within both bounds costs some tens of MB at
+// most, and an ordinary one a few KB.
 class CsvSource : public RowSource {
  public:
   static constexpr std::size_t kBlock = std::size_t{1} << 20;
-  static constexpr std::size_t kLongestRow = std::size_t{16} << 20;
+  static constexpr std::size_t kLongestRow = std::size_t{1} << 20;
+  // The most columns a spreadsheet has (XFD in either program).
+  static constexpr std::size_t kMostCells = 16384;
 
   // Opens path and reads its first block; 0 or the errno value of the
   // failure. name is the file as the user gave it, for rowPlace.

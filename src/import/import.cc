@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <deque>
 #include <optional>
 #include <utility>
 
@@ -747,10 +748,12 @@ class RowSorter {
 
   // The invisible characters at the cells' ends removed, and told.
   void clean(std::uint64_t number) {
-    if (scratch_.size() < cells_.size() + extra_.size()) scratch_.resize(cells_.size() + extra_.size());
     std::size_t used = 0;
     auto cleanOne = [&](std::string_view& cell, std::size_t field) {
-      if (cell.empty() || !withoutInvisible(cell, scratch_[used])) return;
+      if (cell.empty()) return;
+      // A deque keeps the texts where they are as it grows, one per cell cleaned.
+      if (used == scratch_.size()) scratch_.emplace_back();
+      if (!withoutInvisible(cell, scratch_[used])) return;
       cell = scratch_[used++];
       Line line{number, notes_, counts_, {}};
       line.changeIn(ChangeKind::kInvisible, fieldName(layout_ == Layout::kList ? kField : kColumn, field),
@@ -781,7 +784,7 @@ class RowSorter {
   ImportCounts& counts_;
   ImportNotes& notes_;
   std::vector<std::string_view> cells_, extra_;
-  std::vector<std::string> scratch_;
+  std::deque<std::string> scratch_;
   bool dataSeen_ = false;
   std::uint64_t firstLine_ = 0;  // of the first row that is not empty
   std::size_t pendingTotals_ = 0;  // rows of totals since the last data row

@@ -89,7 +89,7 @@ class RowSource {
   // when the rows cannot be read on (failure() then says why).
   virtual bool next(SourceRow& row) = 0;
   // Why next() gave false, in words for people without the input's name ("a
-  // row longer than 16 MB at line 1, which pfimport does not read"; an error
+  // row longer than 1 MB at line 1, which pfimport does not read"; an error
   // reading the file); empty when the rows simply ended.
   virtual const std::string& failure() const = 0;
   // How the rows were read, for people: "UTF-8, cells split by semicolons",
