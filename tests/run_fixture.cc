@@ -33,7 +33,7 @@ std::string RunFixture::readFile(const std::string& relative) const {
 std::map<std::string, std::string> RunFixture::snapshot() const {
   std::map<std::string, std::string> files;
   for (const auto& entry : std::filesystem::recursive_directory_iterator(dir_)) {
-    const std::string relative = std::filesystem::relative(entry.path(), dir_).string();
+    const std::string relative = std::filesystem::relative(entry.path(), dir_).generic_string();  // "/" on Windows too
     files[relative] = entry.is_regular_file() ? readFile(relative) : "(folder)";
   }
   return files;

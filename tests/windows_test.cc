@@ -135,8 +135,8 @@ TEST(WindowsRun, EachProgramWorksInAFolderNamedInCyrillicWithASpace) {
 
 // A program that reads out.txt and keeps it open without letting it be
 // deleted (no FILE_SHARE_DELETE, as many editors open a file) keeps it from
-// being replaced: the run says so, leaves it as it was, still replaces
-// hand.txt and leaves no temporary file.
+// being replaced: the run says so and, since the two outputs are replaced
+// together or not at all, leaves both as they were and no temporary file.
 TEST(WindowsRun, AnOutputHeldOpenByAnotherProgramIsLeftAsItWas) {
   RunFixture tree;
   writeOnePerson(tree, ".");
@@ -151,7 +151,7 @@ TEST(WindowsRun, AnOutputHeldOpenByAnotherProgramIsLeftAsItWas) {
   EXPECT_EQ(result.out, kOnePersonConsole);
   EXPECT_EQ(result.err.rfind("pfreport: cannot write out.txt: Permission denied\n", 0), 0u) << result.err;
   EXPECT_EQ(tree.readFile("out.txt"), "old report");
-  EXPECT_NE(tree.readFile("hand.txt"), "old list");
+  EXPECT_EQ(tree.readFile("hand.txt"), "old list");
   EXPECT_EQ(tree.listing().find(".pfreport-"), std::string::npos) << tree.listing();
 
   // Let go, the file is replaced by the next run.
