@@ -702,6 +702,22 @@ TEST(ImportProgram, TellsWhatItReadAndChanged) {
   EXPECT_EQ(refused.err, "feb.csv:1: column 2: a negative amount\npfimport: nothing written\n");
 }
 
+// Two exports joined (cat jan-1.csv jan-2.csv): the second's byte-order mark
+// at a row's start is part of no key, and the row is written as any other.
+TEST(ImportProgram, TheByteOrderMarkOfAJoinedExportKeepsItsRow) {
+  RunFixture tree;
+  tree.writeFile("jan.csv", "\xEF\xBB\xBF" "101;1000;;;;;;;;;;;;;\n102;2000;;;;;;;;;;;;;\n"
+                            "\xEF\xBB\xBF" "103;3000;;;;;;;;;;;;;\n");
+  const RunFixture::Result result = runImport(tree, {"--month", "1", "jan.csv"});
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(tree.readFile("zarplata/vedzar.1"), "101,1000.00,0.00,0.00,,0.00,,,,0.00,0.00,0.00,,,,\r\n"
+                                                "102,2000.00,0.00,0.00,,0.00,,,,0.00,0.00,0.00,,,,\r\n"
+                                                "103,3000.00,0.00,0.00,,0.00,,,,0.00,0.00,0.00,,,,\r\n");
+  EXPECT_NE(result.out.find("jan.csv: 3 rows\n"), std::string::npos) << result.out;
+  EXPECT_NE(result.out.find("jan.csv: 1 cell written without an invisible character at an end\n"), std::string::npos)
+      << result.out;
+}
+
 // A dry run reads and checks everything, says what it would write, and
 // writes nothing, not even a folder; values an unread column cannot hold
 // are told once for the column.
