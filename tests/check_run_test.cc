@@ -776,7 +776,7 @@ TEST(CheckRun, RussianSaysTheFindingsAndThePageInRussian) {
   const std::string page = tree.readFile("page.html");
   EXPECT_TRUE(page.starts_with("<!DOCTYPE html>\n<html lang=\"ru\"><head><meta charset=\"utf-8\"><title>Проверка "
                                "отчёта за 2001 год</title>"));
-  EXPECT_NE(page.find("<h1>Проверка отчёта в Пенсионный фонд за 2001 год</h1>\n<p>Составлено pfcheck 2002-01-15 "),
+  EXPECT_NE(page.find("<h1>Проверка отчёта в Пенсионный фонд за 2001 год</h1>\n<p>Составлено pfcheck 15.01.2002 "),
             std::string::npos);
   EXPECT_NE(page.find("<code>zarplata/vedzar.1:3</code> ошибка: табельного номера 99 нет в списке: начислено 12,50 "
                       "и взносы 0,00 не попадают в отчёт <code>[unmatched-key]</code>"),
@@ -1427,7 +1427,7 @@ TEST(PosixCheckRun, TheReviewPageReplacesItsFileWholeWithModeSixHundred) {
   EXPECT_EQ(result.err, "");
   const std::string page = tree.readFile("review.html");
   EXPECT_EQ(page.rfind("<!DOCTYPE html>\n", 0), 0u);
-  EXPECT_NE(page.find("Made by pfcheck on 2002-01-15"), std::string::npos);
+  EXPECT_NE(page.find("Made by pfcheck on 15 January 2002"), std::string::npos);
   struct stat status;
   ASSERT_EQ(stat(tree.path("review.html").c_str(), &status), 0);
   EXPECT_EQ(status.st_mode & 07777, 0600u);
@@ -1706,10 +1706,12 @@ TEST(CheckRun, TheReviewPageFitsALaptopAndPrintsOnA4Landscape) {
   if (!std::filesystem::exists(modules)) GTEST_SKIP() << "no puppeteer-core in tests/browser (scripts/install-deps.sh)";
   // 60 persons with long names, paid six-figure amounts every month: the
   // widest cells a year of this kind has, and more rows than one printed page
-  // holds.
+  // holds; and one more without an insurance number, whose 9,800.00 and
+  // 1,372.00 a month are left out.
   const char* surnames[] = {"Константинопольская", "Преображенский", "Кулибин", "Ивановская"};
   const char* firstNames[] = {"Александра", "Вячеслав", "Ефросинья"};
   std::string list;
+  std::vector<std::string> names;
   for (int i = 0; i < 60; ++i) {
     InsuranceDigits number;
     const std::string nine = "200100" + std::to_string(100 + i);
@@ -1719,23 +1721,36 @@ TEST(CheckRun, TheReviewPageFitsALaptopAndPrintsOnA4Landscape) {
     number.digits[10] = static_cast<char>('0' + checkNumber % 10);
     list += listLine(std::to_string(100 + i), surnames[i % 4], firstNames[i % 3], "Константинович",
                      formatInsuranceDigits(number), "31.12.2001", "01.01.2001");
+    names.push_back(std::string(surnames[i % 4]) + " " + firstNames[i % 3] + " Константинович");
   }
+  list += listLine("300", "Зайцев-Преображенский", "Роман", "Петрович", "", "31.12.2001", "01.01.2001");
+  names.push_back("Зайцев-Преображенский Роман Петрович");
   RunFixture tree;
   tree.writeFile("pfreport.toml", kSettings);
   tree.writeFile(kListPath, list);
   for (int month = 1; month <= 12; ++month) {
     std::string rows;
     for (int i = 0; i < 60; ++i) rows += sheetRow({std::to_string(100 + i), "123456.78", "", "", "", "17283.95"});
+    rows += sheetRow({"300", "9800", "", "", "", "1372"});
     tree.writeFile(sheet(month), rows);
   }
   // The Russian page has longer words: it must fit as well.
   struct Language {
     const char* name;
     std::vector<const char*> header;
+    const char* leftOut;       // a left-out cell's money as shown
+    const char* contribution;  // of a contribution amount, as printed
+    std::vector<std::string> employer;
   };
   const Language languages[] = {
-      {"en", {"key", "Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"}},
-      {"ru", {"янв", "фев", "мар", "апр", "май", "июн", "июл", "авг", "сен", "окт", "ноя", "дек"}},
+      {"en", {"key", "Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"},
+       "9,800.00 / 1,372.00", "17,283.95",
+       {"registration number=087-654-321000", "name=ЗАО ВОСХОД", "pack number=3", "pack date=15 January 2002",
+        "from=pfreport.toml"}},
+      {"ru", {"янв", "фев", "мар", "апр", "май", "июн", "июл", "авг", "сен", "окт", "ноя", "дек"},
+       "9\u00a0800,00 / 1\u00a0372,00", "283,95",
+       {"регистрационный номер=087-654-321000", "наименование=ЗАО ВОСХОД", "номер пачки=3",
+        "дата пачки=15.01.2002", "откуда=pfreport.toml"}},
   };
   for (const Language& language : languages) {
     SCOPED_TRACE(language.name);
@@ -1754,11 +1769,31 @@ TEST(CheckRun, TheReviewPageFitsALaptopAndPrintsOnA4Landscape) {
     EXPECT_LE(decemberRight, 1366);
     EXPECT_LE(pageWidth, 1366);  // nothing to scroll sideways to
 
-    // Every month's header on the first printed page, and again on the second.
+    // Every name whole, none cut; each month of the person left out shows
+    // the money left out; the employer's fields each under its label.
+    std::vector<std::string> shownNames, leftOut, employer;
+    int namesCut = -1;
+    for (const std::string& line : linesOf(tree.readFile("widths.txt"))) {
+      std::sscanf(line.c_str(), "names-cut %d", &namesCut);
+      if (line.starts_with("name ")) shownNames.push_back(line.substr(5));
+      if (line.starts_with("left-out ")) leftOut.push_back(line.substr(9));
+      if (line.starts_with("employer ")) employer.push_back(line.substr(9));
+    }
+    EXPECT_EQ(namesCut, 0);
+    EXPECT_EQ(shownNames, names);
+    EXPECT_EQ(leftOut, std::vector<std::string>(12, language.leftOut));
+    EXPECT_EQ(employer, language.employer);
+
+    // Every month's header on the first printed page, and again on the
+    // second; the contributions printed in the grid.
     for (int page : {1, 2}) {
       const std::vector<std::string> lines = pdfPageLines(tree, "review.pdf", page);
       EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
                               [&](const std::string& line) { return holdsGridHeader(line, language.header); }))
+          << "page " << page << ":\n"
+          << tree.readFile("page.txt");
+      EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
+                              [&](const std::string& line) { return line.find(language.contribution) != std::string::npos; }))
           << "page " << page << ":\n"
           << tree.readFile("page.txt");
     }

@@ -25,7 +25,7 @@ TEST(ReviewPage, EscapesEveryText) {
   person.name = "<script>alert(1)</script>";
   person.insuranceNumber = "1&2";
   page.grid.push_back(person);
-  page.employer = CheckReport::Employer{{"\"РБТД\",\"<x>\"", "\"ПАЧК\""}, ""};
+  page.employer = CheckReport::Employer{{"\"РБТД\",\"<x>\"", "\"ПАЧК\""}, "", "087-654-321000", "<x>", 3, 2002, 1, 15};
   const std::string html = writeReviewPage(page, kOptions);
   EXPECT_EQ(html.find("<script>"), std::string::npos);
   EXPECT_NE(html.find("&lt;script&gt;alert(1)&lt;/script&gt;"), std::string::npos);
@@ -157,6 +157,11 @@ TEST(ReviewPage, TheGridShowsEachPersonsYearAndBothMonthTotals) {
   ASSERT_NE(row, std::string::npos);
   const std::string person15 = html.substr(row, html.find("</tr>", row) - row);
   EXPECT_NE(person15.find("<td class=\"sum\">1,250.75<br><span class=\"second\">175.10</span></td>"), std::string::npos);
+  // Both amounts in the month's cell, and in its title.
+  EXPECT_NE(person15.find("<td class=\"cell outside\" title=\"paid 1,000.50; insurance contributions 140.07\">"
+                          "1,000.50<br><span class=\"second\">140.07</span></td>"),
+            std::string::npos)
+      << person15;
   const std::size_t totals = html.find("<tr class=\"totals\">");
   ASSERT_NE(totals, std::string::npos);
   const std::string totalsRow = html.substr(totals, html.find("</tr>", totals) - totals);
@@ -207,7 +212,7 @@ TEST(ReviewPage, NoSectionWithoutAnythingInIt) {
   EXPECT_EQ(html.find("Findings</h2>"), std::string::npos);
   EXPECT_EQ(html.find("<ol"), std::string::npos);
   EXPECT_EQ(html.find("Employer in out.txt"), std::string::npos);
-  page.employer = CheckReport::Employer{{"\"РБТД\"", "\"ПАЧК\""}, ""};
+  page.employer = CheckReport::Employer{{"\"РБТД\"", "\"ПАЧК\""}, "", "087-654-321000", "ЗАО", 3, 2002, 1, 15};
   page.paths = {"gotprog/ok/cpisok"};
   page.findings.add(Finding(0, 4, Rule::kUnmatchedKey, "a list finding"));
   html = writeReviewPage(page, kOptions);
@@ -228,8 +233,8 @@ TEST(ReviewPage, TheChartHasRoundAxisValuesAndALegend) {
   const std::size_t svg = html.find("<svg");
   ASSERT_NE(svg, std::string::npos);
   const std::string chart = html.substr(svg, html.find("</svg>", svg) - svg);
-  EXPECT_NE(chart.find(">first amounts</text>"), std::string::npos);
-  EXPECT_NE(chart.find(">second amounts</text>"), std::string::npos);
+  EXPECT_NE(chart.find(">paid</text>"), std::string::npos);
+  EXPECT_NE(chart.find(">insurance contributions</text>"), std::string::npos);
 }
 
 TEST(ReviewPage, TheInputsTableTellsEachFileAsItIs) {
@@ -268,25 +273,26 @@ TEST(ReviewPage, RussianHasItsLanguageAndRussianWords) {
   person.ordinal = 1;
   person.paid[0] = true;
   person.inPeriod[0] = true;
-  person.credited[0] = {10000, 1400};
+  person.credited[0] = {1234500, 140000};
   page.grid.push_back(person);
-  page.gridTotals[0] = {10000, 1400};
+  page.gridTotals[0] = {1234500, 140000};
   setTextLanguage(Language::kRussian);
   const std::string html = writeReviewPage(page, options);
   setTextLanguage(Language::kEnglish);
   EXPECT_TRUE(html.starts_with("<!DOCTYPE html>\n<html lang=\"ru\">"));
   for (const char* words :
        {"<title>Проверка отчёта за 2001 год</title>",
-        "<p>Составлено pfcheck 2002-01-15 по файлам, перечисленным ниже, до сдачи отчёта.</p>",
+        "<p>Составлено pfcheck 15.01.2002 по файлам, перечисленным ниже, до сдачи отчёта.</p>",
         "<p id=\"counts\">Люди: в списке 2, в отчёте 1, не вошли 1. Замечания: 1 ошибка, 2 предупреждения, 5 "
         "примечаний.</p>",
         "<h2>Люди и месяцы</h2>", "<th>таб. номер</th>", "<th class=\"amount\">янв</th>",
-        "<td class=\"cell paid\" title=\"вторые суммы 14,00\">100,00</td>",
-        "<th colspan=\"6\">итоги месяца: первая, вторая</th>", "<h2>Месяцы</h2>", "<tr><th>дек</th>", "<tr><th>год</th>",
-        "<h2>Итоги по месяцам</h2>", "<title>янв первая 100,00</title>", "<h2>Входные файлы</h2>"}) {
+        "<td class=\"cell paid\" title=\"оплата 12\u00a0345,00; страховые взносы 1\u00a0400,00\">12\u00a0345,00<br>"
+        "<span class=\"second\">1\u00a0400,00</span></td>",
+        "<th colspan=\"6\">итоги месяца: оплата, взносы</th>", "<h2>Месяцы</h2>", "<tr><th>дек</th>", "<tr><th>год</th>",
+        "<h2>Итоги по месяцам</h2>", "<title>янв оплата 12\u00a0345,00</title>", "<h2>Входные файлы</h2>"}) {
     EXPECT_NE(html.find(words), std::string::npos) << words;
   }
-  for (const char* english : {"Persons", "Months", "Jan", ">year<", "amounts"}) {
+  for (const char* english : {"Persons", "Months", "Jan", ">year<", "contributions", "Employer"}) {
     EXPECT_EQ(html.find(english), std::string::npos) << english;
   }
   EXPECT_TRUE(writeReviewPage(page, kOptions).starts_with("<!DOCTYPE html>\n<html lang=\"en\">"));

@@ -92,7 +92,9 @@ struct ReportedPerson {
   std::array<Money, 12> credited{};  // what the report credits the person each month
   std::array<bool, 12> paid{};
   std::array<bool, 12> inPeriod{};
-  std::array<Money, 12> leftOut{};  // of the person's rows, what the report leaves out each month
+  // What the rows plainly pay the person each month that the report does not
+  // carry to them (their money on another person's key included).
+  std::array<Money, 12> leftOut{};
   std::array<std::size_t, 12> finding{};  // 1 + the index of a finding about the month, 0 for none
   std::size_t personFinding = 0;          // 1 + the index of a finding about the person's line
   Money year() const;                     // the paid months added up
@@ -111,6 +113,10 @@ struct CheckReport {
   struct Employer {
     std::vector<std::string> lines;  // the employer and pack lines out.txt carries, decoded
     std::string from;                // the settings file; empty for the built-in employer
+    // What the lines say, field by field.
+    std::string registration, name;
+    std::int64_t packNumber = 0;
+    int packYear = 0, packMonth = 0, packDay = 0;
   };
   struct Persons {
     std::size_t listed = 0, reported = 0, withoutInsuranceNumber = 0, hiredAfterYear = 0, leftBeforeYear = 0;

@@ -313,6 +313,13 @@ CheckReport checkFolder(bool every, bool withGrid) {
       at = end + 2;
     }
     if (run.settings.fromFile) employer.from = run.settings.path;
+    const EmployerHeader& fields = run.settings.employer;
+    employer.registration = fields.registration;
+    employer.name = utf8FromCp866(fields.name);
+    employer.packNumber = fields.packNumber;
+    employer.packYear = fields.packDate.year;
+    employer.packMonth = fields.packDate.month;
+    employer.packDay = fields.packDate.day;
     report.employer = std::move(employer);
   }
   std::size_t reasons[4] = {};
@@ -368,6 +375,9 @@ CheckReport checkFolder(bool every, bool withGrid) {
     for (int month = 1; month <= 12; ++month) {
       if (auto found = firstFinding.find({listed, month}); found != firstFinding.end()) {
         person.finding[month - 1] = found->second;
+      }
+      if (listed < observer.meantMonths().size()) {
+        person.leftOut[month - 1] = observer.meantMonths()[listed][month - 1] - observer.carriedMonths()[listed][month - 1];
       }
     }
     return person;

@@ -376,6 +376,12 @@ inline constexpr Text kPageHeading{"Review of the 2001 pension report", "Про�
 inline constexpr Text kPageMadeBy{"Made by pfcheck on {1}, from the files below, before the report is filed.",
                                   "Составлено pfcheck {1} по файлам, перечисленным ниже, до сдачи отчёта."};
 inline constexpr Text kPageEmployer{"Employer in out.txt", "Страхователь в out.txt"};
+inline constexpr Text kPageEmployerLabels[] = {{"registration number", "регистрационный номер"},
+                                               {"name", "наименование"},
+                                               {"pack number", "номер пачки"},
+                                               {"pack date", "дата пачки"},
+                                               {"from", "откуда"}};
+inline constexpr Text kPageBuiltIn{"built into pfreport: no pfreport.toml", "встроен в pfreport: нет pfreport.toml"};
 inline constexpr Text kPageCounts{"Persons: {1} in the list, {2} reported, {3} left out. Findings: {4}, {5}, {6}.",
                                   "Люди: в списке {1}, в отчёте {2}, не вошли {3}. Замечания: {4}, {5}, {6}."};
 inline constexpr Text kPageGridHeading{"Persons and months", "Люди и месяцы"};
@@ -384,11 +390,20 @@ inline constexpr Text kPageLegendPaid{"paid", "начислено"};
 inline constexpr Text kPageLegendGap{"no pay inside the insured period", "нет начислений в периоде стажа"};
 inline constexpr Text kPageLegendOutside{"paid outside it", "начислено вне периода"};
 inline constexpr Text kPageLegendFinding{"a finding", "есть замечание"};
-inline constexpr Text kPageLegendCells{
-    "Each cell shows the first amounts credited in the month; its title, the second. The year column and the "
-    "totals row show both: the first, and the second below it.",
-    "В каждой клетке — первые суммы, зачтённые за месяц; во всплывающей подсказке — вторые. В столбце года и в "
-    "строке итогов — обе: первая и под ней вторая."};
+inline constexpr Text kPageLegendLeftOut{"left out of the report", "не вошло в отчёт"};
+// The two amounts of every row, told above the grid.
+inline constexpr Text kPageAmounts{
+    "Each row of a payroll sheet carries two amounts: what was paid to the person in the month, and the insurance "
+    "contributions on it. Each cell of the grid shows both as the report credits them: what was paid, and below "
+    "it the contributions. Money the sheets pay that the report leaves out stands in red, with why (the whole "
+    "reason in the cell's tooltip and in its finding). The year column and the totals row add both up.",
+    "В каждой строке ведомости две суммы: начисленная человеку за месяц оплата и страховые взносы с неё. В каждой "
+    "клетке таблицы — обе, как их зачитывает отчёт: сверху оплата, под ней взносы. Деньги из ведомостей, которые "
+    "в отчёт не вошли, — красным, с причиной (вся причина — во всплывающей подсказке клетки и в её замечании). "
+    "В столбце года и в строке итогов — обе суммы, сложенные."};
+inline constexpr Text kPageCellTitle{"paid {1}; insurance contributions {2}", "оплата {1}; страховые взносы {2}"};
+inline constexpr Text kPageNotReportedWords{"not reported", "не в отчёте"};
+inline constexpr Text kPageReadOtherwiseWords{"read otherwise", "прочитано иначе"};
 inline constexpr Text kPageGridColumns[] = {{"#", "№"},
                                             {"key", "таб. номер"},
                                             {"name", "фамилия, имя, отчество"},
@@ -398,8 +413,7 @@ inline constexpr Text kPageGridColumns[] = {{"#", "№"},
 inline constexpr Text kPageMonths[] = {{"Jan", "янв"}, {"Feb", "фев"}, {"Mar", "мар"}, {"Apr", "апр"},
                                        {"May", "май"}, {"Jun", "июн"}, {"Jul", "июл"}, {"Aug", "авг"},
                                        {"Sep", "сен"}, {"Oct", "окт"}, {"Nov", "ноя"}, {"Dec", "дек"}};
-inline constexpr Text kPageSecondAmounts{"second amounts {1}", "вторые суммы {1}"};
-inline constexpr Text kPageMonthTotals{"month totals: first, second", "итоги месяца: первая, вторая"};
+inline constexpr Text kPageMonthTotals{"month totals: paid, contributions", "итоги месяца: оплата, взносы"};
 inline constexpr Text kPageHidden{
     "{1} more reported persons without findings are not shown here; every person with a finding, and every "
     "person left out, is.",
@@ -430,10 +444,10 @@ inline constexpr Text kPageMonthsColumns[] = {{"month", "месяц"},
 inline constexpr Text kPageYear{"year", "год"};
 inline constexpr Text kPageChartHeading{"Monthly totals", "Итоги по месяцам"};
 inline constexpr Text kPageChartLabel{"monthly totals of both amounts", "итоги обеих сумм по месяцам"};
-inline constexpr Text kPageFirstBar{"{1} first {2}", "{1} первая {2}"};
-inline constexpr Text kPageSecondBar{"{1} second {2}", "{1} вторая {2}"};
-inline constexpr Text kPageFirstAmounts{"first amounts", "первые суммы"};
-inline constexpr Text kPageSecondAmountsKey{"second amounts", "вторые суммы"};
+inline constexpr Text kPageFirstBar{"{1} paid {2}", "{1} оплата {2}"};
+inline constexpr Text kPageSecondBar{"{1} insurance contributions {2}", "{1} страховые взносы {2}"};
+inline constexpr Text kPageFirstAmounts{"paid", "оплата"};
+inline constexpr Text kPageSecondAmountsKey{"insurance contributions", "страховые взносы"};
 inline constexpr Text kPageFindingsHeading{"Findings", "Замечания"};
 // Around the kind's code, which the page writes between them.
 inline constexpr Text kPageMoreLikeThis{" {1} more like this", " ещё таких же: {1}"};

@@ -9,13 +9,27 @@
 
 #include "check/check_texts.h"
 #include "check/html_writer.h"
+#include "system/language.h"
 
 namespace {
 
 using namespace check_texts;
 
-// Money as the page writes it.
+// Money as the page writes it, in the page's language: Russian 10 000,00
+// (a no-break space between thousands), English 10,000.00.
 std::string money(std::int64_t kopecks) { return moneyText(kopecks); }
+
+// The page's date, YYYY-MM-DD, in the page's language's form; as given when
+// it is no such date.
+std::string pageDate(const std::string& date) {
+  int year = 0, month = 0, day = 0;
+  char end = 0;
+  if (std::sscanf(date.c_str(), "%4d-%2d-%2d%c", &year, &month, &day, &end) != 3 || month < 1 || month > 12 ||
+      day < 1 || day > 31) {
+    return date;
+  }
+  return dateForm(year, month, day);
+}
 
 // A number of the chart: "%.1f" or "%.0f".
 std::string decimal(double value, int decimals) {
@@ -41,28 +55,33 @@ const char* classOf(CellKind kind) {
 }
 
 // Compact enough for all twelve months and the year at 1,366 px: small
-// amounts, names cut short on screen (whole in their title) and wrapped in
-// print. Printed on A4 landscape, the grid's header row repeats on each page
-// and no row is split across two.
+// amounts, both of each month in its cell, names wrapped whole. Printed on
+// A4 landscape, the grid's header row repeats on each page and no row is
+// split across two.
 constexpr HtmlWriter::Markup kStyle =
     "body{font:14px/1.4 system-ui,sans-serif;margin:8px;color:#222}"
     "h1{font-size:1.4em}h2{font-size:1.15em;margin-top:1.6em}"
     "table{border-collapse:collapse}td,th{border:1px solid #ccc;padding:2px 6px;text-align:left}"
     "td.amount,th.amount{text-align:right}"
-    ".grid{font-size:12px}.grid td,.grid th{padding:1px 3px;vertical-align:top}"
-    ".grid td.cell,.grid td.sum{text-align:right;white-space:nowrap;font-size:11px;font-variant-numeric:tabular-nums}"
-    ".grid .name div{max-width:9em;overflow:hidden;text-overflow:ellipsis;white-space:nowrap}"
-    ".grid .period{max-width:6.5em}.grid .status{max-width:7em}"
+    "dl.employer{display:flex;flex-wrap:wrap;gap:4px 24px;margin:4px 0}dl.employer div{display:flex;gap:6px}"
+    "dl.employer dt{color:#555}dl.employer dt:after{content:':'}dl.employer dd{margin:0;font-weight:600}"
+    "pre.lines{font-size:11px;color:#555}"
+    ".grid{font-size:11px}.grid td,.grid th{padding:1px 2px;vertical-align:top}"
+    ".grid td.cell,.grid td.sum{text-align:right;white-space:nowrap;font-size:10px;font-variant-numeric:tabular-nums}"
+    ".grid td.name{min-width:7em;max-width:10em;white-space:normal;overflow-wrap:anywhere}"
+    ".grid td.number{white-space:nowrap;font-size:10px}"
+    ".grid td.period{max-width:5.5em;font-size:10px}.grid td.status{max-width:6em;font-size:10px}"
     ".second{color:#555}.grid td.sum{background:#f4f4f4}"
+    ".lost{color:#b00000;font-weight:600}.why{color:#b00000;font-size:9px;white-space:normal}"
     ".paid{background:#d9f2d9}.gap{background:#ffe9a8}.outside{background:#c9d8ff}"
     ".finding{background:#f8b4b4}.none{background:#fff}"
     ".left{color:#777}.error{color:#a00}.warning{color:#a60}.note{color:#357}"
     ".months td{font-variant-numeric:tabular-nums}.months td.short{background:#f8b4b4}"
     ".legend span{display:inline-block;padding:1px 8px;margin-right:6px;border:1px solid #ccc}"
     "ol.findings li{margin:2px 0}code{font-size:95%}"
-    "@page{size:A4 landscape;margin:10mm}"
-    "@media print{body{margin:0;font-size:10px}.grid{font-size:8px}.grid td.cell,.grid td.sum{font-size:8px}"
-    ".grid .name div{max-width:14em;white-space:normal;overflow:visible}"
+    "@page{size:A4 landscape;margin:8mm}"
+    "@media print{body{margin:0;font-size:9px}.grid{font-size:7px}.grid td.cell,.grid td.sum,.grid td.number,"
+    ".grid td.period,.grid td.status{font-size:6.5px}.grid td,.grid th{padding:0 1px}.why{font-size:6px}"
     "thead{display:table-header-group}tr{break-inside:avoid}h2{break-after:avoid}"
     "*{-webkit-print-color-adjust:exact;print-color-adjust:exact}}";
 
@@ -86,17 +105,64 @@ void both(HtmlWriter& out, const Money& pair) {
   out.text(money(pair.second)).markup("</span></td>");
 }
 
+// Why a person's money of a month is left out, in a word or two and whole
+// (the tooltip): the month's finding, else why the person is not reported.
+struct LeftOutWhy {
+  const char* words;
+  std::string whole;
+};
+LeftOutWhy leftOutWhy(const CheckReport& report, const ReportedPerson& person, int month) {
+  const Text& words = person.ordinal == 0 ? kPageNotReportedWords : kPageReadOtherwiseWords;
+  const std::vector<Finding>& findings = report.findings.kept();
+  if (person.finding[month] != 0 && person.finding[month] <= findings.size()) {
+    return {tr(words), findings[person.finding[month] - 1].text};
+  }
+  return {tr(words), person.ordinal == 0 ? person.status : tr(words)};
+}
+
+// A month's cell: what the report credits, what was paid above the
+// insurance contributions, and the money left out in red, with why.
+void cell(HtmlWriter& out, const CheckReport& report, const ReportedPerson& person, int month,
+          const std::string& anchor) {
+  const CellKind kind = cellKind(person, month);
+  const bool paid = person.paid[month];
+  const bool leftOut = person.leftOut[month] != Money{};
+  out.markup("<td class=\"cell ").text(classOf(kind)).markup("\"");
+  if (leftOut) {
+    out.markup(" title=\"").text(leftOutWhy(report, person, month).whole).markup("\"");
+  } else if (paid) {
+    const Money& credited = person.credited[month];
+    out.markup(" title=\"").text(fill(kPageCellTitle, {money(credited.first), money(credited.second)})).markup("\"");
+  }
+  out.markup(">");
+  if (kind == CellKind::kFinding) out.markup("<a href=\"#").text(anchor).markup("\">");
+  if (paid) {
+    out.text(money(person.credited[month].first)).markup("<br><span class=\"second\">");
+    out.text(money(person.credited[month].second)).markup("</span>");
+  }
+  if (leftOut) {
+    if (paid) out.markup("<br>");
+    out.markup("<span class=\"lost\">").text(money(person.leftOut[month].first)).markup("<br>");
+    out.text(money(person.leftOut[month].second)).markup("</span><br><span class=\"why\">");
+    out.text(leftOutWhy(report, person, month).words).markup("</span>");
+  }
+  if (kind == CellKind::kFinding && !paid && !leftOut) out.text("!");
+  if (kind == CellKind::kFinding) out.markup("</a>");
+  out.markup("</td>");
+}
+
 void grid(HtmlWriter& out, const CheckReport& report, const PageOptions& options,
           const std::vector<std::string>& anchors) {
   auto anchorOf = [&](std::size_t number) {
     return number - 1 < anchors.size() ? anchors[number - 1] : "f" + std::to_string(number);
   };
-  out.markup("<h2>").text(tr(kPageGridHeading)).markup("</h2>\n<p class=\"legend\">");
+  out.markup("<h2>").text(tr(kPageGridHeading)).markup("</h2>\n<p id=\"amounts\">").text(tr(kPageAmounts));
+  out.markup("</p>\n<p class=\"legend\">");
   out.markup("<span class=\"paid\">").text(tr(kPageLegendPaid)).markup("</span>");
   out.markup("<span class=\"gap\">").text(tr(kPageLegendGap)).markup("</span>");
   out.markup("<span class=\"outside\">").text(tr(kPageLegendOutside)).markup("</span>");
-  out.markup("<span class=\"finding\">").text(tr(kPageLegendFinding)).markup("</span> ");
-  out.text(tr(kPageLegendCells)).markup("</p>\n");
+  out.markup("<span class=\"finding\">").text(tr(kPageLegendFinding)).markup("</span>");
+  out.markup("<span class=\"lost\">").text(tr(kPageLegendLeftOut)).markup("</span></p>\n");
   out.markup("<table class=\"grid\" id=\"grid\"><thead><tr>");
   for (const Text& column : kPageGridColumns) out.markup("<th>").text(tr(column)).markup("</th>");
   for (const Text& month : kPageMonths) out.markup("<th class=\"amount\">").text(tr(month)).markup("</th>");
@@ -112,14 +178,13 @@ void grid(HtmlWriter& out, const CheckReport& report, const PageOptions& options
     if (!always) ++shown;
     out.markup("<tr class=\"person\" data-key=\"").text(std::to_string(person.key)).markup("\"><td>");
     out.text(person.ordinal ? std::to_string(person.ordinal) : "").markup("</td><td>");
-    out.text(std::to_string(person.key)).markup("</td><td class=\"name\"><div title=\"").text(person.name);
-    out.markup("\">");
+    out.text(std::to_string(person.key)).markup("</td><td class=\"name\">");
     if (person.personFinding != 0) {
       out.markup("<a href=\"#").text(anchorOf(person.personFinding)).markup("\">").text(person.name).markup("</a>");
     } else {
       out.text(person.name);
     }
-    out.markup("</div></td><td>").text(person.insuranceNumber).markup("</td><td class=\"period\">");
+    out.markup("</td><td class=\"number\">").text(person.insuranceNumber).markup("</td><td class=\"period\">");
     out.text(person.period);
     if (person.ordinal != 0) {
       out.markup("</td><td class=\"status\">");
@@ -128,20 +193,7 @@ void grid(HtmlWriter& out, const CheckReport& report, const PageOptions& options
     }
     out.text(person.status).markup("</td>");
     for (int month = 0; month < 12; ++month) {
-      const CellKind kind = cellKind(person, month);
-      out.markup("<td class=\"cell ").text(classOf(kind)).markup("\"");
-      if (person.paid[month]) {
-        out.markup(" title=\"").text(fill(kPageSecondAmounts, {money(person.credited[month].second)})).markup("\"");
-      }
-      out.markup(">");
-      const std::string amount = person.paid[month] ? money(person.credited[month].first) : "";
-      if (kind == CellKind::kFinding) {
-        out.markup("<a href=\"#").text(anchorOf(person.finding[month])).markup("\">");
-        out.text(amount.empty() ? "!" : amount).markup("</a>");
-      } else {
-        out.text(amount);
-      }
-      out.markup("</td>");
+      cell(out, report, person, month, person.finding[month] != 0 ? anchorOf(person.finding[month]) : "");
     }
     both(out, person.year());
     out.markup("</tr>\n");
@@ -308,10 +360,19 @@ std::string writeReviewPage(const CheckReport& report, const PageOptions& option
   HtmlWriter out;
   out.markup("<!DOCTYPE html>\n<html lang=\"").text(tr(kPageLanguage)).markup("\"><head><meta charset=\"utf-8\"><title>");
   out.text(tr(kPageTitle)).markup("</title><style>").markup(kStyle).markup("</style></head><body>\n<h1>");
-  out.text(tr(kPageHeading)).markup("</h1>\n<p>").text(fill(kPageMadeBy, {options.date})).markup("</p>\n");
+  out.text(tr(kPageHeading)).markup("</h1>\n<p>").text(fill(kPageMadeBy, {pageDate(options.date)})).markup("</p>\n");
   if (report.employer) {  // none when pfreport stops before it writes out.txt
-    out.markup("<h2>").text(tr(kPageEmployer)).markup("</h2>\n<pre>");
-    for (const std::string& line : report.employer->lines) out.text(line).markup("\n");
+    const CheckReport::Employer& employer = *report.employer;
+    out.markup("<h2>").text(tr(kPageEmployer)).markup("</h2>\n<dl class=\"employer\" id=\"employer\">");
+    const std::string values[] = {employer.registration, employer.name, std::to_string(employer.packNumber),
+                                  dateForm(employer.packYear, employer.packMonth, employer.packDay),
+                                  employer.from.empty() ? std::string(tr(kPageBuiltIn)) : employer.from};
+    for (std::size_t field = 0; field < std::size(values); ++field) {
+      out.markup("<div><dt>").text(tr(kPageEmployerLabels[field])).markup("</dt><dd>").text(values[field]);
+      out.markup("</dd></div>");
+    }
+    out.markup("</dl>\n<pre class=\"lines\">");
+    for (const std::string& line : employer.lines) out.text(line).markup("\n");
     out.markup("</pre>\n");
   }
   const CheckReport::Persons& persons = report.persons;
