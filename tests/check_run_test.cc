@@ -787,6 +787,12 @@ TEST(CheckRun, RussianSaysTheFindingsAndThePageInRussian) {
   EXPECT_NE(codes.out.find("unmatched-key (ошибка): табельного номера строки ведомости нет в списке: её суммы "
                            "пропадают\n  пример: строка с табельным номером 999\n"),
             std::string::npos);
+  // On a console no Markdown: a code's `quotes` are «quotes».
+  EXPECT_EQ(codes.out.find('`'), std::string::npos);
+  EXPECT_NE(codes.out.find("  пример: «1.3.01» читается как 01.03.1901\n"), std::string::npos);
+  EXPECT_EQ(check(tree, {"--list-codes"}).out.find('`'), std::string::npos);
+  EXPECT_EQ(plainText("`pfreport.toml:7: неизвестный ключ «signature»`, `a` b"),
+            "„pfreport.toml:7: неизвестный ключ «signature»“, «a» b");
   EXPECT_EQ(check(tree, {"--lang", "ru", "--list-codes=markdown"}).out, ruleTableMarkdown(Language::kRussian));
   EXPECT_EQ(check(tree, {"--list-codes=markdown"}).out, ruleTableMarkdown());
   auto wrong = check(tree, {"--lang", "fr"});

@@ -795,8 +795,8 @@ TEST(WholeRun, TheCommandLineRunsOnlyWithoutArgumentsOrWithAFolder) {
       {{"-C"}, 64, "", "pfreport: unknown argument '-C without a folder'\nusage: pfreport [-C DIR] [--lang ru|en]\n"},
       {{"--lang", "de"}, 64, "", "pfreport: unknown argument '--lang takes ru or en'\nusage: pfreport [-C DIR]"},
       {{"--lang"}, 64, "", "pfreport: unknown argument '--lang takes ru or en'\nusage: pfreport [-C DIR]"},
-      {{"--lang", "ru", "-x"}, 64, "", "pfreport: неизвестный аргумент «-x»\nзапуск: pfreport [-C ПАПКА]"},
-      {{"-h", "--lang", "ru"}, 0, "запуск: pfreport [-C ПАПКА] [--lang ru|en]\n", ""},
+      {{"--lang", "ru", "-x"}, 64, "", "pfreport: неизвестный аргумент «-x»\nКак запускать: pfreport [-C ПАПКА]"},
+      {{"-h", "--lang", "ru"}, 0, "Как запускать: pfreport [-C ПАПКА] [--lang ru|en]\n", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.arguments[0]);
@@ -850,7 +850,8 @@ TEST(WholeRun, RussianTellsTheHintsInRussianAndWritesTheSameBytes) {
             "pfreport: out.txt carries the built-in employer 012-345-678901; name yours in pfreport.toml (see the "
             "README)\n");
   EXPECT_EQ(inRussian.err,
-            "pfreport: строк с суммами, табельный номер которых не найден в списке: 2; подробности покажет pfcheck\n"
+            "pfreport: суммы из 2 строк ведомостей не попали в отчёт: таких табельных номеров нет в списке; "
+            "подробности покажет pfcheck\n"
             "pfreport: в out.txt записан встроенный страхователь 012-345-678901; укажите своего в pfreport.toml "
             "(см. README.ru.md)\n");
   // A failure, in Russian.
@@ -861,7 +862,7 @@ TEST(WholeRun, RussianTellsTheHintsInRussianAndWritesTheSameBytes) {
   EXPECT_EQ(failed.status, 1);
   EXPECT_EQ(failed.err,
             "pfreport: не удаётся открыть zarplata/vedzar.3: это папка\n"
-            "pfreport: ведомостей не было и созданы пустыми: 2; подробности покажет pfcheck\n");
+            "pfreport: недостающие ведомости созданы пустыми (2 ведомости); подробности покажет pfcheck\n");
   // A settings problem, at its file and line.
   broken.writeFile("pfreport.toml", "[employer]\nregistration = \"087-654-321000\"\nname = \"ЗАО ВОСХОД\"\n[pack]\n"
                                     "number = 3\ndate = \"15/01/2002\"\nsignature = 1\n");

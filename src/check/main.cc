@@ -55,8 +55,8 @@ int main(int argc, char** argv) {
       }
     } else if (std::strcmp(argv[i], "--list-codes") == 0) {
       for (const RuleRow& row : ruleTable()) {
-        writeText(stdout, fill(kListedCode, {row.code, severityWord(row.severity), tr(row.summary), tr(row.example),
-                                             tr(row.fix)}));
+        writeText(stdout, fill(kListedCode, {row.code, severityWord(row.severity), plainText(tr(row.summary)),
+                                             plainText(tr(row.example)), plainText(tr(row.fix))}));
       }
       return 0;
     } else if (std::strcmp(argv[i], "--list-codes=markdown") == 0) {

@@ -11,42 +11,42 @@ using enum Severity;
 constexpr RuleRow kRules[] = {
   {Rule::kFolderInUse, "folder-in-use", kError,
    {"another run is using the data folder: pfreport stops with status 1",
-    "другой запуск работает с папкой данных: pfreport останавливается с кодом 1"},
+    "другой запуск работает с папкой данных: pfreport останавливается, ничего не записав"},
    {"pfreport still running in the same folder",
     "pfreport ещё работает в той же папке"},
    {"wait for the other run to end",
     "дождитесь окончания другого запуска"}},
   {Rule::kFolderUnlistable, "folder-unlistable", kError,
    {"a folder on the way to an input cannot be listed: pfreport stops with status 1",
-    "папку на пути к входному файлу нельзя прочитать: pfreport останавливается с кодом 1"},
+    "папку на пути к входному файлу нельзя прочитать: pfreport останавливается, ничего не записав"},
    {"`zarplata` without read permission",
     "`zarplata` без права на чтение"},
    {"give the user read and search permission on the folder",
     "дайте пользователю право на чтение и поиск в папке"}},
   {Rule::kNameClash, "name-clash", kError,
    {"two spellings of one name both hold data and differ: pfreport stops with status 1",
-    "два написания одного имени, в обоих есть данные, и они разные: pfreport останавливается с кодом 1"},
+    "два написания одного имени, в обоих есть данные, и они разные: pfreport останавливается, ничего не записав"},
    {"`cpisok` and `CPISOK`",
     "`cpisok` и `CPISOK`"},
    {"keep the one that is meant and remove the other",
     "оставьте нужный файл, а другой удалите"}},
   {Rule::kBadSettings, "bad-settings", kError,
    {"`pfreport.toml` is not as it must be: pfreport stops with status 1",
-    "`pfreport.toml` составлен неверно: pfreport останавливается с кодом 1"},
+    "`pfreport.toml` составлен неверно: pfreport останавливается, ничего не записав"},
    {"`pfreport.toml:7: unknown key 'signature' in [pack]`",
-    "`pfreport.toml:7: unknown key 'signature' in [pack]`"},
+    "`pfreport.toml:7: неизвестный ключ signature в [pack]`"},
    {"mend the line named; every key is required and no other is allowed",
     "исправьте указанную строку; все ключи обязательны, других быть не должно"}},
   {Rule::kInputNotOpened, "input-not-opened", kError,
    {"the list or a sheet can be neither opened nor created: pfreport stops with status 1",
-    "список или ведомость нельзя ни открыть, ни создать: pfreport останавливается с кодом 1"},
+    "список или ведомость нельзя ни открыть, ни создать: pfreport останавливается, ничего не записав"},
    {"the `zarplata` folder is missing, or `vedzar.3` is a link to nothing",
     "нет папки `zarplata`, или `vedzar.3` — ссылка на несуществующий файл"},
    {"create the folder, or put the file in place of the link",
     "создайте папку или положите файл на место ссылки"}},
   {Rule::kInputUnreadable, "input-unreadable", kError,
    {"reading the list or a sheet failed: pfreport stops with status 1",
-    "чтение списка или ведомости не удалось: pfreport останавливается с кодом 1"},
+    "чтение списка или ведомости не удалось: pfreport останавливается, ничего не записав"},
    {"a disk read error",
     "ошибка чтения диска"},
    {"copy the file again from its source",
@@ -81,7 +81,7 @@ constexpr RuleRow kRules[] = {
     "дайте строке все 25 полей (запятые вместо пустых)"}},
   {Rule::kLongSurname, "long-surname", kError,
    {"a surname of 39 bytes or more is cut, and its rest shifts the fields",
-    "фамилия из 39 байт и длиннее обрезается, а её остаток сдвигает поля"},
+    "фамилия из 39 букв и длиннее обрезается, а её остаток сдвигает поля"},
    {"a double surname of 40 letters",
     "двойная фамилия из 40 букв"},
    {"shorten the surname to 38 letters",
@@ -116,7 +116,7 @@ constexpr RuleRow kRules[] = {
     "уточните номер каждого человека"}},
   {Rule::kOctalKey, "octal-key", kNote,
    {"a key with a leading 0 is read as octal; rows written the same way still meet it",
-    "табельный номер с ведущим 0 читается как восьмеричный; строки, где он записан так же, всё равно находят человека"},
+    "табельный номер, который начинается с 0, читается как восьмеричное число; строки, где он записан так же, всё равно находят человека"},
    {"key `010` reads as 8",
     "номер `010` читается как 8"},
    {"write the key without the leading 0, in the list and in the sheets",
@@ -151,14 +151,14 @@ constexpr RuleRow kRules[] = {
     "проверьте номер: одна из цифр неверна"}},
   {Rule::kLeftBeforeYear, "left-before-year", kNote,
    {"employment ended on or before 31.12.2000: not reported",
-    "уволен 31.12.2000 или раньше: в отчёт не входит"},
+    "дата увольнения 31.12.2000 или раньше: в отчёт не входит"},
    {"field 24 `30.06.2000`",
     "поле 24 `30.06.2000`"},
    {"nothing, if that is right",
     "ничего, если так и есть"}},
   {Rule::kHiredAfterYear, "hired-after-year", kNote,
    {"employment began after 31.12.2001: not reported",
-    "принят после 31.12.2001: в отчёт не входит"},
+    "дата приёма позже 31.12.2001: в отчёт не входит"},
    {"field 25 `10.01.2002`",
     "поле 25 `10.01.2002`"},
    {"nothing, if that is right",
@@ -258,11 +258,11 @@ constexpr RuleRow kRules[] = {
     "впишите табельный номер, который у человека в списке"}},
   {Rule::kNoFirstAmount, "no-first-amount", kError,
    {"a row with first amount 0: its second amount is left out",
-    "в строке первая сумма 0: вторая сумма пропадает"},
+    "в строке начислено 0: её страховые взносы пропадают"},
    {"`15,0,,,,120.50,...`",
     "`15,0,,,,120.50,...`"},
    {"put the pay in columns 2 to 4",
-    "впишите заработок в столбцы 2–4"}},
+    "впишите начисленное в столбцы 2–4"}},
   {Rule::kColumnShift, "column-shift", kError,
    {"an amount column that does not end at its comma moves the later columns",
     "столбец суммы, который не кончается своей запятой, сдвигает следующие столбцы"},
@@ -307,11 +307,11 @@ constexpr RuleRow kRules[] = {
     "удалите строку или исправьте её табельный номер"}},
   {Rule::kAmountRounded, "amount-rounded", kNote,
    {"an amount is written with six significant digits in the report",
-    "сумма записывается в отчёт шестью значащими цифрами"},
+    "в отчёте у суммы не больше шести цифр, и большая сумма записывается округлённой"},
    {"1234567.89 is written `1.23457e+006`",
     "1234567.89 записывается как `1.23457e+006`"},
    {"nothing: the exchange format writes amounts so",
-    "ничего: формат обмена так записывает суммы"}},
+    "ничего: так суммы записывает формат отчёта"}},
   {Rule::kDecimalComma, "decimal-comma", kError,
    {"a decimal comma is read as a separator: the row's amounts are read otherwise than written",
     "десятичная запятая читается как разделитель: суммы строки читаются не так, как написаны"},
@@ -342,14 +342,14 @@ constexpr RuleRow kRules[] = {
     "пишите суммы просто числами, не больше двух знаков после точки"}},
   {Rule::kRowNotRead, "row-not-read", kError,
    {"a line is never read as a row (the row before took it as its columns): its money is left out",
-    "строка ни разу не читается как строка ведомости (предыдущая забрала её в свои столбцы): её деньги пропадают"},
+    "строка ни разу не читается как строка ведомости (предыдущая забрала её в свои столбцы): её суммы пропадают"},
    {"the line after a row of 10 columns",
     "строка после строки из 10 столбцов"},
    {"give the row before all 15 comma-terminated columns",
     "дайте предыдущей строке все 15 столбцов с запятой в конце каждого"}},
   {Rule::kCreditedToAnotherPerson, "credited-to-another-person", kError,
    {"a row is credited to another person than its key names",
-    "строка зачитывается не тому человеку, чей табельный номер в ней записан"},
+    "строка идёт в отчёт не тому человеку, чей табельный номер в ней записан"},
    {"key `015` read as 13, another person's key",
     "номер `015` читается как 13, табельный номер другого человека"},
    {"write the keys in decimal without leading zeros, in the list and in the sheets",
@@ -384,7 +384,7 @@ constexpr RuleRow kRules[] = {
     "ничего; или удалите строку итога"}},
   {Rule::kNotCp866, "not-cp866", kError,
    {"a file in UTF-8 or Windows-1251: its names are written garbled",
-    "файл в UTF-8 или Windows-1251: имена в отчёте искажаются"},
+    "файл не в кодировке DOS, а в UTF-8 или Windows-1251: имена в отчёте искажаются"},
    {"a list saved by a spreadsheet",
     "список, сохранённый табличной программой"},
    {"convert the file with pfimport",
@@ -480,6 +480,26 @@ const char* severityWord(Severity severity) { return tr(severityWords(severity))
 std::span<const RuleRow> ruleTable() { return kRules; }
 
 const RuleRow& ruleRow(Rule rule) { return kRules[static_cast<std::size_t>(rule)]; }
+
+std::string plainText(std::string_view markdown) {
+  std::string plain;
+  for (std::size_t at = 0; at < markdown.size();) {
+    const std::size_t open = markdown.find('`', at);
+    const std::size_t close = open == std::string_view::npos ? open : markdown.find('`', open + 1);
+    if (close == std::string_view::npos) {
+      plain += markdown.substr(at);
+      break;
+    }
+    const std::string_view code = markdown.substr(open + 1, close - open - 1);
+    const bool nested = code.find("«") != std::string_view::npos;
+    plain += markdown.substr(at, open - at);
+    plain += nested ? "„" : "«";
+    plain += code;
+    plain += nested ? "“" : "»";
+    at = close + 1;
+  }
+  return plain;
+}
 
 std::string ruleTableMarkdown(Language language) {
   std::string table = inLanguage({"| code | severity | what it means | example | how to fix it |\n",

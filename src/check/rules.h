@@ -2,6 +2,7 @@
 
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "system/language.h"
 
@@ -99,6 +100,10 @@ struct RuleRow {
 // The table, in the order of Rule.
 std::span<const RuleRow> ruleTable();
 const RuleRow& ruleRow(Rule rule);
+
+// A table text as a console shows it: each `code` of Markdown in quotes,
+// «code» (or „code“ around a text that holds «»), no backtick left.
+std::string plainText(std::string_view markdown);
 
 // The table as Markdown, one row a rule: the README's code table in
 // English, README.ru.md's in Russian.

@@ -29,25 +29,25 @@ inline constexpr Text kUsage{
     "  --version  the version\n"
     "Exit status: 0 both files replaced; 1 the inputs could not be read (nothing touched); 2 an output was\n"
     "not replaced (the old one stays); 64 a wrong argument. The README says more.\n",
-    "запуск: pfreport [-C ПАПКА] [--lang ru|en]\n"
+    "Как запускать: pfreport [-C ПАПКА] [--lang ru|en]\n"
     "Переводит список сотрудников и ведомости зарплаты из папки данных (текущей или ПАПКИ) в отчёт\n"
     "для Пенсионного фонда за 2001 год. Сначала запустите pfcheck: он скажет, что правила сделают с файлами.\n"
     "Читает в папке данных:\n"
-    "  gotprog/ok/cpisok    список сотрудников, CP866; если его нет, создаётся пустым\n"
+    "  gotprog/ok/cpisok    список сотрудников в кодировке DOS; если его нет, создаётся пустым\n"
     "  zarplata/vedzar.1 … zarplata/vedzar.12\n"
-    "                       ведомости зарплаты за январь … декабрь, CP866; недостающая создаётся пустой\n"
-    "  pfreport.toml        страхователь и пачка, UTF-8; без него в out.txt стоит встроенный страхователь\n"
+    "                       ведомости зарплаты за январь … декабрь в кодировке DOS; недостающая создаётся пустой\n"
+    "  pfreport.toml        страхователь и пачка (текст в UTF-8); без него в out.txt стоит встроенный страхователь\n"
     "Пишет в папке данных, каждый файл заменяется целиком или не заменяется вовсе:\n"
-    "  out.txt              отчёт, CP866\n"
-    "  hand.txt             сотрудники, чьи месяцы нужно обработать вручную, CP866\n"
-    "Ход работы выводится на стандартный вывод в CP866.\n"
+    "  out.txt              отчёт в кодировке DOS\n"
+    "  hand.txt             сотрудники, чьи месяцы нужно обработать вручную, в кодировке DOS\n"
+    "Ход работы программа показывает на экране, в кодировке DOS.\n"
     "  -C ПАПКА   работать в ПАПКЕ, как если бы программа была запущена там\n"
     "  --lang ru|en  язык этих текстов, подсказок и сообщений об ошибках (по умолчанию язык системы);\n"
-    "             стандартный вывод и файлы от языка не зависят\n"
+    "             ход работы и файлы от языка не зависят\n"
     "  --help     этот текст\n"
     "  --version  версия\n"
-    "Код завершения: 0 оба файла заменены; 1 входные файлы не прочитаны (ничего не тронуто); 2 выходной\n"
-    "файл не заменён (старый остался); 64 неверный аргумент. Подробнее в README.ru.md.\n"};
+    "Для пакетных файлов программа сообщает итог числом: 0 — оба файла заменены; 1 — входные файлы не прочитаны\n"
+    "(ничего не тронуто); 2 — выходной файл не заменён (старый остался); 64 — неверный ключ. Подробнее в README.ru.md.\n"};
 
 inline constexpr Text kUnknownArgument{"pfreport: unknown argument '{1}'\n", "pfreport: неизвестный аргумент «{1}»\n"};
 inline constexpr Text kNoFolder{"-C without a folder", "-C без папки"};
@@ -66,16 +66,18 @@ inline constexpr Text kListEndedEarly{
 inline constexpr Noun kLines{"line", "lines", "строка", "строки", "строк"};
 inline constexpr Text kSheetsCreated{
     "pfreport: {1} {2} did not exist and {3} created empty; run pfcheck for details\n",
-    "pfreport: ведомостей не было и созданы пустыми: {1}; подробности покажет pfcheck\n"};
+    "pfreport: недостающие ведомости созданы пустыми ({1} {2}); подробности покажет pfcheck\n"};
 inline constexpr Noun kSheets{"sheet", "sheets", "ведомость", "ведомости", "ведомостей"};
 inline constexpr Text kUnreportedRows{
     "pfreport: {1} {2} with amounts {3} to {4} in the list who {5} not reported; run pfcheck for details\n",
-    "pfreport: строк с суммами, относящихся к людям из списка, которые не попали в отчёт: {1}; подробности "
-    "покажет pfcheck\n"};
-inline constexpr Noun kRows{"row", "rows", "строка", "строки", "строк"};
+    "pfreport: суммы из {1} {2} ведомостей не попали в отчёт: эти люди есть в списке, но в отчёт не входят; "
+    "подробности покажет pfcheck\n"};
+// Rows after "из" in Russian: "из 1 строки", "из 3 строк".
+inline constexpr Noun kRows{"row", "rows", "строки", "строк", "строк"};
 inline constexpr Text kUnmatchedRows{
     "pfreport: {1} {2} with amounts matched no person in the list; run pfcheck for details\n",
-    "pfreport: строк с суммами, табельный номер которых не найден в списке: {1}; подробности покажет pfcheck\n"};
+    "pfreport: суммы из {1} {2} ведомостей не попали в отчёт: таких табельных номеров нет в списке; подробности "
+    "покажет pfcheck\n"};
 inline constexpr Text kBuiltInEmployer{
     "pfreport: out.txt carries the built-in employer {1}; name yours in pfreport.toml (see the README)\n",
     "pfreport: в out.txt записан встроенный страхователь {1}; укажите своего в pfreport.toml (см. README.ru.md)\n"};
@@ -83,7 +85,8 @@ inline constexpr Text kBuiltInEmployer{
 // The failures (failureText), after "pfreport: ", or after the settings
 // file and line.
 inline constexpr Text kWriteFailed{"write failed", "запись не удалась"};
-inline constexpr Text kFolderInUse{"another run is using this folder", "эту папку занял другой запуск"};
+inline constexpr Text kFolderInUse{"another run is using this folder",
+                                   "с этой папкой сейчас работает другая программа (pfreport, pfcheck или pfimport)"};
 inline constexpr Text kCannotList{"cannot list {1}: {2}", "не удаётся прочитать содержимое {1}: {2}"};
 inline constexpr Text kNameClash{
     "{1} and {2} are spellings of one name and hold different data; keep one",
@@ -110,7 +113,7 @@ inline constexpr Text kInterruptedUndone{
     "{1}: предыдущий запуск остановлен во время записи {2}; записанное им удалено, все они прежние\n"};
 inline constexpr Text kAccrualsUnreadable{
     "cannot write {1}: the temporary file of accruals could not be read back: {2}",
-    "не удаётся записать {1}: временный файл начислений не прочитался обратно: {2}"};
+    "не удаётся записать {1}: не прочитался временный файл начислений: {2}"};
 
 }  // namespace run_texts
 
@@ -122,16 +125,15 @@ namespace run_texts {
 inline constexpr Text kUnknownKeyIn{"unknown key '{1}' in [{2}]", "неизвестный ключ «{1}» в [{2}]"};
 inline constexpr Text kSectionLacks{"[{1}] lacks {2}", "в [{1}] нет ключа {2}"};
 inline constexpr Text kSettingsTooLarge{"larger than {1} KiB; a settings file is a few lines",
-                                        "больше {1} КиБ; файл настроек — это несколько строк"};
+                                        "больше {1} КБ, а файл настроек — это несколько строк"};
 inline constexpr Text kSettingsTooDeep{"nested deeper than {1} levels of tables, dotted keys or arrays; the settings need 2",
-                                       "вложенность глубже {1} уровней таблиц, ключей через точку или массивов; "
-                                       "настройкам нужно 2"};
+                                       "вложенность глубже {1} уровней; в файле настроек всего два уровня: разделы и их ключи"};
 inline constexpr Text kUnknownSectionOrKey{"unknown section or key '{1}'", "неизвестный раздел или ключ «{1}»"};
 inline constexpr Text kMustBeSection{"'{1}' must be a section, [{1}]", "«{1}» должен быть разделом, [{1}]"};
 inline constexpr Text kSectionMissing{"the section [{1}] is missing", "нет раздела [{1}]"};
 inline constexpr Text kBadRegistration{"registration must be a string NNN-NNN-NNNNNN, as \"012-345-678901\"",
-                                       "registration должен быть строкой NNN-NNN-NNNNNN, например \"012-345-678901\""};
-inline constexpr Text kEmptyName{"name must be a string that is not empty", "name должен быть непустой строкой"};
+                                       "registration пишется в кавычках как NNN-NNN-NNNNNN, например \"012-345-678901\""};
+inline constexpr Text kEmptyName{"name must be a string that is not empty", "name пишется в кавычках и не может быть пустым"};
 inline constexpr Text kNameDelimiter{
     "name must not hold a quote, a comma or a line break: the report's fields are quoted and comma-separated",
     "в name не должно быть кавычек, запятых и переводов строки: поля отчёта берутся в кавычки и разделяются "
@@ -147,9 +149,9 @@ inline constexpr Text kNameCharacterReplaced{
 inline constexpr Text kNameNotCp866{
     "name holds «{2}» at character {1}, which the report's code page (CP866) has not; write it otherwise",
     "в name на {1}-м месте стоит знак «{2}», которого в отчёте быть не может; замените его"};
-inline constexpr Text kBadPackNumber{"number must be a whole number above 0", "number должен быть целым числом больше 0"};
+inline constexpr Text kBadPackNumber{"number must be a whole number above 0", "number — номер пачки, целое число больше 0"};
 inline constexpr Text kBadPackDate{"date must be a string DD/MM/YYYY, as \"20/01/2002\"",
-                                   "date должен быть строкой ДД/ММ/ГГГГ, например \"20/01/2002\""};
+                                   "date пишется в кавычках как ДД/ММ/ГГГГ, например \"20/01/2002\""};
 inline constexpr Text kPackDateNotInCalendar{"date {1} is no calendar date", "даты {1} нет в календаре"};
 // The usual mistakes of a line that is no TOML, told before the reader's own
 // words; {1} is the key, {2} the line as it may be written.
@@ -164,6 +166,6 @@ inline constexpr Text kCommaForPoint{
     "{1} holds a comma: a number takes a point, not a comma, and the pack number is whole; write {2}",
     "в {1} стоит запятая: в числах дробную часть отделяют точкой, а номер пачки — целое число; напишите {2}"};
 inline constexpr Text kNotToml{"{1}", "строка написана не по правилам файла настроек (TOML: {1})"};
-inline constexpr Text kPackDateOutOfYears{"date {1} is not in the years 1990 to 2099", "дата {1} не в 1990–2099 годах"};
+inline constexpr Text kPackDateOutOfYears{"date {1} is not in the years 1990 to 2099", "дата {1} должна быть в 1990–2099 годах"};
 
 }  // namespace run_texts
