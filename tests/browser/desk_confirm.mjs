@@ -69,13 +69,12 @@ try {
   await filtered(() => page.select('#filter-severity', ''));
 
   // The language, switched on the page: its words and the findings' alike.
-  const before = await text(page, '#report-run');
+  // (a finding's fix is the rule table's, in English nothing but English)
   await page.click('#language');
-  await page.click('#check-run');
-  await page.waitForFunction((old) => document.querySelector('#report-run').textContent !== old, {timeout: 10000}, before);
-  await page.waitForFunction(() => /[а-я]/.test(document.querySelector('#findings tbody').textContent), {timeout: 30000});
-  check('the switch turns the page and the findings Russian', (await text(page, '#report-run')) === 'Сделать отчёт',
-        await text(page, '#report-run'));
+  await filtered(() => page.click('#check-run'));
+  const fix = await text(page, '#findings tbody tr td:nth-child(5)');
+  check('the switch turns the page and the findings Russian',
+        (await text(page, '#report-run')) === 'Сделать отчёт' && /[а-я]/.test(fix), `${await text(page, '#report-run')}: ${fix}`);
   await page.click('#language');
 
   await page.click('#report-run');
