@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
@@ -1156,6 +1158,52 @@ TEST(ImportProgram, RecordsWhereEachLineCameFrom) {
   EXPECT_EQ(back->files[0].columns, odd.files[0].columns);
   EXPECT_EQ(back->files[0].rows, odd.files[0].rows);
   EXPECT_EQ(back->files[0].placeOf(2), "(a\tb\\c\nd.csv, Лист 1, row 4)");
+}
+
+}  // namespace
+
+namespace {
+
+// pfcheck names the workbook's or export's row beside each legacy line it
+// tells of, where pfimport's record matches the file: in the text, the JSON
+// (a source object) and the page; once the file has changed since, the
+// record is stale for it, and its lines are named alone.
+TEST(ImportProgram, PfcheckNamesTheRowsTheLinesCameFrom) {
+  RunFixture tree;
+  tree.writeFile("kadry.csv", kFirmList);
+  std::string october = firmSheet("октябрь");
+  october.replace(october.find("17;Алиев И.Г."), 2, "99");  // a key of nobody, row 8
+  tree.writeFile("oct.csv", october);
+  ASSERT_EQ(runImport(tree, {"--list", "kadry.csv", "--month", "10", "oct.csv"}).status, 0);
+  const RunFixture::Result text = tree.run({.binary = PFCHECK_BINARY});
+  EXPECT_NE(text.out.find("zarplata/vedzar.10:2 (oct.csv, row 8): error: key 99 matches no person in the list"),
+            std::string::npos)
+      << text.out;
+  const RunFixture::Result json = tree.run({.binary = PFCHECK_BINARY, .arguments = {"--json"}});
+  const nlohmann::json document = nlohmann::json::parse(json.out);
+  bool found = false;
+  for (const nlohmann::json& finding : document["findings"]) {
+    if (finding["code"] != "unmatched-key") continue;
+    found = true;
+    EXPECT_EQ(finding["source"], nlohmann::json::parse(R"({"file": "oct.csv", "row": 8})"));
+  }
+  EXPECT_TRUE(found) << json.out;
+  EXPECT_EQ(document["staleSources"], nlohmann::json::array());
+  ASSERT_EQ(tree.run({.binary = PFCHECK_BINARY, .arguments = {"--html", "page.html"}}).status, 1);
+  EXPECT_NE(tree.readFile("page.html").find("zarplata/vedzar.10:2 (oct.csv, row 8)"), std::string::npos);
+
+  // The sheet edited by hand since: the record is stale for it alone.
+  tree.writeFile("zarplata/vedzar.10", tree.readFile("zarplata/vedzar.10") + "98,1.00,,,,,,,,,,,,,,\r\n");
+  const RunFixture::Result stale = tree.run({.binary = PFCHECK_BINARY});
+  EXPECT_NE(stale.out.find("zarplata/vedzar.10:2: error: key 99"), std::string::npos) << stale.out;
+  EXPECT_EQ(stale.out.find("(oct.csv, row"), std::string::npos) << stale.out;
+  EXPECT_NE(stale.out.find("pfimport-sources.txt: stale for zarplata/vedzar.10, which changed since pfimport wrote "
+                           "it: its findings name its lines alone\n"),
+            std::string::npos)
+      << stale.out;
+  const nlohmann::json staleDocument =
+      nlohmann::json::parse(tree.run({.binary = PFCHECK_BINARY, .arguments = {"--json"}}).out);
+  EXPECT_EQ(staleDocument["staleSources"], nlohmann::json::parse(R"(["zarplata/vedzar.10"])"));
 }
 
 }  // namespace

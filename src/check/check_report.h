@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "check/findings.h"
+#include "plain/source_record.h"
 #include "system/replacement_set.h"
 
 // What a check found, filled once by the run (check_run.h) and rendered as
@@ -145,6 +146,25 @@ struct CheckReport {
   // the others, and what the report credits each month over them.
   std::vector<ReportedPerson> grid;
   std::array<Money, 12> gridTotals{};
+
+  // pfimport's record of where the lines of the files it wrote came from
+  // (pfimport-sources.txt), and for each file of paths the entry that
+  // matches its bytes (its SHA-256 as written), -1 for none; the files the
+  // record holds but that changed since, whose findings name their legacy
+  // lines only.
+  SourceRecord sources;
+  std::vector<int> sourceOf;
+  std::vector<std::string> staleSources;
+  // The entry of the file at paths[file], where the record matches it.
+  const SourceRecordEntry* sourceEntry(std::size_t file) const {
+    if (file >= sourceOf.size() || sourceOf[file] < 0) return nullptr;
+    return &sources.files[static_cast<std::size_t>(sourceOf[file])];
+  }
+  // "(zarplata-2001.xlsx, Октябрь, row 8)" for a line of such a file; "".
+  std::string sourcePlace(std::size_t file, std::uint64_t line) const {
+    const SourceRecordEntry* entry = sourceEntry(file);
+    return entry == nullptr ? std::string() : entry->placeOf(line);
+  }
 
   // 0 with no error and no warning, else 1.
   int status() const { return errors + warnings > 0 ? 1 : 0; }

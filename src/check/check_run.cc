@@ -189,6 +189,27 @@ Rule ruleOf(Failure::Kind kind) {
 
 }  // namespace
 
+namespace {
+
+// pfimport's record in the data folder; empty where there is none, or it
+// cannot be read as one.
+SourceRecord readSourceRecord() {
+  SourceRecord record;
+  File file;
+  if (!somethingAt(kSourceRecordFile) || File::openExisting(kSourceRecordFile, file) != 0) return record;
+  std::string text, block(std::size_t{1} << 16, '\0');
+  for (;;) {
+    std::size_t got = 0;
+    if (file.read(block.data(), block.size(), got) != 0) return record;
+    if (got == 0) break;
+    text.append(block.data(), got);
+  }
+  if (std::optional<SourceRecord> read = parseSourceRecord(text)) record = std::move(*read);
+  return record;
+}
+
+}  // namespace
+
 CheckReport checkFolder(bool every, bool withGrid) {
   // Files 0 the list, 1 to 12 the sheets, 13 the settings; more when the run
   // stops at another file.
@@ -295,6 +316,18 @@ CheckReport checkFolder(bool every, bool withGrid) {
                         : notOpened(file)                                 ? State::kNotOpened
                                                                           : State::kMissing;
     report.files.push_back({paths[file], state, facts[file].size, facts[file].sha256});
+  }
+  // Where the files pfimport wrote came from, where its record matches them.
+  report.sources = readSourceRecord();
+  report.sourceOf.assign(paths.size(), -1);
+  for (std::size_t file = 0; file < paths.size() && file < kSettingsFile; ++file) {
+    const SourceRecordEntry* entry = report.sources.find(paths[file]);
+    if (entry == nullptr || !facts[file].exists) continue;
+    if (entry->sha256 == facts[file].sha256) {
+      report.sourceOf[file] = static_cast<int>(entry - report.sources.files.data());
+    } else {
+      report.staleSources.push_back(paths[file]);
+    }
   }
   // The employer and pack lines out.txt carries, decoded: none where
   // pfreport stops before it writes out.txt.

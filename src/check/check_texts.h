@@ -313,6 +313,11 @@ inline constexpr Text kSemicolons{
     "the fields are separated by semicolons (a spreadsheet export?), but only commas separate them here",
     "поля разделены точкой с запятой (выгрузка из таблицы?), а здесь их разделяют только запятые"};
 
+// pfimport's record of the rows the lines came from, where a file changed since.
+inline constexpr Text kSourcesStale{
+    "{1}: stale for {2}, which changed since pfimport wrote it: its findings name its lines alone\n",
+    "{1}: устарел для {2}, который изменился после pfimport: его замечания называют только его строки\n"};
+
 // The findings as text (printFindings).
 inline constexpr Text kMoreLikeThis{"%s: %s: %s; --all shows every one [%s]\n",
                                     "%s: %s: ещё %s; --all покажет все [%s]\n"};

@@ -39,7 +39,8 @@ std::size_t Findings::total(std::size_t file, const std::string& code) const {
   return 0;
 }
 
-void printFindings(const Findings& all, const std::vector<std::string>& paths, bool every, std::FILE* out) {
+void printFindings(const Findings& all, const std::vector<std::string>& paths, bool every, std::FILE* out,
+                   const std::function<std::string(const Finding&)>& source) {
   const std::vector<Finding>& findings = all.kept();
   constexpr std::size_t kShown = kFindingsShown;
   std::map<std::pair<std::size_t, std::string>, std::size_t> shown;
@@ -48,7 +49,11 @@ void printFindings(const Findings& all, const std::vector<std::string>& paths, b
     const std::size_t count = ++shown[key];
     const std::string& path = paths[finding.file];
     if (every || count <= kShown) {
-      if (finding.line > 0) {
+      const std::string from = source && finding.line > 0 ? source(finding) : std::string();
+      if (finding.line > 0 && !from.empty()) {
+        writeFormatted(out, "%s:%llu %s: %s: %s [%s]\n", path.c_str(), static_cast<unsigned long long>(finding.line),
+                       from.c_str(), severityWord(finding.severity), finding.text.c_str(), finding.code.c_str());
+      } else if (finding.line > 0) {
         writeFormatted(out, "%s:%llu: %s: %s [%s]\n", path.c_str(), static_cast<unsigned long long>(finding.line),
                        severityWord(finding.severity), finding.text.c_str(), finding.code.c_str());
       } else {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -82,4 +83,7 @@ constexpr std::size_t kFindingsShown = 5;
 // Prints sorted findings as compilers do, "path:line: severity: text
 // [code]", in file and line order; without every, at most five per code and file, then
 // one line with the count of the rest.
-void printFindings(const Findings& findings, const std::vector<std::string>& paths, bool every, std::FILE* out);
+// source, where given, names the spreadsheet row a finding's line came from
+// ("(oct.csv, row 8)"), printed after the place; "" for none.
+void printFindings(const Findings& findings, const std::vector<std::string>& paths, bool every, std::FILE* out,
+                   const std::function<std::string(const Finding&)>& source = nullptr);

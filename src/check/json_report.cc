@@ -184,6 +184,13 @@ bool write(const CheckReport& report, JsonOut& out) {
       out.member("severity").text(severityName(finding.severity));
       out.member("code").text(finding.code);
       out.member("text").text(finding.text);
+      const SourceRecordEntry* entry = finding.line > 0 ? report.sourceEntry(finding.file) : nullptr;
+      if (entry != nullptr && finding.line <= entry->rows.size()) {
+        out.member("source").beginObject().member("file").text(entry->file);
+        if (!entry->sheet.empty()) out.member("sheet").text(entry->sheet);
+        out.member("row").number(entry->rows[finding.line - 1]);
+        out.endObject();
+      }
       out.endObject();
     } else if (count == kFindingsShown + 1) {
       omitted.push_back({finding.file, finding.severity, finding.code,
@@ -200,6 +207,9 @@ bool write(const CheckReport& report, JsonOut& out) {
     out.member("count").number(kind.count);
     out.endObject();
   }
+  out.endArray();
+  out.member("staleSources").beginArray();
+  for (const std::string& stale : report.staleSources) out.element().text(stale);
   out.endArray();
   summary(out, report);
   out.endObject().put("\n");

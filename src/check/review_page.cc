@@ -317,6 +317,7 @@ void findingList(HtmlWriter& out, const CheckReport& report, const PageOptions& 
     }
     std::string where = report.paths[finding.file];
     if (finding.line > 0) where += ":" + std::to_string(finding.line);
+    if (const std::string from = report.sourcePlace(finding.file, finding.line); !from.empty()) where += " " + from;
     out.markup("<li id=\"").text(anchors[i]).markup("\" class=\"").text(severityName(finding.severity));
     out.markup("\"><code>").text(where).markup("</code> ").text(severityWord(finding.severity)).markup(": ");
     out.text(finding.text).markup(" <code>[").text(finding.code).markup("]</code></li>\n");

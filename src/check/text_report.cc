@@ -32,7 +32,11 @@ void monthLine(std::FILE* out, const std::string& label, const MonthLine& m) {
 }  // namespace
 
 bool writeTextReport(const CheckReport& report, std::FILE* out) {
-  printFindings(report.findings, report.paths, report.every, out);
+  printFindings(report.findings, report.paths, report.every, out,
+                [&](const Finding& finding) { return report.sourcePlace(finding.file, finding.line); });
+  for (const std::string& stale : report.staleSources) {
+    writeText(out, fill(kSourcesStale, {kSourceRecordFile, stale}));
+  }
   writeText(out, tr(kFilesHeading));
   for (const CheckReport::File& file : report.files) {
     switch (file.state) {
