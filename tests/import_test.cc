@@ -1085,6 +1085,11 @@ TEST(ImportLibrary, OutOfMemoryAtAnyAllocationLeavesTheFolderAsItWas) {
   EXPECT_GT(failing, 10);
 }
 
+}  // namespace
+#endif  // !_WIN32
+
+namespace {
+
 std::string sha256Hex(const std::string& bytes) {
   Sha256 sha;
   sha.add(bytes);
@@ -1207,4 +1212,3 @@ TEST(ImportProgram, PfcheckNamesTheRowsTheLinesCameFrom) {
 }
 
 }  // namespace
-#endif  // !_WIN32
