@@ -19,21 +19,23 @@
 // the person meant it. No row is held: each line goes to a LineOut as it is
 // made.
 //
-// A row's cells are first placed in the legacy fields (legacyCells: today the
-// legacy order, cell N in field N), and every cell loses the invisible
-// characters at its ends (the byte-order mark U+FEFF that two joined exports
-// leave at a row's start, U+200B to U+200D, U+2060, U+00AD) and its blanks
-// there, told as a change. Rows are then told apart so:
+// A row's cells are first placed in the legacy fields (legacyCells: the
+// legacy order, cell N in field N, or the placing the headings give, see
+// column_map.h), and every cell loses the invisible characters among the
+// blanks at its ends (the byte-order mark U+FEFF that two joined exports
+// leave at a row's start, U+200B to U+200D, U+2060, U+00AD), told as a change;
+// its blanks stay for the field's own reading. Rows are then told apart so:
 // - a row whose cells are all empty is passed over (an empty row);
 // - a data row is one whose key cell (field 1) is a number (plainKey), except
 //   before the first data row a row of one cell alone (a title, even a
 //   number) and the row of column numbers 1, 2, 3, …;
 // - a row without a numeric key that names a person is refused with its row
 //   and name, wherever it stands: a list row whose surname is a name and that
-//   holds a date or an insurance number, or any list row with a surname after
-//   the first data row; a sheet row with a name (column 5) and an amount; in
-//   both, a key cell saying there is no number (б/н) beside a name. A row
-//   whose text begins with Итого, Всего or Total names no person;
+//   holds a date or an insurance number, or, after the first data row, one
+//   with a surname and an empty key; a sheet row with a name (column 5) and
+//   an amount; in both, a key cell saying there is no number (б/н) beside a
+//   name. A row whose text begins with Итого, Всего or Total names no person;
+// - every row passed over is told (ImportNotes::passedOver) with its kind;
 // - before the first data row, every other row is a heading;
 // - after it, a row of one text cell is a department line; a row holding an
 //   amount is a subtotal when data rows follow it, and the last of them after
