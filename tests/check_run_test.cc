@@ -512,6 +512,16 @@ const std::vector<MistakeCase>& mistakeCases() {
        // two commas too many put the name in column 7: 1000,50 and 200,25 are amounts
        {"zarplata/vedzar.3:1: error: the row is read as 1,250.00 and 0.00 where it says 1,200.75 and 140.07: a decimal "
         "comma is read as a separator, so the later columns moved [decimal-comma]"}},
+      {Rule::kDecimalComma, "decimal commas on every row, one beside a currency word, no name column",
+       [](const RunFixture& tree) {
+         tree.writeFile(sheet(4), sheetRow({"15", "1000,50", "", "", "", "140,07"}) +
+                                      sheetRow({"27", "500,25", "", "", "", "70,10 руб"}));
+       },
+       // two commas too many on each row: 1000,50 and 140,07, 500,25 and 70,10 руб are amounts
+       {"zarplata/vedzar.4:1: error: the row is read as 1,050.00 and 0.00 where it says 1,000.50 and 140.07: a "
+        "decimal comma is read as a separator, so the later columns moved [decimal-comma]",
+        "zarplata/vedzar.4:2: error: the row is read as 525.00 and 0.00 where it says 500.25 and 70.10: a decimal "
+        "comma is read as a separator, so the later columns moved [decimal-comma]"}},
       {Rule::kThousandsBlank, "a blank between thousands",
        [](const RunFixture& tree) {
          tree.writeFile(sheet(3), sheetRow({"15", "1 000.50", "", "", "", "140.07"}) +
@@ -557,14 +567,22 @@ const std::vector<MistakeCase>& mistakeCases() {
        {"zarplata/vedzar.3:3: note: reading the sheet stops here, at a line that is not a row (a total?); no line after "
         "it pays anybody [total-line]"},
        0},
-      {Rule::kCommaCount, "a decimal comma",
+      {Rule::kCommaCount, "a decimal comma, and a comma doubled after a key",
        [](const RunFixture& tree) {
+         std::string doubled = sheetRow({"27", "", "2000", "", "", "", "280"});
+         doubled.insert(doubled.size() - 2, ",");
          tree.writeFile(sheet(4), sheetRow({"15", "1000", "", "", "", "140"}) +
                                       sheetRow({"27", "2000,50", "", "", "", "280"}) +
-                                      sheetRow({"15", "10", "", "", "", "1"}));
+                                      sheetRow({"15", "10", "", "", "", "1"}) + doubled +
+                                      sheetRow({"15", "20", "", "", "", "2"}));
        },
-       {"zarplata/vedzar.4:2: error: the row has 16 commas where the sheet's rows have 15 (a decimal comma, 12,50, or "
-        "a comma in a field?): its later columns moved; it was read as key 27 with 2,050.00 and 0.00 [comma-count]"}},
+       // the decimal comma is told by the amounts it moves; the doubled comma
+       // moves 2000 to column 3 and 280 to column 7, where both readings
+       // take them so
+       {"zarplata/vedzar.4:2: error: the row is read as 2,050.00 and 0.00 where it says 2,000.50 and 280.00: a decimal "
+        "comma is read as a separator, so the later columns moved [decimal-comma]",
+        "zarplata/vedzar.4:4: error: the row has 16 commas where the sheet's rows have 15 (a decimal comma, 12,50, or "
+        "a comma in a field?): its later columns moved; it was read as key 27 with 2,000.00 and 0.00 [comma-count]"}},
       {Rule::kAmountNotRead, "amounts that begin with a blank, a sign or a point",
        [](const RunFixture& tree) { tree.writeFile(sheet(12), sheetRow({"15", " 100", "-5", ".5", "", "7"})); },
        {"zarplata/vedzar.12:1: error: column 3 holds «-5», a negative amount: the row is read as 0.00 and 7.00: an "

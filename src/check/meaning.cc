@@ -57,6 +57,9 @@ bool isText(const std::string& cell) {
 
 namespace {
 
+// A sheet row's cells: 15 commas.
+constexpr std::size_t kSheetCells = 16;
+
 // Whether a cell is one to three digits and blanks: the whole part of an
 // amount, or one or two digits: its decimals.
 bool isWhole(const std::string& cell) { return !cell.empty() && plainKey(cell).has_value(); }
@@ -64,13 +67,13 @@ bool isDecimals(const std::string& cell) { return (cell.size() == 1 || cell.size
 
 }  // namespace
 
-MeantRow meantRow(const PlainRow& row) {
+MeantRow meantRow(const PlainRow& row, std::size_t cells) {
   MeantRow meant;
-  meantRow(row, meant);
+  meantRow(row, meant, cells);
   return meant;
 }
 
-void meantRow(const PlainRow& row, MeantRow& meant) {
+void meantRow(const PlainRow& row, MeantRow& meant, std::size_t cellCount) {
   meant.key = keyIdentity(row.cell(0));
   meant.amountA = meant.amountB = 0;
   meant.decimalComma = meant.thousandsBlanks = meant.currencyWord = meant.skippedAmount = false;
@@ -105,6 +108,23 @@ void meantRow(const PlainRow& row, MeantRow& meant) {
         }
       }
       break;
+    }
+  }
+  // More cells than a row's 16 where a whole part and its one or two
+  // decimals stand side by side: decimal commas (1000,50 or 70,10 руб),
+  // joined again from the left, as many as the cells too many.
+  const std::size_t cellTotal = cellCount != 0 ? cellCount : row.cells.size();
+  if (meant.nameColumn == 0 && cellTotal > kSheetCells) {
+    joined = row.cells;
+    cellsRead = &joined;
+    std::size_t extra = cellTotal - kSheetCells;
+    for (std::size_t at = 1; at + 1 < joined.size() && extra > 0; ++at) {
+      if (!isWhole(joined[at]) || joined[at + 1].empty() || !text_class::isDigit(joined[at + 1][0])) continue;
+      const PlainAmount amount = plainAmount(joined[at] + "," + joined[at + 1]);
+      if (amount.outcome != AmountOutcome::kAmount || !amount.decimalComma) continue;
+      joined[at] += "," + joined[at + 1];
+      joined.erase(joined.begin() + static_cast<std::ptrdiff_t>(at) + 1);
+      --extra;
     }
   }
   meant.name = plainName(cellAt(4));
@@ -204,10 +224,12 @@ std::size_t meantCommonRow(std::string_view text, MeantRow& meant) {
     }
     if (*close == '\n') break;
     if (column == 12) {
-      // The rest of the line means nothing.
-      do close = delimiters.next();
+      // The rest of the line means nothing, unless it has more cells than
+      // a row's 16: decimal commas may have moved its columns.
+      std::size_t cells = 12;
+      do close = delimiters.next(), ++cells;
       while (close != end && *close != '\n');
-      if (close == end) return 0;
+      if (close == end || cells > kSheetCells) return 0;
       break;
     }
     at = close + 1;

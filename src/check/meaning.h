@@ -70,15 +70,17 @@ struct MeantRow {
 
   bool operator==(const MeantRow&) const = default;
 };
-MeantRow meantRow(const PlainRow& row);
+// cells: how many the row has, where row holds only its first ones; 0 when
+// row holds them all.
+MeantRow meantRow(const PlainRow& row, std::size_t cells = 0);
 // The same into meant, whose strings keep their buffers from row to row.
-void meantRow(const PlainRow& row, MeantRow& meant);
+void meantRow(const PlainRow& row, MeantRow& meant, std::size_t cells = 0);
 
 // What the sheet row at the start of text means when it is of the common
 // shape, read straight from its CP866 bytes without splitting it into
 // cells: the bytes of its line, line end included; 0, meant left
 // unspecified, when text holds no line end or the row is of any other
-// shape, which meantRow reads. The common shape: no quote; a key of 1 to 18
+// shape, which meantRow reads. The common shape: at most 16 cells; no quote; a key of 1 to 18
 // digits; each amount cell empty, or digits (at most 15) with at most two
 // decimals after a point; the name cell empty, or beginning with a letter and
 // ending with no blank. Where it reads a row, meant is what meantRow makes of

@@ -68,11 +68,14 @@ inline void CheckObserver::on(const SheetRowRead& e) {
   // A line whose key is no number (a total, a heading) pays nobody; where
   // the reading stops at it is told as such.
   const bool paying = plain != nullptr && plain->meant.key.number.has_value();
-  if (!tookNextLine && e.commas >= 0 && paying) commaCounts_.add({line, e.commas, e.row});
+  const bool differs = paying && (!sameAmount(e.row.amountA, meant.amountA) || !sameAmount(e.row.amountB, meant.amountB));
+  // A row whose amounts differ is told as such; its comma count would only
+  // repeat it.
+  if (!tookNextLine && e.commas >= 0 && paying && !differs) commaCounts_.add({line, e.commas, e.row});
   if (tookNextLine) {
     add(file_, line, Rule::kRowTookNextLine, tr(kRowTookNextLine));
   } else if (!paying) {
-  } else if (!sameAmount(e.row.amountA, meant.amountA) || !sameAmount(e.row.amountB, meant.amountB)) {
+  } else if (differs) {
     // The amounts differ: told once, with the likeliest cause.
     Rule cause = Rule::kAmountDiffers;
     if (plain->quotedComma) {

@@ -85,7 +85,7 @@ bool PlainCursor::RowReader::read(PlainRow& row) {
       place_ = reader.place();
       read_ = text_.size() - reader.rest().size();
       if (kind_ == RowKind::kSheetRows) {
-        meantRow(sheetCells_, row.meant);
+        meantRow(sheetCells_, row.meant, row_.size());
         row.cells.clear();
         row.quoted.clear();
       }
