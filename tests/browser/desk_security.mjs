@@ -131,6 +131,13 @@ try {
                                      `Origin: http://127.0.0.1:${port}\r\nX-Pfdesk-Token: ${token}\r\n` +
                                      `Content-Length: 60000000\r\n\r\n` + 'x'.repeat(1024));
   check('an oversized upload is refused before it is sent', upload.status === 413, `status ${upload.status}`);
+  const upload1 = (query) => request(port, 'POST', '/api/upload' + query,
+                                    {Cookie: cookie, Origin: `http://127.0.0.1:${port}`, 'X-Pfdesk-Token': token,
+                                     'X-Pfdesk-Name': '..%2F..%2Fetc%2Fpasswd'}, 'a;b\n1;2\n');
+  const uploads = [];
+  for (let i = 0; i < 17; ++i) uploads.push((await upload1(i === 0 ? '?first' : '')).status);
+  check('uploads are capped in number (16 kept, the 17th refused)',
+        uploads.slice(0, 16).every((s) => s === 200) && uploads[16] === 413, uploads.join(' '));
   const header = await request(port, 'GET', '/', {Cookie: cookie, 'X-Padding': 'y'.repeat(20000)});
   check('an oversized header is refused', header.status === 431, `status ${header.status}`);
 

@@ -55,10 +55,13 @@ async function runStep(name, body) {
   const busy = $('busy');
   busy.hidden = false;
   busy.textContent = word('working');
+  const began = Date.now();
   try {
     for (let wait = 20; ; wait = Math.min(wait * 2, 200)) {
       const now = await state();
       if (now.serial === serial && !now.running) return now.result || {};
+      const seconds = Math.floor((Date.now() - began) / 1000);
+      if (seconds > 0) busy.textContent = word('working') + ' ' + word('seconds', seconds);
       if (name === 'report' && now.progress && now.progress.rows) {
         const month = now.progress.month;
         busy.textContent = word('working') + ' ' + (month === 0 ? word('progressList', now.progress.rows)
