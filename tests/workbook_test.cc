@@ -402,6 +402,26 @@ TEST(Workbook, HostileAndForeignFilesRefusedSayingWhatTheyAre) {
   };
   for (const auto& c : cases) EXPECT_EQ(readAll(c.bytes), c.problem);
   EXPECT_EQ(readAll(good), "");
+  // ods: a million empty rows as one element cost nothing; a row of a
+  // hundred cells repeated a million times is refused, not made.
+  auto ods = [](const std::string& rows) {
+    return ZipMaker::make({{"mimetype", "application/vnd.oasis.opendocument.spreadsheet", std::string::npos, false},
+                           {"content.xml", "<office:document-content><office:body><office:spreadsheet>"
+                                           "<table:table table:name=\"Лист1\">" + rows +
+                                               "</table:table></office:spreadsheet></office:body>"
+                                               "</office:document-content>"}});
+  };
+  std::vector<std::string> rows;
+  EXPECT_EQ(readAll(ods("<table:table-row table:number-rows-repeated=\"1048570\"><table:table-cell "
+                        "table:number-columns-repeated=\"1024\"/></table:table-row><table:table-row><table:table-cell "
+                        "office:value-type=\"float\" office:value=\"7\"/></table:table-row>"),
+                    &rows),
+            "");
+  EXPECT_EQ(rows, std::vector<std::string>{"Лист1!1048571: 7"});
+  EXPECT_EQ(readAll(ods("<table:table-row table:number-rows-repeated=\"1000000\"><table:table-cell "
+                        "table:number-columns-repeated=\"100\" office:value-type=\"float\" office:value=\"7\"/>"
+                        "</table:table-row>")),
+            "CV1000000: a row repeated into more than 16000000 cells; not made (a bomb?)");
   EXPECT_EQ(detectFileKind(ole2), FileKind::kExcel97);
   EXPECT_EQ(detectFileKind(good), FileKind::kXlsx);
   EXPECT_EQ(detectFileKind(good.substr(0, 100)), FileKind::kDamagedZip);

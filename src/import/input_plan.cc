@@ -67,6 +67,16 @@ Head readHead(RowSource& source) {
 
 bool looksLikeList(const Head& head) { return head.namesPersons || head.firstDataCells >= 20; }
 
+// A sheet named as a staff list is kept: Кадры, Сотрудники, Список, Personnel.
+bool namedAsList(std::string_view name) {
+  const std::string folded = foldedText(name);
+  for (std::string_view word : {"кадры", "сотрудники", "список", "персонал", "работники", "staff", "personnel",
+                                "employees"}) {
+    if (folded.starts_with(word)) return true;
+  }
+  return false;
+}
+
 std::string inFolder(const std::string& folder, const std::string& path) {
   const bool absolute = path.starts_with('/') || path.starts_with('\\') || (path.size() > 1 && path[1] == ':');
   if (folder.empty() || folder == "." || absolute) return path;
@@ -210,7 +220,10 @@ void Planner::given(const GivenInput& input) {
   if (input.list) {
     if (chosen.empty()) {
       for (const Sheet& sheet : all) {
-        if (!sheet.head.empty && (all.size() == 1 || looksLikeList(sheet.head))) chosen.push_back(&sheet);
+        if (!sheet.head.empty && (all.size() == 1 || looksLikeList(sheet.head) ||
+                                  namedAsList(book->book.sheetNames()[sheet.index]))) {
+          chosen.push_back(&sheet);
+        }
       }
       if (chosen.size() != 1) return problem(fill(kWhichList, {file}));
     }
@@ -240,7 +253,8 @@ void Planner::given(const GivenInput& input) {
       if (const int month = checkedMonth(sheet.label, sheet.nameMonth, sheet.head, 0)) {
         add({sheet.label, false, month, tr(sheet.nameMonth ? kFoundByName : kFoundByTitle)});
       }
-    } else if (!listGiven && !sheet.head.empty && looksLikeList(sheet.head)) {
+    } else if (!listGiven && !sheet.head.empty &&
+               (looksLikeList(sheet.head) || namedAsList(book->book.sheetNames()[sheet.index]))) {
       add({sheet.label, true, 0, tr(kFoundByHeadings)});
     } else {
       plan_.passedOver.push_back(sheet.label);

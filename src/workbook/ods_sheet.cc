@@ -111,6 +111,13 @@ bool OdsSheetRows::next(WorkbookRow& row) {
         continue;
       }
       if (number + repeat - 1 > kLastRow) return fail({WorkbookProblem::Kind::kTooManyCells, cellName(0, kLastRow + 1)});
+      // A row of cells repeated as one element is given as that many rows:
+      // past kLongestRepeat cells in all, a file so small would cost what a
+      // sheet many times its size does, and is refused as a bomb is.
+      if ((repeat - 1) * row.size() > kLongestRepeat) {
+        return fail({WorkbookProblem::Kind::kRepeatTooLarge, cellName(row.size() - 1, static_cast<std::uint32_t>(
+                                                                                        std::min<std::uint64_t>(number + repeat - 1, kLastRow)))});
+      }
       row.number = number;
       nextRow_ = static_cast<std::uint32_t>(number + repeat);
       if (repeat > 1) {

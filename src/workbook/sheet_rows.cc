@@ -57,6 +57,8 @@ std::string workbookProblemText(const WorkbookProblem& problem) {
       return fill(kNoResult, {where});
     case Kind::kTooManyCells:
       return fill(kTooManyCells, {where});
+    case Kind::kRepeatTooLarge:
+      return fill(kRepeatTooLarge, {where, std::to_string(kLongestRepeat)});
   }
   return {};
 }

@@ -80,6 +80,7 @@ struct WorkbookProblem {
     kTokenTooLong,     // where: the entry
     kNoResult,         // where: the cell of a formula saved without its result
     kTooManyCells,     // where: the cell past the limits of a sheet
+    kRepeatTooLarge,   // where: the last cell of a row repeated into more cells than are made
   };
   Kind kind = Kind::kNone;
   std::string where = {};
@@ -96,6 +97,9 @@ std::string workbookProblemText(const WorkbookProblem& problem);
 // The limits of a sheet, as the spreadsheet programs have them.
 inline constexpr std::uint32_t kLastRow = 1048576;
 inline constexpr std::size_t kColumns = 16384;
+// The most cells a row repeated as one element (ods) may stand for: 100,000
+// rows of 160 columns.
+inline constexpr std::uint64_t kLongestRepeat = 16000000;
 
 // The rows of one sheet, read as they come.
 class SheetRows {

@@ -31,6 +31,8 @@ inline constexpr Text kNoResult{
     "program and save it again)",
     "{1}: формула без результата (книга сохранена без результатов формул: откройте её в табличной программе и "
     "сохраните снова)"};
+inline constexpr Text kRepeatTooLarge{"{1}: a row repeated into more than {2} cells; not made (a bomb?)",
+                                      "{1}: строка, повторённая больше чем в {2} ячеек; не развёрнута (бомба?)"};
 inline constexpr Text kTooManyCells{"{1}: past the last row or column a sheet has",
                                     "{1}: за последней строкой или столбцом листа"};
 
