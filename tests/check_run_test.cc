@@ -1135,7 +1135,8 @@ long long kopecksIn(const nlohmann::json& value) { return std::llround(value.get
 // carried for one reason: Иванов (key 15) is paid 1000.50 and 140.07 each
 // month; Петрова (27) has no insurance number and is paid 500.00 and 70.00
 // each month; in January key 99 matches nobody (300.00 and 42.00) and a row
-// of Иванов's has no first amount (0 and 30.00).
+// of Иванов's has no first amount (0 and 30.00). February's sheet ends with
+// its total, which pays nobody: the reading stops at it, a row read.
 TEST(CheckRun, TheMonthTableSaysWhyMoneyIsNotCarried) {
   RunFixture tree;
   tree.writeFile("pfreport.toml", kSettings);
@@ -1143,6 +1144,7 @@ TEST(CheckRun, TheMonthTableSaysWhyMoneyIsNotCarried) {
   for (int month = 1; month <= 12; ++month) {
     std::string rows = sheetRow({"15", "1000.50", "", "", "", "140.07"}) + sheetRow({"27", "500", "", "", "", "70"});
     if (month == 1) rows += sheetRow({"99", "300", "", "", "", "42"}) + sheetRow({"15", "0", "", "", "", "30"});
+    if (month == 2) rows += sheetRow({"Итого", "1500.50", "", "", "", "210.07"});
     tree.writeFile(sheet(month), rows);
   }
   auto result = check(tree);
@@ -1151,9 +1153,9 @@ TEST(CheckRun, TheMonthTableSaysWhyMoneyIsNotCarried) {
   EXPECT_NE(out.find(monthTableLine("1", 4, 1, {"1,800.50", "282.07", "1,000.50", "140.07", "800.00", "142.00"})),
             std::string::npos)
       << out;
-  EXPECT_NE(out.find(monthTableLine("2", 2, 1, {"1,500.50", "210.07", "1,000.50", "140.07", "500.00", "70.00"})),
+  EXPECT_NE(out.find(monthTableLine("2", 3, 1, {"1,500.50", "210.07", "1,000.50", "140.07", "500.00", "70.00"})),
             std::string::npos);
-  EXPECT_NE(out.find(monthTableLine("year", 26, 12, {"18,306.00", "2,592.84", "12,006.00", "1,680.84", "6,300.00", "912.00"})),
+  EXPECT_NE(out.find(monthTableLine("year", 27, 12, {"18,306.00", "2,592.84", "12,006.00", "1,680.84", "6,300.00", "912.00"})),
             std::string::npos);
   // Not reported, matched nobody, read otherwise.
   EXPECT_NE(out.find(monthTableLine("1", -1, 0, {"500.00", "70.00", "300.00", "42.00", "0.00", "30.00"})),

@@ -87,7 +87,7 @@ struct ReadRow {
   std::uint64_t line;
   SheetRow row;
   std::size_t meantPerson;  // the list line, or Finding::kNobody
-  std::int64_t meantA, meantB;  // kopecks
+  std::int64_t meantA, meantB;  // kopecks; 0 for a line whose key is no number, which pays nobody
   // The name column, plainly read, when its first word is the surname of
   // another listed person than the one the key plainly names.
   std::string otherName;

@@ -23,7 +23,8 @@ inline void CheckObserver::lostRow(const PlainRow& row, bool tell) {
   using namespace check_texts;
   const MeantRow& meant = row.meant;
   const std::size_t person = row.whose.meantPerson;
-  if (meant.amountA == 0 && meant.amountB == 0) return;
+  // A line whose key is no number (a total, a heading) pays nobody.
+  if (!meant.key.number || (meant.amountA == 0 && meant.amountB == 0)) return;
   const Money amounts{meant.amountA, meant.amountB};
   ReadMonth& facts = readMonths_[month_];
   facts.meant += amounts;
@@ -54,20 +55,21 @@ inline void CheckObserver::on(const SheetRowRead& e) {
   const PlainRow::Whose& whose = plain != nullptr ? plain->whose : kNoRow.whose;
   const std::size_t meantPerson = whose.meantPerson;
   const bool meantReported = whose.meantReported;
-  reading_->rows.push_back({line, e.row, meantPerson, meant.amountA, meant.amountB,
+  // A line whose key is no number (a total, a heading) pays nobody; where
+  // the reading stops at it is told as such.
+  const bool paying = plain != nullptr && plain->meant.key.number.has_value();
+  const Money pays = paying ? Money{meant.amountA, meant.amountB} : Money{};
+  reading_->rows.push_back({line, e.row, meantPerson, pays.first, pays.second,
                             whose.namedPerson == Finding::kNobody ? std::string() : meant.name, whose.namedPerson,
                             whose.meantSlotPlusOne, meantReported});
-  readMonths_[month_].meant += Money{meant.amountA, meant.amountB};
+  readMonths_[month_].meant += pays;
   if (meantPerson != Finding::kNobody) {
-    meantMoney_[meantPerson] += meant.amountA + meant.amountB;
-    if (keepsSlotMonths_) meantMonths_[meantPerson][month_ - 1] += Money{meant.amountA, meant.amountB};
+    meantMoney_[meantPerson] += pays.both();
+    if (keepsSlotMonths_) meantMonths_[meantPerson][month_ - 1] += pays;
   }
   const About about(readSide_, e.row.personKey, month_);
   const bool tookNextLine = oneLine ? e.endOffset > plain->end
                                     : e.endOffset > e.offset && lines_[file_].lineOf(e.endOffset - 1) > line;
-  // A line whose key is no number (a total, a heading) pays nobody; where
-  // the reading stops at it is told as such.
-  const bool paying = plain != nullptr && plain->meant.key.number.has_value();
   const bool differs = paying && (!sameAmount(e.row.amountA, meant.amountA) || !sameAmount(e.row.amountB, meant.amountB));
   // A row whose amounts differ is told as such; its comma count would only
   // repeat it.
