@@ -212,6 +212,14 @@ const std::vector<MistakeCase>& mistakeCases() {
         "out of the report [no-insurance-number]",
         "zarplata/vedzar.1:2: error: key 27 is Петрова Мария Сергеевна (list line 2), who is not reported (no "
         "insurance number): 500.00 and 70.00 are left out of the report [row-of-unreported-person]"}},
+      {Rule::kNoInsuranceNumber, "no insurance number, and the key a reported person's listed after",
+       [](const RunFixture& tree) {
+         tree.writeFile(kListPath, kIvanov + listLine("27", "Петрова", "Мария", "Сергеевна", "") +
+                                       listLine("27", "Сидоров", "Олег", "Ильич", "111-222-333 72"));
+       },
+       // the rows of 27 go to Сидоров, the reported one, as a person reads them too
+       {"gotprog/ok/cpisok:2: error: key 27 (Петрова Мария Сергеевна) has no insurance number: the person is left "
+        "out of the report [no-insurance-number]"}},
       {Rule::kLeftBeforeYear, "left in 2000",
        [](const RunFixture& tree) {
          tree.writeFile(kListPath, kIvanov + listLine("27", "Петрова", "Мария", "Сергеевна", "123-456-789 64",

@@ -3,15 +3,23 @@
 #include <bit>
 #include <utility>
 
-void KeyOwners::add(const KeyIdentity& key, std::size_t line) {
+void KeyOwners::add(const KeyIdentity& key, std::size_t line, bool takes) {
   if (!key.number) {
-    if (!key.text.empty()) texts_.try_emplace(key.text, line);
+    if (key.text.empty()) return;
+    if (takes) {
+      texts_[key.text] = line;
+    } else {
+      texts_.try_emplace(key.text, line);
+    }
     return;
   }
   if (2 * (numbers_ + 1) > slots_.size()) grow();
   for (std::size_t place = placeOf(*key.number);; place = (place + 1) & mask_) {
     Slot& slot = slots_[place];
-    if (slot.linePlusOne != 0 && slot.number == *key.number) return;
+    if (slot.linePlusOne != 0 && slot.number == *key.number) {
+      if (takes) slot.linePlusOne = line + 1;
+      return;
+    }
     if (slot.linePlusOne == 0) {
       slot = {*key.number, line + 1};
       ++numbers_;

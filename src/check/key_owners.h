@@ -16,8 +16,9 @@ class KeyOwners {
  public:
   static constexpr std::size_t kNobody = static_cast<std::size_t>(-1);
 
-  // Keeps line as key's owner unless key has one; an empty key owns nothing.
-  void add(const KeyIdentity& key, std::size_t line);
+  // Keeps line as key's owner unless key has one, or, with takes, in its
+  // owner's place; an empty key owns nothing.
+  void add(const KeyIdentity& key, std::size_t line, bool takes = false);
   // The owner of key, or kNobody.
   std::size_t find(const KeyIdentity& key) const {
     if (key.number) return find(*key.number);

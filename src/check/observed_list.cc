@@ -137,7 +137,12 @@ void CheckObserver::on(const ListLineRead& e) {
   lookups_.emplace_back().setSurname(listed_.back().surname);
   if (meant) {
     lookups_.back().meantReported = meant->selection == Selection::kReported;
-    meantOwners_.add(meant->key, index);
+    // A person the line plainly reports takes the key from one plainly not
+    // reported listed before, as the register gives a reported person the
+    // key of an unreported one.
+    const std::size_t owner = meantOwners_.find(meant->key);
+    meantOwners_.add(meant->key, index,
+                     owner != KeyOwners::kNobody && lookups_.back().meantReported && !lookups_[owner].meantReported);
   }
   meantMoney_.push_back(0);
   creditedMoney_.push_back(0);
