@@ -12,6 +12,15 @@
 #include <optional>
 #include <string>
 #include <vector>
+#ifdef __linux__
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#endif
+#ifndef _WIN32
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 #ifndef _WIN32
 #include "failing_allocator.h"
@@ -629,6 +638,8 @@ TEST(ImportProgram, ImportsAnInputInPlaceKeepingTheOldFile) {
   RunFixture tree;
   const std::string old = dosText("5,Ли,,,1,,1,-,,,,01.02.90,,,,,,,,,,,,,\n");
   tree.writeFile("gotprog/ok/cpisok", old);
+  // A temporary file a killed run left goes too.
+  tree.writeFile("gotprog/ok/.cpisok.pfreport-AbC123", "half a list");
   const std::string fixed = dosText("5,Ли,,,1,,1,-,,,,01.02.1990,,,,,,,,,,,,,\n");
   for (int run = 0; run < 2; ++run) {
     SCOPED_TRACE(run);
@@ -640,18 +651,55 @@ TEST(ImportProgram, ImportsAnInputInPlaceKeepingTheOldFile) {
   }
 }
 
-// A file that cannot be written leaves every file as it was: the one before
-// it in the arguments is not replaced, and no copy or temporary file stays.
+// A file that cannot be written leaves every file as it was: the ones before
+// it in the arguments are not replaced, no copy or temporary file stays, and
+// the folder made for the list goes again.
 TEST(ImportProgram, AFileNotWrittenReplacesNone) {
   RunFixture tree;
+  tree.writeFile("list.csv", table({listRow({{1, "5"}, {2, "Ли"}, {5, "1"}, {7, "1"}, {12, "1.2.1990"}})}, ';'));
   tree.writeFile("jan.csv", "5;1;;;;;;;;;;;;;\n");
   tree.writeFile("zarplata/vedzar.1", "old");
   tree.makeDir("zarplata/vedzar.2");
-  const RunFixture::Result result = runImport(tree, {"--month", "1", "jan.csv", "--month", "2", "jan.csv"});
+  const RunFixture::Result result =
+      runImport(tree, {"--list", "list.csv", "--month", "1", "jan.csv", "--month", "2", "jan.csv"});
   EXPECT_EQ(result.status, 2);
   EXPECT_EQ(result.err, "pfimport: cannot write zarplata/vedzar.2: Is a directory; nothing replaced\n");
   EXPECT_EQ(tree.readFile("zarplata/vedzar.1"), "old");
   EXPECT_EQ(tree.listing("zarplata"), "vedzar.1 vedzar.2");
+  EXPECT_EQ(tree.listing(), "jan.csv list.csv zarplata");
+}
+
+// A tree copied from DOS media in upper case, imported where it stands: the
+// spellings that stand are written (and the copies beside them), as
+// pfreport reads them, never a second lower-case tree; pfreport then
+// converts it.
+TEST(ImportProgram, AnUpperCaseTreeIsImportedInPlaceAndConverted) {
+  RunFixture tree;
+  const std::string old = dosText("15,Иванов,Иван,Петрович,1,112-233-445 95,21,45 04,123456,,ОВД,05.03.99,,,,,,,,,,,,,\n");
+  tree.writeFile("GOTPROG/OK/CPISOK", old);
+  tree.writeFile("ZARPLATA/VEDZAR.1", "15,1,,,,,,,,,,,,,,\r\n");
+  tree.writeFile("jan.csv", "15;100;;;;;;;;;;;;;\n");
+  const RunFixture::Result imported = runImport(tree, {"--list", "GOTPROG/OK/CPISOK", "--month", "1", "jan.csv"});
+  EXPECT_EQ(imported.status, 0) << imported.err;
+  EXPECT_EQ(tree.listing(), "GOTPROG ZARPLATA jan.csv pfimport-sources.txt");
+  EXPECT_EQ(tree.listing("GOTPROG/OK"), "CPISOK CPISOK.orig");
+  EXPECT_EQ(tree.listing("ZARPLATA"), "VEDZAR.1 VEDZAR.1.orig");
+  EXPECT_EQ(tree.readFile("GOTPROG/OK/CPISOK.orig"), old);
+  EXPECT_EQ(tree.readFile("GOTPROG/OK/CPISOK"),
+            dosText("15,Иванов,Иван,Петрович,1,112-233-445 95,21,45 04,123456,,ОВД,05.03.1999,,,,,,,,,,,,,\n"));
+  EXPECT_EQ(tree.readFile("ZARPLATA/VEDZAR.1"), "15,100.00,0.00,0.00,,0.00,,,,0.00,0.00,0.00,,,,\r\n");
+  EXPECT_NE(imported.out.find("written: GOTPROG/OK/CPISOK, ZARPLATA/VEDZAR.1\n"), std::string::npos) << imported.out;
+
+  const RunFixture::Result converted = tree.run();
+  EXPECT_EQ(converted.status, 0) << converted.err;
+  EXPECT_TRUE(converted.out.starts_with("15\r\n15\r\n\r\n\r\n1\r\n" +
+                                        dosText("\"Иванов\",\"Иван\",\"Петрович\" 15 100 0\n")))
+      << converted.out;
+  EXPECT_NE(tree.readFile("out.txt").find(dosText("\"НЧСЛ\",1,100,0\n")), std::string::npos);
+#ifndef _WIN32  // where names differ by case
+  EXPECT_FALSE(tree.exists("gotprog"));
+  EXPECT_FALSE(tree.exists("zarplata"));
+#endif
 }
 
 // Only the files given are written; the sheets already there are named.
@@ -785,6 +833,74 @@ TEST(ImportProgram, WrongArgumentsGiveTheUsage) {
     EXPECT_NE(result.err.find("usage: pfimport"), std::string::npos);
   }
 }
+
+#ifdef __linux__
+// Sets or clears the immutable flag of the file at path (chattr +i): false
+// when this file system or this user cannot.
+bool setImmutable(const std::string& path, bool on) {
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  int flags = 0;
+  bool done = ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+  flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
+  done = done && ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+  close(fd);
+  return done;
+}
+
+TEST(PosixImportProgram, AFileThatCannotBeReplacedAnywhereInTheSetReplacesNone) {
+  // An immutable file (chattr +i) is found only when it is to be replaced:
+  // at the list, the first sheet or the last, every file stays as it was,
+  // with no copy, temporary file or journal left.
+  for (const char* held : {"gotprog/ok/cpisok", "zarplata/vedzar.1", "zarplata/vedzar.2"}) {
+    SCOPED_TRACE(held);
+    RunFixture tree;
+    tree.writeFile("list.csv", table({listRow({{1, "5"}, {2, "Ли"}, {5, "1"}, {7, "1"}, {12, "1.2.1990"}})}, ';'));
+    tree.writeFile("jan.csv", "5;1;;;;;;;;;;;;;\n");
+    tree.writeFile("gotprog/ok/cpisok", "old list");
+    tree.writeFile("zarplata/vedzar.1", "old January");
+    tree.writeFile("zarplata/vedzar.2", "old February");
+    if (!setImmutable(tree.path(held), true)) {
+      GTEST_SKIP() << "this file system or user cannot make a file immutable (FS_IOC_SETFLAGS)";
+    }
+    const auto before = tree.snapshot();
+    const RunFixture::Result result =
+        runImport(tree, {"--list", "list.csv", "--month", "1", "jan.csv", "--month", "2", "jan.csv"});
+    setImmutable(tree.path(held), false);
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(result.err, "pfimport: cannot write " + std::string(held) + ": Operation not permitted; nothing replaced\n");
+    EXPECT_EQ(tree.snapshot(), before);
+  }
+}
+#endif  // __linux__
+
+#ifndef _WIN32
+TEST(PosixImportProgram, TheCopyKeepsTheOwnerAndModeOfTheFileItCopies) {
+  // A list of mode 0600 owned by its user, imported in place by root (or by
+  // the user): the list and its copy stay the user's, readable by no other.
+  RunFixture tree;
+  const std::string old = dosText("5,Ли,,,1,,1,-,,,,01.02.90,,,,,,,,,,,,,\n");
+  tree.writeFile("gotprog/ok/cpisok", old);
+  const std::string list = tree.path("gotprog/ok/cpisok");
+  ASSERT_EQ(chmod(list.c_str(), 0600), 0);
+  if (geteuid() == 0) {
+    ASSERT_EQ(chown(list.c_str(), 4321, 4322), 0);
+  }
+  struct stat owner;
+  ASSERT_EQ(stat(list.c_str(), &owner), 0);
+  const RunFixture::Result result = runImport(tree, {"--list", "gotprog/ok/cpisok"});
+  ASSERT_EQ(result.status, 0) << result.err;
+  for (const char* file : {"gotprog/ok/cpisok", "gotprog/ok/cpisok.orig"}) {
+    SCOPED_TRACE(file);
+    struct stat status;
+    ASSERT_EQ(stat(tree.path(file).c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, 0600u);
+    EXPECT_EQ(status.st_uid, owner.st_uid);
+    EXPECT_EQ(status.st_gid, owner.st_gid);
+  }
+  EXPECT_EQ(tree.readFile("gotprog/ok/cpisok.orig"), old);
+}
+#endif  // !_WIN32
 
 }  // namespace
 
@@ -1020,6 +1136,7 @@ TEST(ImportProgram, AFirmsOwnLayout) {
 #ifndef _WIN32
 namespace {
 
+#ifndef _WIN32  // the failing allocator is POSIX's (failing_allocator.cc)
 bool renamesBegun = false, renamesDone = false;
 void noteRenames(ReplacementStep step, const std::string&) {
   if (step == ReplacementStep::kJournaled) renamesBegun = true;
@@ -1028,11 +1145,10 @@ void noteRenames(ReplacementStep step, const std::string&) {
 
 // Running out of memory at any allocation of an import is an outcome, one
 // line and status 2 (or, while a file's rows are read, that file refused by
-// name, status 1), never an exception or an abort; and up to the set's
-// renames it leaves the folder as it was: no file replaced, no temporary
-// file, no folder made. (What running out of memory among the renames
-// leaves is the replacement set's to make whole; the import asks only that
-// it end as an outcome.)
+// name, status 1), never an exception or an abort; and until every file is
+// replaced it leaves the folder as it was: no file replaced, no temporary
+// file, no folder made (among the renames, the set puts back what it had
+// replaced).
 TEST(ImportLibrary, OutOfMemoryAtAnyAllocationLeavesTheFolderAsItWas) {
   if (!failing_allocator::available) GTEST_SKIP() << "ThreadSanitizer's operator new cannot be replaced";
   auto makeTree = [](RunFixture& tree) {
@@ -1066,7 +1182,9 @@ TEST(ImportLibrary, OutOfMemoryAtAnyAllocationLeavesTheFolderAsItWas) {
       continue;
     }
     if (renamesBegun) {
+      // Among the renames too: the set puts back what it had replaced.
       EXPECT_EQ(outcome.status, ImportStatus::kOutOfMemory) << outcome.failure;
+      ASSERT_EQ(tree.snapshot(), before);
       continue;
     }
     if (outcome.status == ImportStatus::kNotRead) {
@@ -1084,6 +1202,7 @@ TEST(ImportLibrary, OutOfMemoryAtAnyAllocationLeavesTheFolderAsItWas) {
   EXPECT_TRUE(written);
   EXPECT_GT(failing, 10);
 }
+#endif  // !_WIN32
 
 }  // namespace
 #endif  // !_WIN32

@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #endif
 
@@ -25,6 +26,7 @@
 #include "failing_allocator.h"
 #include "run_fixture.h"
 #include "system/replacement_file.h"
+#include "system/replacement_set.h"
 #include "test_support.h"
 #include "test_trees.h"
 
@@ -649,6 +651,137 @@ TEST(PosixWholeRun, ASignalAtEachStepOfTheReplacingLeavesBothOutputsOldOrBothNew
     EXPECT_EQ(tree.readFile("hand.txt"), c.both == Left::kOld ? "old list" : newList);
     EXPECT_EQ(strayTemporaries(tree), "");
   }
+}
+
+// What the hook below does in the run it is set in: once its outputs are
+// being written, after the input phases, it runs the command secondRun
+// names in the same folder and keeps its status and stderr there.
+const char* secondRun = "";
+void runSecondWhileWriting(ReplacementStep step, const std::string& path) {
+  if (step != ReplacementStep::kCreated || path != "out.txt") return;
+  const int status = std::system((std::string(secondRun) + " > /dev/null 2> second.err").c_str());
+  std::ofstream("second.status") << (WIFEXITED(status) ? WEXITSTATUS(status) : -1);
+}
+
+TEST(PosixWholeRun, TheFolderStaysHeldWhileTheOutputsAreWritten) {
+  // The run holds the folder's lock to its end: a pfreport or a pfimport
+  // started while the first writes out.txt and hand.txt stops at once.
+  const std::string import = std::string(PFIMPORT_BINARY) + " --month 3 march.csv";
+  for (const std::string& second : {std::string(PFREPORT_BINARY), import}) {
+    SCOPED_TRACE(second);
+    RunFixture tree;
+    writeSmallYear(tree);
+    tree.writeFile("march.csv", "15;100;;;;;;;;;;;;;\n");
+    const std::string march = tree.readFile("zarplata/vedzar.3");
+    const auto result = tree.runInProcess(Threads::kSeveral, [&] {
+      secondRun = second.c_str();
+      setReplacementStepHook(runSecondWhileWriting);
+    });
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(tree.readFile("second.status"), "1");
+    const std::string program = second == PFREPORT_BINARY ? "pfreport" : "pfimport";
+    EXPECT_EQ(tree.readFile("second.err"), program + ": another run is using this folder\n");
+    EXPECT_EQ(tree.readFile("zarplata/vedzar.3"), march);
+    EXPECT_FALSE(tree.exists("zarplata/vedzar.3.orig"));
+  }
+}
+
+TEST(PosixWholeRun, TheNextRunFinishesOrUndoesASetThatAKilledRunLeft) {
+  // A set of a new list (kept as cpisok.orig) and a new January sheet, as
+  // pfimport writes them, is killed (kill -9) at each of its steps in a
+  // forked child; pfcheck then says what the next run will do and changes
+  // nothing, and pfreport (or pfimport, every other step) does it, says
+  // so, and converts the tree all old or all new, with no stray file.
+  const std::string oldList = listLine("15", "Иванов", "Иван", "Петрович", "112-233-445 95");
+  const std::string newList = oldList + listLine("16", "Петров", "Пётр", "Петрович", "123-456-789 01");
+  const std::string oldSheet = sheetRow({"15", "100"}), newSheet = sheetRow({"15", "200"}) + sheetRow({"16", "300"});
+  auto reportOf = [](const std::string& list, const std::string& sheet) {
+    RunFixture reference;
+    reference.writeFile("gotprog/ok/cpisok", list);
+    reference.writeFile("zarplata/vedzar.1", sheet);
+    EXPECT_EQ(reference.run().status, 0);
+    return reference.readFile("out.txt");
+  };
+  const std::string oldReport = reportOf(oldList, oldSheet), newReport = reportOf(newList, newSheet);
+  ASSERT_NE(oldReport, newReport);
+  static int stepsLeft;
+  bool completed = false;
+  int finished = 0, undone = 0;
+  for (int step = 1; !completed && step < 100; ++step) {
+    SCOPED_TRACE("killed at step " + std::to_string(step));
+    RunFixture tree;
+    tree.writeFile("gotprog/ok/cpisok", oldList);
+    tree.writeFile("zarplata/vedzar.1", oldSheet);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      if (chdir(tree.dir().c_str()) != 0) _exit(126);
+      stepsLeft = step;
+      setReplacementStepHook([](ReplacementStep, const std::string&) {
+        if (--stepsLeft == 0) _exit(137);
+      });
+      ReplacementSet set;
+      const std::size_t list = set.add("gotprog/ok/cpisok", {.keepOriginal = true});
+      const std::size_t sheet = set.add("zarplata/vedzar.1", {.keepOriginal = true});
+      if (set.open() != 0 || set.file(list).write(newList.data(), newList.size()) != 0 ||
+          set.file(sheet).write(newSheet.data(), newSheet.size()) != 0) {
+        _exit(1);
+      }
+      _exit(set.commit() == 0 ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    completed = WEXITSTATUS(status) == 0;
+    if (!completed) {
+      ASSERT_EQ(WEXITSTATUS(status), 137);
+    }
+    const auto left = tree.snapshot();
+    const auto checked = tree.run({.binary = PFCHECK_BINARY});
+    EXPECT_EQ(tree.snapshot(), left);
+    const bool journal = left.contains(".pfreport.journal");
+    const bool importing = step % 2 == 0;
+    if (importing) tree.writeFile("march.csv", "15;1;;;;;;;;;;;;;\n");
+    const auto next = importing ? tree.run({.binary = PFIMPORT_BINARY, .arguments = {"--month", "3", "march.csv"}})
+                                : tree.run();
+    const std::string program = importing ? "pfimport: " : "pfreport: ";
+    const std::string files = "gotprog/ok/cpisok.orig, zarplata/vedzar.1.orig, gotprog/ok/cpisok, zarplata/vedzar.1";
+    const bool wasFinished = next.err.starts_with(program + "an earlier run was stopped while replacing " + files +
+                                                  "; the replacing is now finished, all of them are new\n");
+    const bool wasUndone = next.err.starts_with(program + "an earlier run was stopped while writing " + files +
+                                                "; what it wrote is removed, all of them are as they were\n");
+    EXPECT_EQ(next.status, 0) << next.err;
+    EXPECT_EQ(journal, wasFinished || wasUndone) << next.err;
+    finished += wasFinished;
+    undone += wasUndone;
+    if (wasFinished) {
+      EXPECT_NE(checked.err.find("pfcheck: an earlier run was stopped while replacing " + files +
+                                 "; the next pfreport or pfimport here finishes the replacing"),
+                std::string::npos)
+          << checked.err;
+    } else if (wasUndone) {
+      EXPECT_NE(checked.err.find("pfcheck: an earlier run was stopped while writing " + files +
+                                 "; the next pfreport or pfimport here removes what it wrote"),
+                std::string::npos)
+          << checked.err;
+    }
+    const bool allNew = tree.readFile("gotprog/ok/cpisok") == newList;
+    EXPECT_EQ(tree.readFile("zarplata/vedzar.1"), allNew ? newSheet : oldSheet);
+    EXPECT_EQ(tree.exists("gotprog/ok/cpisok.orig"), allNew);
+    EXPECT_EQ(tree.exists("zarplata/vedzar.1.orig"), allNew);
+    if (allNew) {
+      EXPECT_EQ(tree.readFile("gotprog/ok/cpisok.orig"), oldList);
+      EXPECT_EQ(tree.readFile("zarplata/vedzar.1.orig"), oldSheet);
+    }
+    if (!importing) {
+      EXPECT_EQ(tree.readFile("out.txt"), allNew ? newReport : oldReport);
+    }
+    EXPECT_FALSE(wasFinished && !allNew);
+    EXPECT_EQ(strayTemporaries(tree), "");
+  }
+  EXPECT_TRUE(completed);
+  EXPECT_GE(finished, 3);
+  EXPECT_GE(undone, 3);
 }
 
 TEST(PosixWholeRun, ASignalIgnoredFromTheStartStaysIgnored) {

@@ -5,11 +5,14 @@
 // Unicode. Ctrl-Break is WholeRun's signal test.
 
 #include <windows.h>
+// After windows.h, which it needs.
+#include <aclapi.h>
 
 #include <gtest/gtest.h>
 
 #include <cwchar>
 #include <string>
+#include <vector>
 
 #include "run_fixture.h"
 #include "system/file.h"
@@ -152,12 +155,84 @@ TEST(WindowsRun, AnOutputHeldOpenByAnotherProgramIsLeftAsItWas) {
   EXPECT_EQ(result.err.rfind("pfreport: cannot write out.txt: Permission denied\n", 0), 0u) << result.err;
   EXPECT_EQ(tree.readFile("out.txt"), "old report");
   EXPECT_EQ(tree.readFile("hand.txt"), "old list");
-  EXPECT_EQ(tree.listing().find(".pfreport-"), std::string::npos) << tree.listing();
+  EXPECT_EQ(tree.listing().find(".pfreport"), std::string::npos) << tree.listing();
 
   // Let go, the file is replaced by the next run.
   auto again = tree.run();
   EXPECT_EQ(again.status, 0) << again.err;
   EXPECT_NE(tree.readFile("out.txt"), "old report");
+}
+
+// pfimport's last sheet held open by the spreadsheet that shows it: the
+// list and the first sheet, moved aside before it, are put back, so that
+// every file is as it was, with no copy, temporary file or journal left.
+TEST(WindowsRun, AnImportWhoseLastFileIsHeldOpenReplacesNone) {
+  RunFixture tree;
+  tree.writeFile("list.csv", "5;Ли;;;1;;1;;;;;1.2.1990;;;;;;;;;;;;;\n");
+  tree.writeFile("jan.csv", "5;1;;;;;;;;;;;;;\n");
+  tree.writeFile("gotprog/ok/cpisok", "old list");
+  tree.writeFile("zarplata/vedzar.1", "old January");
+  tree.writeFile("zarplata/vedzar.2", "old February");
+  const auto before = tree.snapshot();
+  HANDLE held = CreateFileW(wide(tree.path("zarplata/vedzar.2")).c_str(), GENERIC_READ,
+                            FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  auto result = tree.run({.binary = PFIMPORT_BINARY,
+                          .arguments = {"--list", "list.csv", "--month", "1", "jan.csv", "--month", "2", "jan.csv"}});
+  CloseHandle(held);
+  EXPECT_EQ(result.status, 2);
+  EXPECT_EQ(result.err, "pfimport: cannot write zarplata/vedzar.2: Permission denied; nothing replaced\n");
+  EXPECT_EQ(tree.snapshot(), before);
+}
+
+// Whether the file at path has an access list of its own (nothing
+// inherited) of one entry; its number of entries in entries.
+bool keptToOne(const std::string& path, DWORD& entries) {
+  PACL list = nullptr;
+  PSECURITY_DESCRIPTOR descriptor = nullptr;
+  if (GetNamedSecurityInfoW(wide(path).c_str(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr, &list,
+                            nullptr, &descriptor) != ERROR_SUCCESS) {
+    return false;
+  }
+  SECURITY_DESCRIPTOR_CONTROL control = 0;
+  DWORD revision = 0;
+  GetSecurityDescriptorControl(descriptor, &control, &revision);
+  entries = list == nullptr ? 0 : list->AceCount;
+  LocalFree(descriptor);
+  return (control & SE_DACL_PROTECTED) != 0 && entries == 1;
+}
+
+// A list kept to its user alone (an access list of its own that grants this
+// user everything, no one else anything), imported in place: the copy kept
+// as cpisok.orig and the new list are kept to that user as well.
+TEST(WindowsRun, AnImportInPlaceKeepsTheListsAccessList) {
+  RunFixture tree;
+  tree.writeFile("gotprog/ok/cpisok", dosText("5,Ли,,,1,,1,-,,,,01.02.90,,,,,,,,,,,,,\n"));
+  HANDLE token = nullptr;
+  ASSERT_TRUE(OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token));
+  DWORD size = 0;
+  GetTokenInformation(token, TokenUser, nullptr, 0, &size);
+  std::vector<char> user(size);
+  ASSERT_TRUE(GetTokenInformation(token, TokenUser, user.data(), size, &size));
+  CloseHandle(token);
+  PSID sid = reinterpret_cast<TOKEN_USER*>(user.data())->User.Sid;
+  std::vector<char> list(sizeof(ACL) + sizeof(ACCESS_ALLOWED_ACE) + GetLengthSid(sid));
+  ACL* acl = reinterpret_cast<ACL*>(list.data());
+  ASSERT_TRUE(InitializeAcl(acl, static_cast<DWORD>(list.size()), ACL_REVISION));
+  ASSERT_TRUE(AddAccessAllowedAce(acl, ACL_REVISION, FILE_ALL_ACCESS, sid));
+  std::wstring path = wide(tree.path("gotprog/ok/cpisok"));
+  DWORD entries = 0;
+  if (SetNamedSecurityInfoW(path.data(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION | PROTECTED_DACL_SECURITY_INFORMATION,
+                            nullptr, nullptr, acl, nullptr) != ERROR_SUCCESS ||
+      !keptToOne(tree.path("gotprog/ok/cpisok"), entries)) {
+    GTEST_SKIP() << "this system keeps no access list of a file's own (Wine 8 does not), so none can be copied";
+  }
+  auto result = tree.run({.binary = PFIMPORT_BINARY, .arguments = {"--list", "gotprog/ok/cpisok"}});
+  ASSERT_EQ(result.status, 0) << result.err;
+  for (const char* file : {"gotprog/ok/cpisok", "gotprog/ok/cpisok.orig"}) {
+    SCOPED_TRACE(file);
+    EXPECT_TRUE(keptToOne(tree.path(file), entries)) << entries << " entries";
+  }
 }
 
 // The folder lock is a hidden file that goes with the last handle to it: a

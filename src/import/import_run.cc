@@ -1,5 +1,6 @@
 #include "import/import_run.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <memory>
 #include <new>
@@ -141,15 +142,34 @@ std::vector<std::string> sheetsLeft(const ImportRequest& request) {
     bool written = false;
     for (const ImportInput& input : request.inputs) written = written || (input.layout == Layout::kSheet && input.month == month);
     if (written) continue;
-    std::string path = "zarplata/" + name;
-    if (request.folder.empty() || request.folder == ".") {
-      const DrivePath sheet = findDrivePath("\\zarplata\\" + name);
-      if (sheet.outcome != DrivePath::Outcome::kChosen) continue;
-      path = sheet.path;
-    }
-    if (somethingAt(inFolder(request.folder, path))) left.push_back(path);
+    const std::string root = request.folder.empty() || request.folder == "." ? "" : request.folder;
+    const DrivePath sheet = findDrivePath("\\zarplata\\" + name, root);
+    if (sheet.outcome != DrivePath::Outcome::kChosen || !somethingAt(sheet.path)) continue;
+    left.push_back(root.empty() ? sheet.path : sheet.path.substr(root.size() + 1));
   }
   return left;
+}
+
+// Where the input's legacy file is written: where pfreport reads it, the
+// spelling of its name that stands in any case (GOTPROG/OK/CPISOK in a tree
+// copied from DOS media), below the data folder; "" or the line that says
+// why no spelling can be chosen.
+std::string settledTarget(const ImportRequest& request, const ImportInput& input, std::string& target) {
+  const std::string root = request.folder.empty() || request.folder == "." ? "" : request.folder;
+  std::string dosPath = "\\" + legacyTarget(input);
+  std::replace(dosPath.begin(), dosPath.end(), '/', '\\');
+  const DrivePath found = findDrivePath(dosPath, root);
+  auto inRoot = [&](const std::string& path) { return root.empty() ? path : path.substr(root.size() + 1); };
+  switch (found.outcome) {
+    case DrivePath::Outcome::kChosen:
+      target = inRoot(found.path);
+      return {};
+    case DrivePath::Outcome::kUnlistable:
+      return fill(kFailed, {found.path, errorText(found.error)});
+    case DrivePath::Outcome::kClash:
+      return fill(kNameClash, {inRoot(found.path), inRoot(found.other)});
+  }
+  return {};
 }
 
 ImportOutcome failed(ImportOutcome outcome, ImportStatus status, std::string line) {
@@ -230,6 +250,12 @@ ImportOutcome importAll(const ImportRequest& request, ImportListener* listener, 
   // Every file goes into the temporary file of its member as it is read;
   // the folders they need are made now, and removed again unless the set is
   // committed.
+  std::vector<std::string> targets;
+  for (const ImportInput& input : request.inputs) {
+    if (std::string failure = settledTarget(request, input, targets.emplace_back()); !failure.empty()) {
+      return failed(std::move(outcome), ImportStatus::kNotRead, failure);
+    }
+  }
   std::optional<ReplacementSet> set;
   std::vector<std::size_t> members;
   std::size_t recordMember = 0;
@@ -239,8 +265,11 @@ ImportOutcome importAll(const ImportRequest& request, ImportListener* listener, 
   if (!request.dry) {
     record = recordInFolder(recordPath);
     set.emplace(journalFolder);
-    for (const ImportInput& input : request.inputs) {
-      members.push_back(set->add(inFolder(request.folder, legacyTarget(input)), {.keepOriginal = true}));
+    for (const std::string& target : targets) {
+      // Temporary files no journal names (left by a run of an older build).
+      removeStrayTemporaries(inFolder(request.folder, target));
+      removeStrayTemporaries(inFolder(request.folder, target) + ".orig");
+      members.push_back(set->add(inFolder(request.folder, target), {.keepOriginal = true}));
     }
     recordMember = set->add(recordPath);
     if (int error = set->open()) {
@@ -261,7 +290,7 @@ ImportOutcome importAll(const ImportRequest& request, ImportListener* listener, 
     const ImportInput& input = request.inputs[i];
     ImportedFile& file = outcome.files.emplace_back();
     file.input = input;
-    file.target = legacyTarget(input);
+    file.target = targets[i];
     std::string failure;
     // A pass to the first data row for the columns, and for the list one
     // over its dates; then the rows read and written.

@@ -86,6 +86,9 @@ inline constexpr Text kNotWritten{"pfimport: cannot write {1}: {2}; nothing repl
                                   "pfimport: не удаётся записать {1}: {2}; ничего не заменено\n"};
 inline constexpr Text kFolderInUse{"pfimport: another run is using this folder\n",
                                    "pfimport: эту папку занял другой запуск\n"};
+inline constexpr Text kNameClash{
+    "pfimport: {1} and {2} are spellings of one name and hold different data; keep one\n",
+    "pfimport: {1} и {2} — написания одного имени, и в них разные данные; оставьте один\n"};
 inline constexpr Text kInterruptedStuck{
     "pfimport: an earlier run was stopped while replacing files, and {1} can be neither replaced nor put back: {2}\n",
     "pfimport: предыдущий запуск остановлен во время замены файлов, и {1} не удаётся ни заменить, ни вернуть: {2}\n"};

@@ -41,8 +41,8 @@ DrivePath findAll(const std::string& folder, const std::vector<std::string>& com
 
 // The path of a file that does not exist yet: at each level the lower-case
 // folder, or else the smallest spelling of it, as far as folders exist.
-std::string pathToCreate(const std::vector<std::string>& components) {
-  std::string path;
+std::string pathToCreate(const std::string& root, const std::vector<std::string>& components) {
+  std::string path = root;
   bool listing = true;
   for (std::size_t at = 0; at < components.size(); ++at) {
     std::string chosen = components[at];
@@ -73,9 +73,9 @@ std::string preferred(const std::vector<std::string>& paths, const std::string& 
 
 }  // namespace
 
-DrivePath findDrivePath(std::string_view dosPath) {
+DrivePath findDrivePath(std::string_view dosPath, const std::string& root) {
   std::vector<std::string> components;
-  std::string lowerPath;
+  std::string lowerPath = root;
   while (!dosPath.empty()) {
     const std::size_t cut = dosPath.find('\\');
     const std::string_view component = dosPath.substr(0, cut);
@@ -86,9 +86,9 @@ DrivePath findDrivePath(std::string_view dosPath) {
   }
 
   std::vector<std::string> files;
-  DrivePath found = findAll("", components, 0, files);
+  DrivePath found = findAll(root, components, 0, files);
   if (found.outcome != DrivePath::Outcome::kChosen) return found;
-  if (files.empty()) return DrivePath{DrivePath::Outcome::kChosen, pathToCreate(components), "", 0};
+  if (files.empty()) return DrivePath{DrivePath::Outcome::kChosen, pathToCreate(root, components), "", 0};
   if (files.size() == 1) return DrivePath{DrivePath::Outcome::kChosen, files[0], "", 0};
 
   std::vector<std::string> full;

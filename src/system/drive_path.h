@@ -31,4 +31,6 @@ struct DrivePath {
   std::string other;
   int error = 0;
 };
-DrivePath findDrivePath(std::string_view dosPath);
+// root: the folder that stands for the drive's root, "" for the working
+// directory; the paths found begin with it.
+DrivePath findDrivePath(std::string_view dosPath, const std::string& root = "");

@@ -1,6 +1,7 @@
 #include "system/replacement_set.h"
 
 #include <cerrno>
+#include <new>
 #include <string_view>
 
 #include "system/folder.h"
@@ -121,7 +122,7 @@ int undo(const Journal& journal, std::string& failed) {
       removeFile(entry->path);  // the new file, where none stood
     }
     if (temporaryStands) removeFile(entry->temporary);
-    removeStrayTemporaries(entry->path);
+    if (!journal.renaming) removeStrayTemporaries(entry->path);  // the journal names no temporary yet
   }
   for (auto folder = journal.folders.rbegin(); folder != journal.folders.rend(); ++folder) removeEmptyFolder(*folder);
   return first;
@@ -222,7 +223,12 @@ int ReplacementSet::open() {
   for (Member& member : members_) {
     if (member.path.find_first_of("\t\n") != std::string::npos) return fail(member.path, EINVAL);
     const std::string orig = member.path + ".orig";
-    if (!member.how.keepOriginal || !somethingAt(member.path) || somethingAt(orig)) continue;
+    // Only a file that may be replaced is copied: what else stands is
+    // refused as the member's own failure.
+    if (!member.how.keepOriginal || !somethingAt(member.path) || replaceable(member.path, member.how.link) != 0 ||
+        somethingAt(orig)) {
+      continue;
+    }
     Member copy;
     copy.path = orig;
     copy.copy = true;
@@ -272,8 +278,9 @@ int ReplacementSet::commit() {
   SignalHold hold;
   for (Member& member : members_) member.aside = somethingAt(member.path) ? asideOf(member.path) : "";
   // The temporary files' names last through a power cut before the journal
-  // names them (the journal's own folder is flushed with it).
-  std::vector<std::string> synced = {folder_};
+  // names them (the journal's own folder is flushed with it); the members'
+  // folders are flushed again after the renames.
+  std::vector<std::string> synced = {folder_}, renamedIn;
   auto sync = [&](const std::string& folder) {
     for (const std::string& done : synced) {
       if (done == folder) return 0;
@@ -286,6 +293,9 @@ int ReplacementSet::commit() {
   }
   for (const Member& member : members_) {
     if (int error = sync(folderOf(member.path))) return fail(member.path, error);
+    bool listed = false;
+    for (const std::string& folder : renamedIn) listed = listed || folder == folderOf(member.path);
+    if (!listed) renamedIn.push_back(folderOf(member.path));
   }
   const std::string journalPath = folder_ + kJournalName;
   if (int error = writeJournal(true)) return fail(journalPath, error);
@@ -294,25 +304,38 @@ int ReplacementSet::commit() {
   journal.renaming = true;
   journal.folders = madeFolders_;
   for (const Member& member : members_) journal.files.push_back({member.path, member.file->temporary(), member.aside});
-  auto undoAndFail = [&](const std::string& path, int error) {
-    std::string failed;
-    undo(journal, failed);
-    return fail(path, error);
-  };
-  for (const Member& member : members_) {
-    if (member.aside.empty()) continue;
-    if (int error = keepAside(member.path, member.aside)) return undoAndFail(member.path, error);
-    reach(ReplacementStep::kKeptAside, member.path);
+  // From here to the last rename nothing is allocated on POSIX; running out
+  // of memory on the way (Windows widens each path) undoes the renames made
+  // before the exception goes on.
+  const Member* failing = nullptr;
+  int error = 0;
+  try {
+    for (const Member& member : members_) {
+      if (member.aside.empty()) continue;
+      if ((error = keepAside(member.path, member.aside)) != 0) {
+        failing = &member;
+        break;
+      }
+      reach(ReplacementStep::kKeptAside, member.path);
+    }
+    for (Member& member : members_) {
+      if (failing != nullptr) break;
+      error = faultHook != nullptr ? faultHook(member.path) : 0;
+      if (error == 0) error = member.file->commit(false);
+      if (error != 0) failing = &member;
+    }
+  } catch (const std::bad_alloc&) {
+    std::string notPutBack;
+    undo(journal, notPutBack);
+    discard();
+    throw;
   }
-  for (Member& member : members_) {
-    int error = faultHook != nullptr ? faultHook(member.path) : 0;
-    if (error == 0) error = member.file->commit(false);
-    if (error != 0) return undoAndFail(member.path, error);
+  if (failing != nullptr) {
+    std::string notPutBack;
+    undo(journal, notPutBack);
+    return fail(failing->path, error);
   }
-  // The new names last through a power cut before the journal goes: each
-  // folder flushed once.
-  synced.clear();
-  for (const Member& member : members_) sync(folderOf(member.path));
+  for (const std::string& folder : renamedIn) syncFolder(folder);
   reach(ReplacementStep::kDone, journalPath);
   for (const Member& member : members_) {
     if (!member.aside.empty()) removeFile(member.aside);

@@ -8,9 +8,9 @@
 // After windows.h, which it needs.
 #include <aclapi.h>
 
-// As on POSIX, but: the new file gets no owner or mode of the old one (a
-// file's access on Windows is its folder's inherited access list, which a
-// new file in the same folder gets too), and forceMode knows one mode, that
+// As on POSIX, but: the new file gets the old one's access list (its own,
+// or the folder's inherited one, as the old file has it) and no owner, and
+// forceMode knows one mode, that
 // of a file for its owner alone (no bit for the group or others): an access
 // list of its own that grants this user everything and no one else anything;
 // the flush is FlushFileBuffers, and the rename MoveFileExW with
@@ -47,6 +47,32 @@ int keepToOwner(HANDLE handle) {
   return error == ERROR_SUCCESS ? 0 : errnoFromWin32(error);
 }
 
+// Gives the file of handle the access list of the file at path (a copy
+// kept as NAME.orig, or a file replacing it, is no more open than the file
+// was): inherited from the folder as that one's is, or its own. 0 when no
+// file stands at path (the folder's list applies) or this system keeps no
+// access lists; else 0 or an errno value.
+int takeAccessOf(HANDLE handle, const std::string& path) {
+  PACL list = nullptr;
+  PSECURITY_DESCRIPTOR descriptor = nullptr;
+  const DWORD got = GetNamedSecurityInfoW(widePath(path).c_str(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr,
+                                          nullptr, &list, nullptr, &descriptor);
+  if (got == ERROR_FILE_NOT_FOUND || got == ERROR_PATH_NOT_FOUND || got == ERROR_NOT_SUPPORTED ||
+      got == ERROR_CALL_NOT_IMPLEMENTED || got == ERROR_INVALID_FUNCTION) {
+    return 0;
+  }
+  if (got != ERROR_SUCCESS) return errnoFromWin32(got);
+  SECURITY_DESCRIPTOR_CONTROL control = 0;
+  DWORD revision = 0;
+  GetSecurityDescriptorControl(descriptor, &control, &revision);
+  const SECURITY_INFORMATION kind = DACL_SECURITY_INFORMATION | ((control & SE_DACL_PROTECTED)
+                                                                     ? PROTECTED_DACL_SECURITY_INFORMATION
+                                                                     : UNPROTECTED_DACL_SECURITY_INFORMATION);
+  const DWORD set = list == nullptr ? ERROR_SUCCESS : SetSecurityInfo(handle, SE_FILE_OBJECT, kind, nullptr, nullptr, list, nullptr);
+  LocalFree(descriptor);
+  return set == ERROR_SUCCESS || set == ERROR_NOT_SUPPORTED || set == ERROR_CALL_NOT_IMPLEMENTED ? 0 : errnoFromWin32(set);
+}
+
 }  // namespace
 
 const char* const kFolderSeparators = "/\\";
@@ -64,9 +90,11 @@ int replaceable(const std::string& path, LinkAtPath link) {
 
 void startWriteBack(const File&, std::uint64_t, std::uint64_t) {}
 
-int settleReplacement(const File& file, const std::string&, int forcedMode, bool flush) {
+int settleReplacement(const File& file, const std::string& path, int forcedMode, bool flush) {
   if (forcedMode >= 0 && (forcedMode & 077) == 0) {
     if (int error = keepToOwner(handleOf(file.descriptor()))) return error;
+  } else if (forcedMode < 0) {
+    if (int error = takeAccessOf(handleOf(file.descriptor()), path)) return error;
   }
   if (!flush) return 0;
   return FlushFileBuffers(handleOf(file.descriptor())) ? 0 : errnoFromWin32(GetLastError());
@@ -75,10 +103,13 @@ int settleReplacement(const File& file, const std::string&, int forcedMode, bool
 // Moved: a file another program holds open without sharing its deletion
 // cannot be, and is then left as it is.
 int keepAside(const std::string& path, const std::string& aside) {
-  return MoveFileExW(widePath(path).c_str(), widePath(aside).c_str(),
-                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)
-             ? 0
-             : errnoFromWin32(GetLastError());
+  if (MoveFileExW(widePath(path).c_str(), widePath(aside).c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    return 0;
+  }
+  // Held open by another program: the file may not be replaced, as when
+  // the rename over it fails.
+  const DWORD error = GetLastError();
+  return error == ERROR_SHARING_VIOLATION ? EACCES : errnoFromWin32(error);
 }
 
 // MoveFileExW with MOVEFILE_WRITE_THROUGH has made every name lasting.
