@@ -59,6 +59,16 @@ TEST(DrivePath, ChoosesAmongTheSpellingsOfAName) {
     EXPECT_EQ(found.outcome, c.expected.outcome);
     EXPECT_EQ(found.path, c.expected.path);
     EXPECT_EQ(found.other, c.expected.other);
+    // The same below another folder named as the drive's root (pfimport's
+    // data folder), from anywhere: the paths begin with it.
+    RunFixture outer;
+    for (const auto& [file, bytes] : c.present) outer.writeFile("data/" + file, bytes);
+    outer.makeDir("data");
+    const std::string root = outer.path("data");
+    const DrivePath below = findDrivePath("\\gotprog\\ok\\cpisok", root);
+    EXPECT_EQ(below.outcome, c.expected.outcome);
+    EXPECT_EQ(below.path, root + "/" + c.expected.path);
+    EXPECT_EQ(below.other, c.expected.other.empty() ? "" : root + "/" + c.expected.other);
   }
 }
 
