@@ -86,6 +86,7 @@ const char* kFodsStyles = R"(<office:automatic-styles>
 <style:style style:name="P1" style:family="table-cell" style:data-style-name="dP1"/>
 <style:style style:name="D" style:family="table-cell" style:data-style-name="dD"/>
 <style:style style:name="DL" style:family="table-cell" style:data-style-name="dDL"/>
+<style:style style:name="B14" style:family="table-cell" style:data-style-name="dD"/>
 </office:automatic-styles>
 )";
 
@@ -161,6 +162,8 @@ IntendedWorkbook cellsWorkbook() {
   cell(3, 9, Write::kText, "007", 0, "", "007", K::kText);
   cell(3, 10, Write::kNumber, "", 0.125, "P1", "12.5%", K::kNumber);
   cell(3, 11, Write::kNumber, "", 2.675, "N2", "2.68", K::kNumber);
+  // A built-in date format (openpyxl writes mm-dd-yy as the format of id 14).
+  cell(3, 12, Write::kDate, "2001-12-31", 0, "B14", "31.12.2001", K::kDate);
   cell(4, 0, Write::kNumber, "", 16, "", "16", K::kNumber);
   cell(4, 1, Write::kNumber, "", 100, "N2", "100.00", K::kNumber);
   month.repeated.emplace_back(4, 3);
@@ -337,7 +340,7 @@ std::string savedByOpenpyxl(const IntendedWorkbook& book, bool keepFormulas) {
   script.precision(17);
   script << "import datetime, openpyxl\n"
             "from openpyxl.utils.datetime import CALENDAR_MAC_1904\n"
-            "formats = {'N2': '#,##0.00', 'N3': '0.000', 'P1': '0.0%', 'D': 'DD.MM.YYYY', 'DL': 'D MMMM YYYY', '': 'General'}\n"
+            "formats = {'N2': '#,##0.00', 'N3': '0.000', 'P1': '0.0%', 'D': 'DD.MM.YYYY', 'DL': 'D MMMM YYYY', 'B14': 'mm-dd-yy', '': 'General'}\n"
             "book = openpyxl.Workbook()\n"
             "book.remove(book.active)\n";
   if (book.dateSystem1904) script << "book.epoch = CALENDAR_MAC_1904\n";
