@@ -175,13 +175,20 @@ static int importMain(int argc, char** argv) {
       if (months[number]) return wrongArgument(fill(kMonthTwice, {month}));
       months[number] = true;
       given.push_back({argv[++i], false, number});
-    } else if (!argument.empty() && argument[0] != '-' && looksLikeWorkbook(argv[i])) {
+    } else if (!argument.empty() && argument[0] != '-') {
       given.push_back({argv[i], false, 0});  // a workbook, each sheet by what it names
     } else {
       return wrongArgument(argument);
     }
   }
   if (given.empty()) return wrongArgument(tr(kNoFile));
+  // A file given alone must be a workbook, found in the folder -C named.
+  for (const GivenInput& input : given) {
+    const std::size_t colon = input.file.rfind(':');
+    const bool workbook = looksLikeWorkbook(input.file) ||
+                          (colon != std::string::npos && looksLikeWorkbook(input.file.substr(0, colon)));
+    if (!input.list && input.month == 0 && !workbook) return wrongArgument(input.file);
+  }
   // Which file and sheet becomes which legacy file, said first.
   const InputPlan plan = planInputs(given, ".");
   for (const std::string& problem : plan.problems) std::fprintf(stderr, "%s\n", problem.c_str());
