@@ -50,6 +50,14 @@ TEST(WorkbookImport, AYearInOneWorkbook) {
               0u)
         << result.out;
     EXPECT_NE(result.out.find(name + ":Лист12 -> zarplata/vedzar.12 (by its title)\n"), std::string::npos);
+    // One sheet of it, named, with -C after it: that month alone.
+    RunFixture one;
+    one.writeFile("data/" + name, bytesOf(savedByLibreOffice("year", format)));
+    const RunFixture::Result october = runImport(one, {name + ":Октябрь", "-C", "data"});
+    ASSERT_EQ(october.status, 0) << october.err;
+    EXPECT_EQ(one.readFile("data/zarplata/vedzar.10"), dosText("15,1000.00,0.00,0.00,,0.00,,,,0.00,0.00,0.00,,,,\n"));
+    EXPECT_FALSE(std::filesystem::exists(one.dir() + "/data/zarplata/vedzar.9"));
+    EXPECT_FALSE(std::filesystem::exists(one.dir() + "/data/gotprog"));
   }
 }
 
