@@ -38,9 +38,17 @@ TEST(CsvSource, RowsAreTheSameWhereverTheBlocksEnd) {
     source.openBytes(bytes, "t.csv", block);
     EXPECT_EQ(readAll(source), expected);
     EXPECT_EQ(source.failure(), "");
-    if (block >= 8) {
-      EXPECT_EQ(source.separator(), ';');
-    }
+    EXPECT_EQ(source.separator(), ';');
+  }
+  // The encoding too, told from more than the block that shows it first:
+  // Иванов in Windows-1251, whose first byte alone would pass for UTF-8.
+  const std::string windows1251 = "key;name\n5;\xC8\xE2\xE0\xED\xEE\xE2\n";
+  for (std::size_t block = 1; block <= windows1251.size(); ++block) {
+    SCOPED_TRACE(block);
+    CsvSource source;
+    source.openBytes(windows1251, "t.csv", block);
+    EXPECT_EQ(readAll(source), (std::vector<ReadRow>{{1, {"key", "name"}}, {2, {"5", "Иванов"}}}));
+    EXPECT_EQ(source.encoding(), Encoding::kWindows1251);
   }
 }
 

@@ -13,10 +13,6 @@ const char* separatorName(char separator) {
   return tr(separator == ';' ? kSemicolons : separator == '\t' ? kTabs : kCommas);
 }
 
-bool allAscii(std::string_view bytes) {
-  return std::none_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
-}
-
 }  // namespace
 
 int CsvSource::open(const std::string& path, const std::string& name) {
@@ -35,46 +31,64 @@ void CsvSource::openBytes(std::string_view bytes, const std::string& name, std::
 }
 
 void CsvSource::start() {
-  // Enough text for the separator's sample rows, up to a block.
+  // The separator from the first block of text, whatever the size of the
+  // blocks read (the whole text when it is shorter).
   do {
     if (!readBlock()) return;
-  } while (!atEnd_ && text_.size() < kBlock &&
-           std::count(text_.begin(), text_.end(), '\n') <= kSampleRows);
+  } while (!atEnd_ && text_.size() < kBlock);
   separator_ = detectSeparator(text_);
   reader_.emplace(text_, separator_, TextPlace{}, atEnd_);
 }
 
+bool CsvSource::readRaw(std::size_t& got) {
+  got = 0;
+  if (fromMemory_) {
+    got = std::min(memory_.size(), memoryBlock_);
+    raw_.append(memory_.substr(0, got));
+    memory_.remove_prefix(got);
+    return true;
+  }
+  const std::size_t start = raw_.size();
+  raw_.resize(start + kBlock);
+  std::size_t filled = 0;
+  while (filled < kBlock) {
+    std::size_t part = 0;
+    if (int error = file_.read(raw_.data() + start + filled, kBlock - filled, part)) {
+      failure_ = errorText(error);
+      return false;
+    }
+    if (part == 0) break;
+    filled += part;
+  }
+  raw_.resize(start + filled);
+  got = filled;
+  return true;
+}
+
 bool CsvSource::readBlock() {
   raw_.clear();
-  if (fromMemory_) {
-    const std::size_t size = std::min(memory_.size(), memoryBlock_);
-    raw_.assign(memory_.substr(0, size));
-    memory_.remove_prefix(size);
-  } else {
-    raw_.resize(kBlock);
-    std::size_t filled = 0;
-    while (filled < kBlock) {
-      std::size_t got = 0;
-      if (int error = file_.read(raw_.data() + filled, kBlock - filled, got)) {
-        failure_ = errorText(error);
-        return false;
-      }
-      if (got == 0) break;
-      filled += got;
-    }
-    raw_.resize(filled);
-  }
-  if (raw_.empty()) {
+  std::size_t got = 0;
+  if (!readRaw(got)) return false;
+  if (got == 0) {
     atEnd_ = true;
     return true;
   }
-  if (!encoding_ && (firstBlock_ || !allAscii(raw_))) {
-    const Encoding found = detectEncoding(raw_);
-    // A byte-order mark counts at the file's start alone.
-    if (found == Encoding::kUtf8WithBom && !firstBlock_) {
-      encoding_ = Encoding::kUtf8;
-    } else if (found != Encoding::kUtf8 || !allAscii(raw_)) {
-      encoding_ = found;
+  if (!encoding_) {
+    const auto first = std::find_if(raw_.begin(), raw_.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+    if (first != raw_.end()) {
+      // The encoding from kSample bytes past the first that shows one (the
+      // rest of the text, when shorter), however small the blocks.
+      const std::size_t from = static_cast<std::size_t>(first - raw_.begin());
+      while (raw_.size() - from < kSample) {
+        if (!readRaw(got)) return false;
+        if (got == 0) break;
+      }
+      // The same bytes however the file came in blocks: kSample of them
+      // from the first above 0x7F; a byte-order mark counts at the file's
+      // start alone.
+      const bool atStart = firstBlock_ && from == 0;
+      const Encoding found = detectEncoding(std::string_view(raw_).substr(from, kSample));
+      encoding_ = found == Encoding::kUtf8WithBom && !atStart ? Encoding::kUtf8 : found;
     }
   }
   Encoding decoding = encoding_.value_or(Encoding::kUtf8);

@@ -15,11 +15,12 @@
 // encoding.h brings to UTF-8. Memory holds one block and the row being read,
 // never the file.
 //
-// The encoding is decided by detectEncoding from the first block that holds
-// a byte above 0x7F (the first block also for the byte-order mark): until
-// then the text is ASCII, which every encoding reads alike. The separator is
-// detectSeparator's over the first block's text (the first
-// kSampleRows rows at least, when the blocks are smaller). A row whose text grows past
+// The encoding is decided by detectEncoding from the kSample bytes that begin
+// at the file's first byte above 0x7F (the rest of the file when shorter; a
+// byte-order mark counts at the file's start alone): until then the text is
+// ASCII, which every encoding reads alike. The separator is detectSeparator's
+// over the first kBlock bytes of text. Both are so the same whatever the size
+// of the blocks the bytes come in. A row whose text grows past
 // kLongestRow bytes without its end (a one-line export of a gigabyte, a quote
 // never closed) is not read, nor a row of more than kMostCells cells: next()
 // gives false and failure() says so, so that the import refuses the file and
@@ -29,6 +30,8 @@
 class CsvSource : public RowSource {
  public:
   static constexpr std::size_t kBlock = std::size_t{1} << 20;
+  // How many bytes from the first above 0x7F on the encoding is told by.
+  static constexpr std::size_t kSample = std::size_t{1} << 16;
   static constexpr std::size_t kLongestRow = std::size_t{1} << 20;
   // The most columns a spreadsheet has (XFD in either program).
   static constexpr std::size_t kMostCells = 16384;
@@ -51,9 +54,12 @@ class CsvSource : public RowSource {
   char separator() const { return separator_; }
 
  private:
-  // Reads the next block of bytes into text_, decoded; false at the end of
-  // the file or on a failure (failure_ set).
+  // Reads the next block of bytes into text_, decoded (more while the
+  // encoding is being told); false on a failure (failure_ set), atEnd_ at the
+  // end of the file.
   bool readBlock();
+  // Appends the next block of bytes to raw_; got 0 at the end of the file.
+  bool readRaw(std::size_t& got);
   void start();
 
   File file_;
