@@ -284,7 +284,7 @@ TEST(ColumnMap, PlacesADataRowsCellsInTheLegacyFields) {
                                              "", "", "", ""}));
   placeRow(sheet, rowOf({"7", "Иванов", "", "1000", "200", "", "", "", "1300,00", ""}), cells, problems);
   EXPECT_EQ(problems,
-            std::vector<std::string>{"I Итого начислено: 1300.00, but the columns it totals sum to 1200.00"});
+            std::vector<std::string>{"column I (Итого начислено): 1300.00, but the columns it totals sum to 1200.00"});
   // A part that is no amount stands in the column as it is, for the row's
   // reading to refuse.
   placeRow(sheet, rowOf({"7", "", "", "1", "2", "3", "x", "5"}), cells, problems);

@@ -1047,7 +1047,11 @@ TEST(Import, PlacingRefusals) {
         "3: full name Пётрова Анна Мария: the third word is no patronymic (a double first name, or none?); write "
         "the names in three columns"}},
       {false, "Таб. №;Оклад;Премия;Всего\n1;100;20;120\n2;100;20;130\n",
-       {"3: D Всего: 130.00, but the columns it totals sum to 120.00"}},
+       {"3: column D (Всего): 130.00, but the columns it totals sum to 120.00"}},
+      // The firm's own columns named as its file has them.
+      {false, "Таб. №;ФИО;Оклад;Премия;Доплаты;Надбавки;Взносы\n1;Иванов И.П.;-5;1;2;x;1,234\n",
+       {"2: column C (Оклад): a negative amount", "2: column E+F (Доплаты, Надбавки): no amount",
+        "2: column G (Взносы): more than two decimals"}},
       {false, "№ п/п;ФИО;Оклад\n1;Иванов;100\n",
        {"1: key: no heading names it", "1: the headings: A \"№ п/п\", B \"ФИО\", C \"Оклад\"",
         "1: name the columns in pfimport.toml in the data folder, a line a field under [list] or [sheet]: key = "

@@ -789,7 +789,9 @@ void placeRow(const Placing& placing, const SourceRow& row, std::vector<std::str
         sum += part.kopecks;
       }
       if (amounts && sum != total.kopecks) {
-        problems.push_back(fill(T::kTotalNotSum, {columnShown(placing, columns[0]), kopecksText(total.kopecks), kopecksText(sum)}));
+        const std::string& heading = columns[0] < placing.headings.size() ? placing.headings[columns[0]] : "";
+        const std::string name = fill(T::kColumn, {columnLetters(columns[0])}) + (heading.empty() ? "" : " (" + heading + ")");
+        problems.push_back(fill(T::kTotalNotSum, {name, kopecksText(total.kopecks), kopecksText(sum)}));
       }
     } else if (std::size_t legacy = legacyField(field)) {
       cells[legacy - 1] = cellAt(columns[0]);

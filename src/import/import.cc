@@ -45,6 +45,17 @@ struct Line {
   Amounts amounts{};  // of the amount columns, as written
   // The file's, for its slashed dates; none when it could not be told.
   std::optional<DateOrder> dateOrder = DateOrder::kDayFirst;
+  // A sheet's columns as the firm's file has them, where its columns are
+  // placed by their headings: "column D (Премия)" for column 3; "" or none
+  // for the legacy order.
+  const std::vector<std::string>* columnNames = nullptr;
+
+  std::string columnName(std::size_t column) const {
+    if (columnNames != nullptr && column - 1 < columnNames->size() && !(*columnNames)[column - 1].empty()) {
+      return (*columnNames)[column - 1];
+    }
+    return fill(import_texts::kColumn, {std::to_string(column)});
+  }
 
   void refuse(const std::string& what) {
     refused = true;
@@ -330,7 +341,36 @@ void legacyCells(const SourceRow& row, std::size_t fields, std::vector<std::stri
 class CellPlacer {
  public:
   CellPlacer(const Placing* placing, std::size_t fields)
-      : placing_(placing != nullptr && !placing->legacyOrder ? placing : nullptr), fields_(fields) {}
+      : placing_(placing != nullptr && !placing->legacyOrder ? placing : nullptr), fields_(fields) {
+    if (placing_ == nullptr || placing_->layout != ColumnLayout::kSheet) return;
+    // Each legacy column named by the firm's columns it holds.
+    names_.assign(fields_, std::string());
+    auto name = [&](std::size_t legacy, const std::vector<std::size_t>& columns) {
+      std::string letters, headings;
+      for (std::size_t column : columns) {
+        letters += (letters.empty() ? "" : "+") + columnLetters(column);
+        const std::string& heading = column < placing_->headings.size() ? placing_->headings[column] : "";
+        if (!heading.empty()) headings += (headings.empty() ? "" : ", ") + heading;
+      }
+      names_[legacy - 1] = fill(kColumn, {letters}) + (headings.empty() ? "" : " (" + headings + ")");
+    };
+    const auto& of = [&](ImportField field) -> const std::vector<std::size_t>& {
+      return placing_->columns[static_cast<std::size_t>(field)];
+    };
+    if (!of(ImportField::kKey).empty()) name(1, of(ImportField::kKey));
+    if (!of(ImportField::kName).empty()) name(5, of(ImportField::kName));
+    for (const auto& [field, slots] : {std::pair{ImportField::kFirstAmount, std::vector<std::size_t>{2, 3, 4}},
+                                       std::pair{ImportField::kSecondAmount, std::vector<std::size_t>{6, 10, 11, 12}}}) {
+      const std::vector<std::size_t>& parts = of(field);
+      for (std::size_t i = 0; i < parts.size() && i < slots.size(); ++i) {
+        const bool last = i + 1 == slots.size();
+        name(slots[i], last ? std::vector<std::size_t>(parts.begin() + static_cast<std::ptrdiff_t>(i), parts.end())
+                            : std::vector<std::size_t>{parts[i]});
+      }
+    }
+  }
+  // The legacy columns' names in the firm's file; empty for the legacy order.
+  const std::vector<std::string>& columnNames() const { return names_; }
 
   bool legacy() const { return placing_ == nullptr; }
   // The legacy field a column of the row goes to; 0 for none.
@@ -350,6 +390,7 @@ class CellPlacer {
  private:
   const Placing* placing_;
   std::size_t fields_;
+  std::vector<std::string> names_;
   std::vector<std::string> placed_;
   std::vector<std::string> problems_;
 };
@@ -360,7 +401,7 @@ bool isAmountColumn(std::size_t column) {
 
 void amountField(Line& line, std::string_view cell, std::size_t column, std::size_t index) {
   const PlainAmount amount = plainAmount(cell);
-  const std::string name = fieldName(kColumn, column);
+  const std::string name = line.columnName(column);
   switch (amount.outcome) {
     case AmountOutcome::kAmount:
     case AmountOutcome::kEmpty:
@@ -442,7 +483,7 @@ void sheetLine(Line& line, const std::vector<std::string_view>& cells, const std
     if (isAmountColumn(column)) {
       amountField(line, cell, column, amountIndex++);
     } else {
-      plainTextField(line, cell, fieldName(kColumn, column), kLongestSkipped,
+      plainTextField(line, cell, line.columnName(column), kLongestSkipped,
                      column == 5 ? Delimiters::kBlanked : Delimiters::kRefused, Unholdable::kLeftEmpty);
     }
     line.out += ',';
@@ -668,7 +709,9 @@ class RowSorter {
     if (total.equal) return;
     for (std::size_t i = 0; i < kAmountColumns.size(); ++i) {
       if (!total.total[i] || *total.total[i] == sums_[i]) continue;
-      problem(total.line, fill(kTotalDiffers, {fieldName(kColumn, static_cast<std::size_t>(kAmountColumns[i])),
+      Line named{total.line, notes_, counts_, {}};
+      named.columnNames = &placer_.columnNames();
+      problem(total.line, fill(kTotalDiffers, {named.columnName(static_cast<std::size_t>(kAmountColumns[i])),
                                                amountText(*total.total[i]), amountText(sums_[i])}));
     }
   }
@@ -701,6 +744,7 @@ class RowSorter {
     ++counts_.rows;
     Line line{number, notes_, counts_, {}};
     line.dateOrder = dateOrder_;
+    line.columnNames = &placer_.columnNames();
     for (const std::string& problem : placer_.problems()) line.refuse(problem);
     line.out.reserve(256);
     if (layout_ == Layout::kList) {
