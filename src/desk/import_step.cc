@@ -99,7 +99,7 @@ json import(const std::vector<Upload>& uploads, const json& roles, bool dry, boo
     written.push_back(path);
     names.emplace_back(path, uploads[index].name);
     const bool list = role.value("layout", "") == "list";
-    request.inputs.push_back({path, list ? Layout::kList : Layout::kSheet, list ? 0 : role.value("month", 0)});
+    request.inputs.push_back({path, list ? Layout::kList : Layout::kSheet, list ? 0 : role.value("month", 0), uploads[index].name});
   }
   ImportTeller teller(names);
   const ImportOutcome outcome = runImport(request, &teller);

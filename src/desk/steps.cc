@@ -375,6 +375,8 @@ json findings(const CheckView& view, const std::string& severity, const std::str
                  {"summary", inLanguage(rule.summary, view.language)},
                  {"fix", inLanguage(rule.fix, view.language)}};
     if (finding.line > 0) item["decoded"] = view.lines[i];
+    // The workbook's row the line came from, where pfimport's record says.
+    if (std::string place = report.sourcePlace(finding.file, finding.line); !place.empty()) item["source"] = place;
     shown.push_back(std::move(item));
   }
   return {{"total", passing}, {"findings", std::move(shown)}};

@@ -296,23 +296,23 @@ ImportOutcome importAll(const ImportRequest& request, ImportListener* listener, 
     // over its dates; then the rows read and written.
     std::unique_ptr<RowSource> source;
     auto open = [&]() {
-      source = openRowSource(inFolder(request.folder, input.path), input.path, failure);
+      source = openRowSource(inFolder(request.folder, input.path), input.shownName(), failure);
       if (!source) file.failure = failure;
       return source != nullptr;
     };
-    if (!open()) return failed(std::move(outcome), ImportStatus::kNotRead, fill(kFailed, {input.path, failure}));
+    if (!open()) return failed(std::move(outcome), ImportStatus::kNotRead, fill(kFailed, {input.shownName(), failure}));
     const Placing placing = filePlacing(*source, input.layout,
                                         input.layout == Layout::kList ? &columnNames.list : &columnNames.sheet);
     std::optional<Placing>& kept = input.layout == Layout::kList ? found.list : found.sheet;
     if (!kept && !placing.legacyOrder && placing.placed()) kept = placing;
     DateOrderPass dates;
     if (input.layout == Layout::kList && placing.placed() && source->failure().empty()) {
-      if (!open()) return failed(std::move(outcome), ImportStatus::kNotRead, fill(kFailed, {input.path, failure}));
+      if (!open()) return failed(std::move(outcome), ImportStatus::kNotRead, fill(kFailed, {input.shownName(), failure}));
       dates = listDateOrder(*source, &placing);
     }
     if (!source->failure().empty() || !open()) {
       if (file.failure.empty()) file.failure = source->failure();
-      return failed(std::move(outcome), ImportStatus::kNotRead, fill(kFailed, {input.path, file.failure}));
+      return failed(std::move(outcome), ImportStatus::kNotRead, fill(kFailed, {input.shownName(), file.failure}));
     }
     file.form = source->form();
     file.columns = describeColumns(placing);
@@ -326,7 +326,7 @@ ImportOutcome importAll(const ImportRequest& request, ImportListener* listener, 
     }
     if (file.failure.empty()) file.failure = source->failure();
     if (!file.failure.empty()) {
-      return failed(std::move(outcome), ImportStatus::kNotRead, fill(kFailed, {input.path, file.failure}));
+      return failed(std::move(outcome), ImportStatus::kNotRead, fill(kFailed, {input.shownName(), file.failure}));
     }
     int error = file.counts.writeError;
     if (error == 0 && !file.refused()) error = out.flush();

@@ -22,6 +22,10 @@ struct ImportInput {
   std::string path;  // as the user gave it; a relative one lies in the data folder
   Layout layout = Layout::kSheet;
   int month = 0;     // 1 to 12 for a sheet
+  // The file's name in what is told and in the record, where it is not the
+  // path's: pfdesk reads the files dropped on its page under names of its own.
+  std::string name = {};
+  const std::string& shownName() const { return name.empty() ? path : name; }
 };
 
 struct ImportRequest {

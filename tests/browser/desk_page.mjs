@@ -114,6 +114,7 @@ try {
   await page.waitForFunction(() => document.querySelectorAll('#columns-fields tbody tr').length > 0, {timeout: 10000});
   const setColumns = async (value) => {
     await page.$eval('#columns-text', (area, value) => { area.value = value; }, value);
+    await page.$eval('#columns-problem', (problem) => { problem.hidden = true; });
     await page.click('#columns-save');
     await page.waitForFunction(() => !document.querySelector('#columns-problem').hidden ||
                                      !document.querySelector('#columns-saved').hidden, {timeout: 10000});
@@ -157,6 +158,10 @@ try {
   await page.waitForFunction(() => !document.querySelector('#findings').hidden, {timeout: 30000});
   const findings = await page.$$eval('#findings tbody tr', (rows) => rows.length);
   check('the check shows its findings', findings > 0, `${findings} findings`);
+  // The export's one finding, at line 3 of the list, came from list.csv's
+  // fifth row (a title and the headings above the first person).
+  const place = await text(page, '#findings tbody tr td:nth-child(3)');
+  check("a finding names the workbook's row its line came from", place.includes('list.csv') && place.includes('5'), place);
   const severities = await page.$$eval('#filter-severity option', (options) => options.map((o) => o.value).filter(Boolean));
   // Each filter's answer comes from the program: wait for it.
   const filtered = async (change) => {

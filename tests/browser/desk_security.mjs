@@ -165,9 +165,9 @@ try {
   check('garbage is answered 400 or closed', garbage.status === 400 || garbage.status === 0, `status ${garbage.status}`);
   const began = Date.now();
   const served = await request(port, 'GET', '/api/texts', {Cookie: cookie});
-  const took = Date.now() - began;
+  const took = Date.now() - began;  // far below the 10 s the held one may take, even under a sanitizer
   check('a request is served while another is held open byte by byte and 40 are idle',
-        served.status === 200 && took < 1000 && !slowClosed, `status ${served.status} in ${took} ms`);
+        served.status === 200 && took < 5000 && !slowClosed, `status ${served.status} in ${took} ms`);
   await sleep(11000);
   check('the connection held open byte by byte is closed within its time', slowClosed, 'still open after 11.5 s');
   clearInterval(dribble);

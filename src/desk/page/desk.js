@@ -412,7 +412,8 @@ async function showFindings() {
     row.className = finding.severity;
     cell(row, word(finding.severity));
     cell(row, finding.file);
-    cell(row, finding.line === null ? '' : finding.line, 'number');
+    const place = cell(row, finding.line === null ? '' : finding.line, 'number');
+    if (finding.source) place.appendChild(document.createElement('div')).textContent = finding.source;
     const what = cell(row, finding.text + ' [' + finding.code + ']');
     if (finding.decoded !== undefined) {
       const line = document.createElement('code');
