@@ -629,7 +629,7 @@ TEST(ImportProgram, RussianTellsInRussian) {
   EXPECT_EQ(tree.readFile("zarplata/vedzar.1"), "5,1500.00,0.00,0.00,,0.00,,,,0.00,0.00,0.00,,,,\r\n");
   const RunFixture::Result wrong = runImport(tree, {"--lang", "ru", "--month", "13", "jan.csv"});
   EXPECT_EQ(wrong.status, 64);
-  EXPECT_TRUE(wrong.err.starts_with("pfimport: неверный аргумент «13»\nзапуск: pfimport ")) << wrong.err;
+  EXPECT_TRUE(wrong.err.starts_with("pfimport: неверный аргумент «13»\nКак запускать: pfimport ")) << wrong.err;
 }
 
 // The list fixed where it stands: its two-digit years written in full, the

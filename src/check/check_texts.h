@@ -403,7 +403,7 @@ inline constexpr Text kPageAmounts{
     "it the contributions. Money the sheets pay that the report leaves out stands in red, with why (the whole "
     "reason in the cell's tooltip and in its finding). The year column and the totals row add both up.",
     "В каждой строке ведомости две суммы: начисленная человеку за месяц оплата и страховые взносы с неё. В каждой "
-    "клетке таблицы — обе, как их зачитывает отчёт: сверху оплата, под ней взносы. Деньги из ведомостей, которые "
+    "клетке таблицы — обе, как они идут в отчёт: сверху оплата, под ней взносы. Деньги из ведомостей, которые "
     "в отчёт не вошли, — красным, с причиной (вся причина — во всплывающей подсказке клетки и в её замечании). "
     "В столбце года и в строке итогов — обе суммы, сложенные."};
 inline constexpr Text kPageCellTitle{"paid {1}; insurance contributions {2}", "оплата {1}; страховые взносы {2}"};
@@ -430,21 +430,21 @@ inline constexpr Text kPageMonthsNote{
     "of that the report does not credit, by why: the person is not reported, the row's key matches nobody in the "
     "list, or the row is read otherwise than it plainly says (the first of each pair is what was paid, the "
     "second the insurance contributions). Meant = credited + not carried on every line.",
-    "Причитается: что платит каждая строка ведомостей, как она написана, входит её человек в отчёт или нет. Не "
-    "дошло: что из этого отчёт не зачитывает, и почему: человек не входит в отчёт, табельного номера строки нет в "
-    "списке или строка прочитана не так, как написана (в каждой паре первая сумма — начисленная оплата, вторая — "
-    "страховые взносы). В каждой строке: причитается = зачтено + не дошло."};
+    "По ведомостям: что платит каждая строка ведомостей, как она написана, входит её человек в отчёт или нет. Не "
+    "попало в отчёт: что из этого отчёт не учитывает, и почему: человек не входит в отчёт, табельного номера "
+    "строки нет в списке или строка прочитана не так, как написана (в каждой паре сначала оплата, потом страховые "
+    "взносы с неё). В каждой строке: по ведомостям = в отчёте + не попало в отчёт."};
 inline constexpr Text kPageMonthsColumns[] = {{"month", "месяц"},
                                               {"rows read", "строк прочитано"},
-                                              {"rows credited", "строк зачтено"},
-                                              {"meant: first", "причитается: первая"},
-                                              {"second", "вторая"},
-                                              {"credited: first", "зачтено: первая"},
-                                              {"second", "вторая"},
-                                              {"not carried: first", "не дошло: первая"},
-                                              {"second", "вторая"},
-                                              {"not reported", "не в отчёте"},
-                                              {"matched nobody", "ничей номер"},
+                                              {"rows credited", "строк в отчёте"},
+                                              {"meant: first", "по ведомостям: оплата"},
+                                              {"second", "взносы"},
+                                              {"credited: first", "в отчёте: оплата"},
+                                              {"second", "взносы"},
+                                              {"not carried: first", "не попало: оплата"},
+                                              {"second", "взносы"},
+                                              {"not reported", "человек не в отчёте"},
+                                              {"matched nobody", "номера нет в списке"},
                                               {"read otherwise", "прочитано иначе"}};
 inline constexpr Text kPageYear{"year", "год"};
 inline constexpr Text kPageChartHeading{"Monthly totals", "Итоги по месяцам"};

@@ -139,9 +139,12 @@ std::optional<std::string> textField(Line& line, std::string_view cell, const st
   if (bytes.size() > longest && delimiters == Delimiters::kBlanked) {
     // A text the report never writes loses only what no one reads.
     bytes.resize(longest);
-    line.changeIn(ChangeKind::kCut, name, fill(kCutTo, {std::to_string(longest)}));
+    line.changeIn(ChangeKind::kCut, name,
+                  fill(kCutTo, {std::to_string(longest), counted(longest, kCharactersUpTo)}));
   } else if (bytes.size() > longest) {
-    unholdable(line, mode, name, fill(kTooLong, {name, std::to_string(bytes.size()), std::to_string(longest)}));
+    unholdable(line, mode, name,
+               fill(kTooLong, {name, std::to_string(bytes.size()), std::to_string(longest),
+                               counted(bytes.size(), kCharacters), counted(longest, kCharactersUpTo)}));
     return std::nullopt;
   }
   if (blanked) line.changeIn(ChangeKind::kBlanked, name, tr(kBlanked));
@@ -244,7 +247,8 @@ void seriesField(Line& line, std::string_view cell, char mark) {
   const std::size_t first = split == std::string::npos ? bytes->size() : split;
   const std::size_t second = split == std::string::npos ? 0 : bytes->size() - split - 1;
   if (first > kLongestDocumentPart || second > kLongestDocumentPart) {
-    line.leaveEmpty(name, fill(kSeriesPartTooLong, {std::to_string(kLongestDocumentPart)}));
+    line.leaveEmpty(name, fill(kSeriesPartTooLong, {std::to_string(kLongestDocumentPart),
+                                                    counted(kLongestDocumentPart, kCharactersUpTo)}));
     bytes->clear();
   }
   line.out += *bytes;

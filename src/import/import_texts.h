@@ -38,9 +38,9 @@ inline constexpr Text kUsage{
     "Exit status: 0 all files written; 1 a line refused, a file not read or the folder in use (nothing\n"
     "written); 2 a file could not be written (nothing replaced); 64 a wrong argument (a month outside 1\n"
     "to 12, a month given twice, no file).\n",
-    "запуск: pfimport [-C ПАПКА] [--all] [--dry-run] [--save-columns] [--list ФАЙЛ] [--month N ФАЙЛ]... [КНИГА]... [--lang ru|en]\n"
+    "Как запускать: pfimport [-C ПАПКА] [--all] [--dry-run] [--save-columns] [--list ФАЙЛ] [--month N ФАЙЛ]... [КНИГА]... [--lang ru|en]\n"
     "Берёт книги (.xlsx, .xlsm, .ods, по содержимому) и выгрузки из табличных программ (CSV в UTF-8,\n"
-    "Windows-1251 или CP866; ячейки разделены запятыми,\n"
+    "Windows-1251 или DOS; ячейки разделены запятыми,\n"
     "точками с запятой или табуляцией; заголовки, строки отделов, промежуточные итоги и строка итога\n"
     "допустимы) и записывает их как\n"
     "gotprog/ok/cpisok и zarplata/vedzar.N папки данных, в том виде, в каком pfreport прочтёт их как задумано.\n"
@@ -63,14 +63,14 @@ inline constexpr Text kUsage{
     "  --lang ru|en    язык этих текстов и сообщений (по умолчанию язык системы)\n"
     "  --help          этот текст\n"
     "  --version       версия\n"
-    "На стандартный вывод в UTF-8 идёт, каким файлом станет каждый входной, его кодировка и разделитель, его\n"
+    "На экран выводится, каким файлом станет каждый входной, его кодировка и разделитель, его\n"
     "строки, пропущенные заголовки, строки отделов, промежуточные итоги и итоги, равен ли итог сумме строк и\n"
     "сколько значений каждого вида записано в другом виде (с --all каждое как ФАЙЛ:СТРОКА: что);\n"
-    "отвергнутые строки идут в стандартный поток ошибок как ФАЙЛ:СТРОКА: что.\n"
-    "На стандартный вывод также идут ведомости, которые уже лежат в папке и не были записаны.\n"
-    "Код завершения: 0 все файлы записаны; 1 строка отвергнута, файл не прочитан или папка занята (ничего\n"
-    "не записано); 2 файл не удалось записать (ничего не заменено); 64 неверный аргумент (месяц не от 1\n"
-    "до 12, месяц указан дважды, нет файла).\n"};
+    "отвергнутые строки выводятся отдельно, как сообщения об ошибках: ФАЙЛ:СТРОКА: что.\n"
+    "Называются также ведомости, которые уже лежат в папке и не были записаны.\n"
+    "Для пакетных файлов программа сообщает итог числом: 0 — все файлы записаны; 1 — строка отвергнута, файл\n"
+    "не прочитан или папка занята (ничего не записано); 2 — файл не удалось записать (ничего не заменено);\n"
+    "64 — неверный ключ (месяц не от 1 до 12, месяц указан дважды, нет файла).\n"};
 
 inline constexpr Text kWrongArgument{"pfimport: wrong argument '{1}'\n", "pfimport: неверный аргумент «{1}»\n"};
 inline constexpr Text kNoFolder{"-C without a folder", "-C без папки"};
@@ -85,7 +85,7 @@ inline constexpr Text kFailed{"pfimport: {1}: {2}\n", "pfimport: {1}: {2}\n"};
 inline constexpr Text kNotWritten{"pfimport: cannot write {1}: {2}; nothing replaced\n",
                                   "pfimport: не удаётся записать {1}: {2}; ничего не заменено\n"};
 inline constexpr Text kFolderInUse{"pfimport: another run is using this folder\n",
-                                   "pfimport: эту папку занял другой запуск\n"};
+                                   "pfimport: с этой папкой сейчас работает другая программа (pfreport, pfcheck или pfimport)\n"};
 inline constexpr Text kNameClash{
     "pfimport: {1} and {2} are spellings of one name and hold different data; keep one\n",
     "pfimport: {1} и {2} — написания одного имени, и в них разные данные; оставьте один\n"};
@@ -144,7 +144,7 @@ inline constexpr Text kPassedTotal{"the total", "итог"};
 inline constexpr Text kWrittenFiles{"written: {1}\n", "записаны: {1}\n"};
 inline constexpr Text kWouldWrite{"would write: {1} (nothing written)\n", "были бы записаны: {1} (ничего не записано)\n"};
 inline constexpr Text kFileRefused{"{1}: refused, {2} (on standard error)\n",
-                                   "{1}: отвергнут, {2} (в стандартном потоке ошибок)\n"};
+                                   "{1}: отвергнут, {2} (они перечислены в сообщениях об ошибках)\n"};
 inline constexpr Text kFileNotWrittenSince{"{1}: not written, since {2} was refused\n",
                                            "{1}: не записан, потому что отвергнут {2}\n"};
 inline constexpr Noun kProblems{"problem", "problems", "ошибка", "ошибки", "ошибок"};
@@ -203,9 +203,16 @@ inline constexpr Text kWrittenAs{"{1} {2} written {3}", "{1}: вместо {2} �
 inline constexpr Text kCommaInText{"{1}: a comma in the text", "{1}: запятая в тексте"};
 inline constexpr Text kLineEndInText{"{1}: a line end in the text", "{1}: конец строки в тексте"};
 inline constexpr Text kControlCharacter{"{1}: a control character", "{1}: управляющий символ"};
-inline constexpr Text kNotInCp866{"{1}: a character CP866 cannot hold", "{1}: символ, которого нет в CP866"};
-inline constexpr Text kCutTo{"cut to {1} bytes", "обрезано до {1} байт"};
-inline constexpr Text kTooLong{"{1}: {2} bytes, more than {3}", "{1}: {2} байт, больше {3}"};
+inline constexpr Text kNotInCp866{"{1}: a character CP866 cannot hold",
+                                  "{1}: знак, которого в отчёте быть не может (в кодировке DOS его нет)"};
+// A field's length in the legacy files, a byte a character: after "до" and
+// "длиннее" (genitive: "до 1 знака", "до 38 знаков"), and alone.
+inline constexpr Noun kCharactersUpTo{"byte", "bytes", "знака", "знаков", "знаков"};
+inline constexpr Noun kCharacters{"byte", "bytes", "знак", "знака", "знаков"};
+// kCutTo: {1} the length, {2} it counted; kTooLong: {1} the field, {2} and
+// {3} the lengths, {4} and {5} them counted.
+inline constexpr Text kCutTo{"cut to {1} bytes", "обрезано до {2}"};
+inline constexpr Text kTooLong{"{1}: {2} bytes, more than {3}", "{1}: {4}, а в поле помещается не больше {5}"};
 inline constexpr Text kBlanked{"a comma or line end written as a blank", "запятая или конец строки записаны пробелом"};
 inline constexpr Text kEmptyAsZero{"empty, written as 0", "пусто, записано 0"};
 inline constexpr Text kNoNumber{"{1}: no number", "{1}: не число"};
@@ -214,7 +221,7 @@ inline constexpr Text kYearBefore1000{"{1}: a year before 1000", "{1}: год р
 inline constexpr Text kBadNameCharacter{"{1}: a comma, quote or line end in the name",
                                         "{1}: запятая, кавычка или конец строки в имени"};
 inline constexpr Text kNotInsuranceNumber{"insurance number: not one", "страховой номер: это не страховой номер"};
-inline constexpr Text kSeriesPartTooLong{"series: a part longer than {1} bytes", "серия: часть длиннее {1} байт"};
+inline constexpr Text kSeriesPartTooLong{"series: a part longer than {1} bytes", "серия: часть длиннее {2}"};
 inline constexpr Text kLeftEmpty{"{1}; left empty, as the report never reads it", "{1}; оставлено пустым: отчёт это поле не читает"};
 inline constexpr Text kInvisibleRemoved{"an invisible character at an end removed", "невидимый символ на краю удалён"};
 inline constexpr Text kNoKeyPerson{"{1}: no key that is a number; write the person's payroll number in the row",
@@ -222,7 +229,7 @@ inline constexpr Text kNoKeyPerson{"{1}: no key that is a number; write the pers
 inline constexpr Text kNoKeyPersonSays{"{1}: the key is {2}, not a number; write the person's payroll number in the row",
                                        "{1}: табельный номер «{2}» — не число; впишите в строку табельный номер"};
 inline constexpr Text kTotalDiffers{"the total's {1} is {2}, the rows imported sum to {3}",
-                                    "итог, {1}: {2}, а сумма импортированных строк {3}"};
+                                    "итог ({1}) — {2}, а переведённые строки в сумме дают {3}"};
 inline constexpr Text kNoDataRow{"no row whose key is a number", "нет ни одной строки, где табельный номер — число"};
 inline constexpr Text kCellPastLast{"a cell past field {1} is not empty", "ячейка после поля {1} не пуста"};
 inline constexpr Text kFieldTenNotEmpty{"field 10: not empty", "поле 10: не пусто"};
@@ -244,10 +251,10 @@ inline constexpr Text kFieldKey{"key", "табельный номер"};
 inline constexpr Text kFieldFullName{"surname, first name and patronymic", "фамилия, имя и отчество"};
 inline constexpr Text kFieldNumber{"field 5", "поле 5"};
 inline constexpr Text kFieldName{"name", "ФИО"};
-inline constexpr Text kFieldFirstAmount{"first amount", "первая сумма"};
-inline constexpr Text kFieldSecondAmount{"second amount", "вторая сумма"};
-inline constexpr Text kFieldFirstTotal{"total of the first amount", "итог первой суммы"};
-inline constexpr Text kFieldSecondTotal{"total of the second amount", "итог второй суммы"};
+inline constexpr Text kFieldFirstAmount{"first amount", "начисленная оплата"};
+inline constexpr Text kFieldSecondAmount{"second amount", "страховые взносы"};
+inline constexpr Text kFieldFirstTotal{"total of the first amount", "итог оплаты"};
+inline constexpr Text kFieldSecondTotal{"total of the second amount", "итог страховых взносов"};
 
 // What the placing of the columns says.
 inline constexpr Text kColumnBecame{"{1} → {2}", "{1} → {2}"};
@@ -309,7 +316,9 @@ inline constexpr Text kSheetCell{"{1}: {2}!{3}", "{1}: {2}!{3}"};
 inline constexpr Text kErrorValue{"{1}: an error value, {2}, in {3}", "{1}: ошибка {2} в поле «{3}»"};
 inline constexpr Text kNoSheetNamed{"no sheet named {1}", "нет листа {1}"};
 inline constexpr Text kNameTheSheet{"a workbook of {1} sheets: name one as FILE:SHEET",
-                                    "книга из {1} листов: укажите лист как ФАЙЛ:ЛИСТ"};
+                                    "книга из {2}: укажите лист как ФАЙЛ:ЛИСТ"};
+// Sheets after "из": "из 2 листов", "из 21 листа".
+inline constexpr Noun kSheetsOf{"sheet", "sheets", "листа", "листов", "листов"};
 
 // Which file and sheet becomes which legacy file.
 inline constexpr Text kFoundByName{"by its name", "по названию"};

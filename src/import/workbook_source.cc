@@ -100,7 +100,8 @@ std::unique_ptr<RowSource> openWorkbookSource(const std::string& path, const std
       return nullptr;
     }
   } else if (workbook->book.sheetNames().size() != 1) {
-    failure = fill(import_texts::kNameTheSheet, {std::to_string(workbook->book.sheetNames().size())});
+    failure = fill(import_texts::kNameTheSheet, {std::to_string(workbook->book.sheetNames().size()),
+                                               counted(workbook->book.sheetNames().size(), import_texts::kSheetsOf)});
     return nullptr;
   }
   return std::make_unique<WorkbookSource>(workbook, index);
