@@ -91,7 +91,27 @@ struct Line {
   }
 };
 
-std::string fieldName(const Text& kind, std::size_t number) { return fill(kind, {std::to_string(number)}); }
+// "field N" or "column N" (kind is kField or kColumn) for N up to the list's
+// last field, in the run's language: made once, since every row names its
+// fields.
+const std::string& fieldName(const Text& kind, std::size_t number) {
+  struct Names {
+    std::string names[2][2][kListFields + 1];
+    Names() {
+      for (Language language : {Language::kEnglish, Language::kRussian}) {
+        for (const Text* text : {&kField, &kColumn}) {
+          for (std::size_t n = 0; n <= kListFields; ++n) {
+            std::string name = inLanguage(*text, language);
+            name.replace(name.find("{1}"), 3, std::to_string(n));
+            names[language == Language::kRussian][text == &kColumn][n] = std::move(name);
+          }
+        }
+      }
+    }
+  };
+  static const Names table;
+  return table.names[textLanguage() == Language::kRussian][&kind == &kColumn][number];
+}
 
 // How a text field may hold the bytes the legacy read ends fields at.
 enum class Delimiters { kRefused, kBlanked, kCommasKept };
@@ -284,6 +304,10 @@ std::size_t invisibleBefore(std::string_view text, std::size_t end) {
 // cell without the invisible characters among the blanks at its ends, into
 // scratch; false, with cell untouched, when it has none there.
 bool withoutInvisible(std::string_view cell, std::string& scratch) {
+  // Blanks and invisible characters begin with a blank byte or one above
+  // 0x7F, and end with one: most cells have neither at either end.
+  auto plainByte = [](char c) { return static_cast<unsigned char>(c) < 0x80 && c != ' ' && c != '\t'; };
+  if (cell.empty() || (plainByte(cell.front()) && plainByte(cell.back()))) return false;
   std::size_t begin = 0, end = cell.size();
   bool found = false;
   for (;;) {
@@ -804,7 +828,7 @@ class RowSorter {
       if (!withoutInvisible(cell, scratch_[used])) return;
       cell = scratch_[used++];
       Line line{number, notes_, counts_, {}};
-      line.changeIn(ChangeKind::kInvisible, fieldName(layout_ == Layout::kList ? kField : kColumn, field),
+      line.changeIn(ChangeKind::kInvisible, fill(layout_ == Layout::kList ? kField : kColumn, {std::to_string(field)}),
                     tr(kInvisibleRemoved));
     };
     for (std::size_t i = 0; i < cells_.size(); ++i) cleanOne(cells_[i], i + 1);
