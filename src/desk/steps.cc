@@ -153,8 +153,11 @@ json folderChoices(const std::string& under) {
   }
   std::sort(names.begin(), names.end());
   answer["folders"] = names;
-  const std::size_t slash = folder.find_last_of('/');
-  answer["parent"] = slash == std::string::npos ? "" : slash == 0 ? "/" : folder.substr(0, slash);
+  // The folder above: "/" at the top, "C:/" on a Windows drive's.
+  const std::size_t slash = folder.find_last_of('/', folder.size() > 1 ? folder.size() - 2 : 0);
+  std::string parent = slash == std::string::npos ? "" : folder.substr(0, slash + 1);
+  if (parent.size() > 1 && parent.back() == '/' && parent[parent.size() - 2] != ':') parent.pop_back();
+  answer["parent"] = parent;
   return answer;
 }
 
