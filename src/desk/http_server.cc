@@ -104,6 +104,7 @@ class Session : public std::enable_shared_from_this<Session> {
     }
     request.body = message.body();
     keepAlive_ = message.keep_alive();
+    head_ = message.method() == http::verb::head;
     HttpResponse answer;
     try {
       answer = handler_(request);
@@ -115,6 +116,7 @@ class Session : public std::enable_shared_from_this<Session> {
 
   void refuse(unsigned status, const char* why) {
     keepAlive_ = false;
+    head_ = false;
     send(HttpResponse{status, "text/plain; charset=utf-8", std::string(why) + "\n", {}});
   }
 
@@ -128,6 +130,7 @@ class Session : public std::enable_shared_from_this<Session> {
     response_->body() = std::move(answer.body);
     response_->keep_alive(keepAlive_);
     response_->prepare_payload();
+    if (head_) response_->body().clear();  // its length told, its bytes not sent
     stream_.expires_after(limits_.uploadTime);
     http::async_write(stream_, *response_, [self = shared_from_this()](beast::error_code error, std::size_t) {
       if (error) return self->close(error);
@@ -164,6 +167,7 @@ class Session : public std::enable_shared_from_this<Session> {
   const ServerLimits& limits_;
   std::atomic<std::size_t>& open_;
   bool keepAlive_ = false;
+  bool head_ = false;  // the request was HEAD
 };
 
 void accept(HttpServer::State& state, tcp::acceptor& acceptor) {
