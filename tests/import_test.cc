@@ -1243,12 +1243,12 @@ TEST(ImportProgram, RecordsWhereEachLineCameFrom) {
   ASSERT_NE(list, nullptr);
   EXPECT_EQ(list->file, "kadry.csv");
   EXPECT_EQ(list->sheet, "");
-  EXPECT_EQ(list->rows, (std::vector<std::uint64_t>{4, 5, 6}));
+  EXPECT_EQ(list->runs, (std::vector<SourceRecordEntry::Run>{{1, 4, 3}}));
   EXPECT_EQ(list->sha256, sha256Hex(tree.readFile("gotprog/ok/cpisok")));
   EXPECT_EQ(list->columns.front(), (std::pair<std::string, std::string>{"key", "B"}));
   const SourceRecordEntry* october = record->find("zarplata/vedzar.10");
   ASSERT_NE(october, nullptr);
-  EXPECT_EQ(october->rows, (std::vector<std::uint64_t>{5, 8}));
+  EXPECT_EQ(october->runs, (std::vector<SourceRecordEntry::Run>{{1, 5, 1}, {2, 8, 1}}));
   EXPECT_EQ(october->sha256, sha256Hex(tree.readFile("zarplata/vedzar.10")));
   EXPECT_EQ(october->placeOf(2), "(oct.csv, row 8)");
   EXPECT_EQ(october->placeOf(3), "");
@@ -1257,7 +1257,7 @@ TEST(ImportProgram, RecordsWhereEachLineCameFrom) {
   EXPECT_EQ(october->columns, columns);
   const SourceRecordEntry* january = record->find("zarplata/vedzar.1");
   ASSERT_NE(january, nullptr);
-  EXPECT_EQ(january->rows, (std::vector<std::uint64_t>{2, 4}));
+  EXPECT_EQ(january->runs, (std::vector<SourceRecordEntry::Run>{{1, 2, 1}, {2, 4, 1}}));
   EXPECT_TRUE(january->columns.empty());  // the legacy order
 
   tree.writeFile("jan.csv", "7;3\n");
@@ -1265,26 +1265,59 @@ TEST(ImportProgram, RecordsWhereEachLineCameFrom) {
   record = parseSourceRecord(tree.readFile("pfimport-sources.txt"));
   ASSERT_TRUE(record);
   ASSERT_EQ(record->files.size(), 3u);
-  EXPECT_EQ(record->find("zarplata/vedzar.1")->rows, std::vector<std::uint64_t>{1});
-  EXPECT_EQ(record->find("zarplata/vedzar.10")->rows, (std::vector<std::uint64_t>{5, 8}));
+  EXPECT_EQ(record->find("zarplata/vedzar.1")->runs, (std::vector<SourceRecordEntry::Run>{{1, 1, 1}}));
+  EXPECT_EQ(record->find("zarplata/vedzar.10")->runs, (std::vector<SourceRecordEntry::Run>{{1, 5, 1}, {2, 8, 1}}));
+  EXPECT_EQ(record->find("zarplata/vedzar.10")->sha256, sha256Hex(tree.readFile("zarplata/vedzar.10")));
+  // Runs of rows written a block at a time: 10,000 rows with an empty row
+  // after each.
+  std::string gaps;
+  for (int key = 1; key <= 10000; ++key) gaps += std::to_string(key) + ";1\n\n";
+  tree.writeFile("mar.csv", gaps);
+  ASSERT_EQ(runImport(tree, {"--month", "3", "mar.csv"}).status, 0);
+  record = parseSourceRecord(tree.readFile("pfimport-sources.txt"));
+  ASSERT_TRUE(record);
+  const SourceRecordEntry* march = record->find("zarplata/vedzar.3");
+  ASSERT_NE(march, nullptr);
+  ASSERT_EQ(march->lines(), 10000u);
+  for (std::uint64_t line = 1; line <= 10000; ++line) ASSERT_EQ(march->rowOf(line), 2 * line - 1) << line;
+  EXPECT_EQ(march->sha256, sha256Hex(tree.readFile("zarplata/vedzar.3")));
+  EXPECT_EQ(record->files.size(), 4u);
+
   // A refused import changes the record no more than the files.
   const std::string before = tree.readFile("pfimport-sources.txt");
   tree.writeFile("jan.csv", "7;-3\n");
   EXPECT_EQ(runImport(tree, {"--month", "1", "jan.csv"}).status, 1);
   EXPECT_EQ(tree.readFile("pfimport-sources.txt"), before);
   EXPECT_FALSE(parseSourceRecord("{\"record\": \"other\"}"));
-  EXPECT_FALSE(parseSourceRecord("pfimport sources 1\nfile\ta\tb\tc\td\nrows\t1 2"));  // cut short
-  EXPECT_FALSE(parseSourceRecord("pfimport sources 1\nrows\t1 x\n"));
+  EXPECT_FALSE(parseSourceRecord("pfimport sources 2\nfile\ta\tb\tc\nrows\t1 2"));  // cut short
+  EXPECT_FALSE(parseSourceRecord("pfimport sources 2\nfile\ta\tb\tc\nrows\t1 x\n"));
+  EXPECT_FALSE(parseSourceRecord("pfimport sources 2\nfile\ta\tb\tc\nrows\t5-3\n"));
+  EXPECT_FALSE(parseSourceRecord("pfimport sources 2\nrows\t1\n"));
+  // Runs of rows: the lines numbered on across them and across rows lines.
+  const std::optional<SourceRecord> runs =
+      parseSourceRecord("pfimport sources 2\nfile\tzarplata/vedzar.2\tfeb.csv\t\ncolumns\nrows\t3-5 9\n"
+                        "rows\t12-1000011\nsha256\tabc\n");
+  ASSERT_TRUE(runs);
+  const SourceRecordEntry& entry = runs->files.at(0);
+  EXPECT_EQ(entry.sha256, "abc");
+  EXPECT_EQ(entry.lines(), 1000004u);
+  const std::pair<std::uint64_t, std::uint64_t> rowsOfLines[] = {
+      {0, 0}, {1, 3}, {3, 5}, {4, 9}, {5, 12}, {1000004, 1000011}, {1000005, 0}};
+  for (const auto& [line, row] : rowsOfLines) EXPECT_EQ(entry.rowOf(line), row) << line;
+  SourceRecordEntry built;
+  for (std::uint64_t row : {3, 4, 5, 9, 12, 13}) built.addRow(row);
+  EXPECT_EQ(built.runs, (std::vector<SourceRecordEntry::Run>{{1, 3, 3}, {4, 9, 1}, {5, 12, 2}}));
   // Names with tabs, line feeds and backslashes come back as they were.
   SourceRecord odd;
-  odd.files.push_back({"zarplata/vedzar.1", "ab", "a\tb\\c\nd.csv", "Лист 1", {{"key", "A"}}, {3, 4}});
+  odd.files.push_back({"zarplata/vedzar.1", "ab", "a\tb\\c\nd.csv", "Лист 1", {{"key", "A"}}, {{1, 3, 2}}});
   const std::optional<SourceRecord> back = parseSourceRecord(sourceRecordText(odd));
   ASSERT_TRUE(back);
   ASSERT_EQ(back->files.size(), 1u);
   EXPECT_EQ(back->files[0].file, odd.files[0].file);
   EXPECT_EQ(back->files[0].sheet, "Лист 1");
   EXPECT_EQ(back->files[0].columns, odd.files[0].columns);
-  EXPECT_EQ(back->files[0].rows, odd.files[0].rows);
+  EXPECT_EQ(back->files[0].runs, odd.files[0].runs);
+  EXPECT_EQ(back->files[0].sha256, "ab");
   EXPECT_EQ(back->files[0].placeOf(2), "(a\tb\\c\nd.csv, Лист 1, row 4)");
 }
 

@@ -185,10 +185,10 @@ bool write(const CheckReport& report, JsonOut& out) {
       out.member("code").text(finding.code);
       out.member("text").text(finding.text);
       const SourceRecordEntry* entry = finding.line > 0 ? report.sourceEntry(finding.file) : nullptr;
-      if (entry != nullptr && finding.line <= entry->rows.size()) {
+      if (const std::uint64_t row = entry != nullptr ? entry->rowOf(finding.line) : 0; row != 0) {
         out.member("source").beginObject().member("file").text(entry->file);
         if (!entry->sheet.empty()) out.member("sheet").text(entry->sheet);
-        out.member("row").number(entry->rows[finding.line - 1]);
+        out.member("row").number(row);
         out.endObject();
       }
       out.endObject();

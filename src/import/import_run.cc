@@ -29,6 +29,46 @@ std::string inFolder(const std::string& folder, const std::string& path) {
   return folder + "/" + path;
 }
 
+// The record of where each line came from (plain/source_record.h), written
+// into its member of the set as the lines come: a file's head, its runs of
+// rows a block at a time, its SHA-256 at its end. 0 or the first failure.
+class RecordOut {
+ public:
+  RecordOut(ReplacementSet& set, std::size_t member) : set_(set), member_(member) {}
+  void write(std::string_view text) {
+    if (error_ == 0) error_ = set_.file(member_).write(text.data(), text.size());
+  }
+  void begin(const SourceRecordEntry& head) {
+    entry_ = head;
+    entry_.runs.clear();
+    write(sourceEntryHead(entry_));
+  }
+  void addRow(std::uint64_t row) {
+    entry_.addRow(row);
+    if (entry_.runs.size() > kRunsABlock) {
+      // The finished runs written; the last may go on.
+      const SourceRecordEntry::Run last = entry_.runs.back();
+      entry_.runs.pop_back();
+      write(sourceEntryRuns(entry_.runs));
+      entry_.runs = {last};
+    }
+  }
+  void end(const std::string& sha256) {
+    write(sourceEntryRuns(entry_.runs));
+    entry_.runs.clear();
+    entry_.sha256 = sha256;
+    write(sourceEntryEnd(entry_));
+  }
+  int error() const { return error_; }
+
+ private:
+  static constexpr std::size_t kRunsABlock = 4096;
+  ReplacementSet& set_;
+  std::size_t member_;
+  SourceRecordEntry entry_;
+  int error_ = 0;
+};
+
 // Lines into a member of the set, gathered into blocks; or nowhere, for a
 // dry import and once any file is refused.
 class SetOut : public LineOut {
@@ -41,8 +81,10 @@ class SetOut : public LineOut {
     return buffer_.size() >= kBlock ? flush() : 0;
   }
   void madeFrom(std::uint64_t row) override {
-    if (set_) rows_.push_back(row);
+    if (set_ && record_) record_->addRow(row);
   }
+  // Where the rows of the lines go as they come.
+  void recordInto(class RecordOut* record) { record_ = record; }
   // The SHA-256 of the lines written, in hex, and the source row of each.
   std::string sha256() {
     std::string hex;
@@ -53,7 +95,7 @@ class SetOut : public LineOut {
     }
     return hex;
   }
-  std::vector<std::uint64_t>& rows() { return rows_; }
+
   int flush() {
     if (!set_ || buffer_.empty()) return 0;
     const int error = set_->file(member_).write(buffer_.data(), buffer_.size());
@@ -72,7 +114,7 @@ class SetOut : public LineOut {
   std::size_t member_;
   std::string buffer_;
   Sha256 sha_;
-  std::vector<std::uint64_t> rows_;
+  class RecordOut* record_ = nullptr;
 };
 
 // The record of the data folder as it stands; empty where there is none or
@@ -261,9 +303,8 @@ ImportOutcome importAll(const ImportRequest& request, ImportListener* listener, 
   std::size_t recordMember = 0;
   // Where each line written came from, the files not written now kept.
   const std::string recordPath = inFolder(request.folder, kSourceRecordFile);
-  SourceRecord record;
+  std::optional<RecordOut> record;
   if (!request.dry) {
-    record = recordInFolder(recordPath);
     set.emplace(journalFolder);
     for (const std::string& target : targets) {
       // Temporary files no journal names (left by a run of an older build).
@@ -283,6 +324,16 @@ ImportOutcome importAll(const ImportRequest& request, ImportListener* listener, 
         break;
       }
       return failed(std::move(outcome), ImportStatus::kNotWritten, fill(kNotWritten, {path, errorText(error)}));
+    }
+  }
+  if (set) {
+    // The record's entries of the files not written now, then each file's as it is written.
+    record.emplace(*set, recordMember);
+    record->write(sourceRecordHeader());
+    for (const SourceRecordEntry& entry : recordInFolder(recordPath).files) {
+      bool written = false;
+      for (const ImportInput& input : request.inputs) written = written || entry.target == legacyTarget(input);
+      if (!written) record->write(sourceRecordText({{entry}}).substr(sourceRecordHeader().size()));
     }
   }
   bool refused = false;
@@ -318,6 +369,11 @@ ImportOutcome importAll(const ImportRequest& request, ImportListener* listener, 
     file.columns = describeColumns(placing);
     if (listener) listener->fileBegun(file);
     SetOut out(refused || !set ? nullptr : &*set, set ? members[i] : 0);
+    const bool recorded = set && !refused;
+    if (recorded) {
+      record->begin({file.target, "", source->fileName(), source->sheetName(), recordedColumns(placing), {}});
+      out.recordInto(&*record);
+    }
     FileNotes notes(file, *source, listener);
     try {
       file.counts = importRows(*source, input.layout, out, notes, dates, &placing);
@@ -330,10 +386,11 @@ ImportOutcome importAll(const ImportRequest& request, ImportListener* listener, 
     }
     int error = file.counts.writeError;
     if (error == 0 && !file.refused()) error = out.flush();
-    if (error == 0 && set && !refused && !file.refused()) {
-      std::erase_if(record.files, [&](const SourceRecordEntry& entry) { return entry.target == file.target; });
-      record.files.push_back({file.target, out.sha256(), source->fileName(), source->sheetName(),
-                              recordedColumns(placing), std::move(out.rows())});
+    if (error == 0 && recorded && !file.refused()) {
+      record->end(out.sha256());
+      if ((error = record->error()) != 0) {
+        return failed(std::move(outcome), ImportStatus::kNotWritten, fill(kNotWritten, {recordPath, errorText(error)}));
+      }
     }
     if (error != 0) {
       return failed(std::move(outcome), ImportStatus::kNotWritten,
@@ -348,10 +405,6 @@ ImportOutcome importAll(const ImportRequest& request, ImportListener* listener, 
   if (refused) return failed(std::move(outcome), ImportStatus::kRefused, "");
   // The one commit point: every file of the set, or none.
   if (set) {
-    const std::string text = sourceRecordText(record);
-    if (int error = set->file(recordMember).write(text.data(), text.size())) {
-      return failed(std::move(outcome), ImportStatus::kNotWritten, fill(kNotWritten, {recordPath, errorText(error)}));
-    }
     if (int error = set->commit()) {
       return failed(std::move(outcome), ImportStatus::kNotWritten,
                     fill(kNotWritten, {set->failedPath(), errorText(error)}));

@@ -6,7 +6,7 @@ namespace {
 
 constexpr Text kSourcePlace{"({1}, row {2})", "({1}, строка {2})"};
 constexpr Text kSourceSheetPlace{"({1}, {2}, row {3})", "({1}, {2}, строка {3})"};
-constexpr std::string_view kHeader = "pfimport sources 1";
+constexpr std::string_view kHeader = "pfimport sources 2";
 
 bool sameName(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
@@ -44,6 +44,16 @@ std::string unescaped(std::string_view text) {
   return out;
 }
 
+std::optional<std::uint64_t> numberOf(std::string_view digits) {
+  if (digits.empty() || digits.size() > 19) return std::nullopt;
+  std::uint64_t value = 0;
+  for (char c : digits) {
+    if (c < '0' || c > '9') return std::nullopt;
+    value = value * 10 + static_cast<std::uint64_t>(c - '0');
+  }
+  return value;
+}
+
 std::vector<std::string_view> fieldsOf(std::string_view line) {
   std::vector<std::string_view> fields;
   std::size_t at = 0;
@@ -57,9 +67,34 @@ std::vector<std::string_view> fieldsOf(std::string_view line) {
 
 }  // namespace
 
+void SourceRecordEntry::addRow(std::uint64_t row) {
+  if (!runs.empty() && runs.back().row + runs.back().count == row) {
+    ++runs.back().count;
+    return;
+  }
+  runs.push_back({lines() + 1, row, 1});
+}
+
+std::uint64_t SourceRecordEntry::rowOf(std::uint64_t line) const {
+  // The last run that begins at line or before.
+  std::size_t low = 0, high = runs.size();
+  while (low < high) {
+    const std::size_t middle = (low + high) / 2;
+    if (runs[middle].line <= line) {
+      low = middle + 1;
+    } else {
+      high = middle;
+    }
+  }
+  if (low == 0 || line == 0) return 0;
+  const Run& run = runs[low - 1];
+  return line < run.line + run.count ? run.row + (line - run.line) : 0;
+}
+
 std::string SourceRecordEntry::placeOf(std::uint64_t line) const {
-  if (line == 0 || line > rows.size()) return {};
-  const std::string row = std::to_string(rows[line - 1]);
+  const std::uint64_t found = rowOf(line);
+  if (found == 0) return {};
+  const std::string row = std::to_string(found);
   return sheet.empty() ? fill(kSourcePlace, {file, row}) : fill(kSourceSheetPlace, {file, sheet, row});
 }
 
@@ -70,28 +105,45 @@ const SourceRecordEntry* SourceRecord::find(std::string_view target) const {
   return nullptr;
 }
 
-std::string sourceRecordText(const SourceRecord& record) {
-  std::string text(kHeader);
+std::string sourceRecordHeader() { return std::string(kHeader) + "\n"; }
+
+std::string sourceEntryHead(const SourceRecordEntry& entry) {
+  std::string text = "file";
+  for (const std::string* field : {&entry.target, &entry.file, &entry.sheet}) {
+    text += '\t';
+    appendEscaped(text, *field);
+  }
+  text += "\ncolumns";
+  for (const auto& [field, letters] : entry.columns) {
+    text += '\t';
+    appendEscaped(text, field);
+    text += ' ';
+    appendEscaped(text, letters);
+  }
   text += '\n';
+  return text;
+}
+
+std::string sourceEntryRuns(const std::vector<SourceRecordEntry::Run>& runs) {
+  if (runs.empty()) return {};
+  std::string text = "rows\t";
+  for (std::size_t i = 0; i < runs.size(); ++i) {
+    if (i > 0) text += ' ';
+    text += std::to_string(runs[i].row);
+    if (runs[i].count > 1) text += "-" + std::to_string(runs[i].row + runs[i].count - 1);
+  }
+  text += '\n';
+  return text;
+}
+
+std::string sourceEntryEnd(const SourceRecordEntry& entry) { return "sha256\t" + entry.sha256 + "\n"; }
+
+std::string sourceRecordText(const SourceRecord& record) {
+  std::string text = sourceRecordHeader();
   for (const SourceRecordEntry& entry : record.files) {
-    text += "file";
-    for (const std::string* field : {&entry.target, &entry.sha256, &entry.file, &entry.sheet}) {
-      text += '\t';
-      appendEscaped(text, *field);
-    }
-    text += "\ncolumns";
-    for (const auto& [field, letters] : entry.columns) {
-      text += '\t';
-      appendEscaped(text, field);
-      text += ' ';
-      appendEscaped(text, letters);
-    }
-    text += "\nrows\t";
-    for (std::size_t i = 0; i < entry.rows.size(); ++i) {
-      if (i > 0) text += ' ';
-      text += std::to_string(entry.rows[i]);
-    }
-    text += '\n';
+    text += sourceEntryHead(entry);
+    text += sourceEntryRuns(entry.runs);
+    text += sourceEntryEnd(entry);
   }
   return text;
 }
@@ -107,12 +159,13 @@ std::optional<SourceRecord> parseSourceRecord(std::string_view text) {
     text.remove_prefix(end + 1);
     const std::vector<std::string_view> fields = fieldsOf(line);
     if (fields[0] == "file") {
-      if (fields.size() != 5) return std::nullopt;
+      if (fields.size() != 4) return std::nullopt;
       SourceRecordEntry& entry = record.files.emplace_back();
       entry.target = unescaped(fields[1]);
-      entry.sha256 = unescaped(fields[2]);
-      entry.file = unescaped(fields[3]);
-      entry.sheet = unescaped(fields[4]);
+      entry.file = unescaped(fields[2]);
+      entry.sheet = unescaped(fields[3]);
+    } else if (fields[0] == "sha256" && !record.files.empty() && fields.size() == 2) {
+      record.files.back().sha256 = unescaped(fields[1]);
     } else if (fields[0] == "columns" && !record.files.empty()) {
       for (std::size_t i = 1; i < fields.size(); ++i) {
         const std::size_t blank = fields[i].find(' ');
@@ -120,23 +173,20 @@ std::optional<SourceRecord> parseSourceRecord(std::string_view text) {
         record.files.back().columns.emplace_back(unescaped(fields[i].substr(0, blank)), unescaped(fields[i].substr(blank + 1)));
       }
     } else if (fields[0] == "rows" && !record.files.empty() && fields.size() == 2) {
-      std::vector<std::uint64_t>& rows = record.files.back().rows;
-      std::uint64_t value = 0;
-      bool digits = false;
-      for (char c : fields[1]) {
-        if (c >= '0' && c <= '9') {
-          if (value > (~std::uint64_t{0} - 9) / 10) return std::nullopt;
-          value = value * 10 + static_cast<std::uint64_t>(c - '0');
-          digits = true;
-        } else if (c == ' ' && digits) {
-          rows.push_back(value);
-          value = 0;
-          digits = false;
-        } else {
-          return std::nullopt;
-        }
+      SourceRecordEntry& entry = record.files.back();
+      // Runs "a" or "a-b", split by blanks.
+      std::string_view runs = fields[1];
+      while (!runs.empty()) {
+        const std::size_t blank = runs.find(' ');
+        const std::string_view run = runs.substr(0, blank);
+        runs = blank == std::string_view::npos ? std::string_view() : runs.substr(blank + 1);
+        const std::size_t dash = run.find('-');
+        const std::optional<std::uint64_t> first = numberOf(run.substr(0, dash));
+        const std::optional<std::uint64_t> last =
+            dash == std::string_view::npos ? first : numberOf(run.substr(dash + 1));
+        if (!first || !last || *last < *first || *first == 0) return std::nullopt;
+        entry.runs.push_back({entry.lines() + 1, *first, *last - *first + 1});
       }
-      if (digits) rows.push_back(value);
     } else {
       return std::nullopt;
     }
