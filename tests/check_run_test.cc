@@ -400,6 +400,16 @@ const std::vector<MistakeCase>& mistakeCases() {
        },
        {"gotprog/ok/cpisok:2: error: the insured period 1 January 2001 – 1 March 2001 leaves out April – December, which the "
         "sheets pay the person (paid: January – December): are the employment dates right? [period-leaves-out-pay]"}},
+      {Rule::kPeriodLeavesOutPay, "hired in November, paid in January and February alone",
+       [](const RunFixture& tree) {
+         tree.writeFile(kListPath, kIvanov + listLine("27", "Петрова", "Мария", "Сергеевна", "123-456-789 64", "",
+                                                      "01.11.2001"));
+         payOnlyIvanov(tree, 3);
+       },
+       // two months outside the period, but all that are paid: no pay after leaving
+       {"gotprog/ok/cpisok:2: error: the insured period 1 November 2001 – 31 December 2001 leaves out January, "
+        "February, which the sheets pay the person (paid: January, February): are the employment dates right? "
+        "[period-leaves-out-pay]"}},
       {Rule::kPaidOutsidePeriod, "pay for two months after leaving",
        [](const RunFixture& tree) {
          tree.writeFile(kListPath,
