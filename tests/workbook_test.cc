@@ -217,6 +217,28 @@ TEST(XmlPullReader, TokensOfTheRestrictedForm) {
   }
 }
 
+// A reading passed on to an element further on, as a sheet of an ods goes
+// on from the reading of the sheet before it.
+TEST(XmlPullReader, SkipsToAnElementFurtherOn) {
+  const std::string document = "<t n=\"1\"><r>x</r></t><t n=\"2\"><r>y</r></t>";
+  XmlTextInput input(document);
+  XmlPullReader xml(input);
+  ASSERT_EQ(xml.next(), XmlToken::kStart);
+  EXPECT_EQ(xml.tokenOffset(), 0u);
+  ASSERT_EQ(xml.next(), XmlToken::kStart);  // <r>, inside the first
+  ASSERT_TRUE(xml.skipTo(document.find("<t n=\"2\"")));
+  ASSERT_EQ(xml.next(), XmlToken::kStart);
+  EXPECT_EQ(xml.attribute("n").value_or(""), "2");
+  EXPECT_EQ(xml.tokenOffset(), document.find("<t n=\"2\""));
+  ASSERT_EQ(xml.next(), XmlToken::kStart);
+  ASSERT_EQ(xml.next(), XmlToken::kText);
+  EXPECT_EQ(xml.text(), "y");
+  EXPECT_EQ(xml.next(), XmlToken::kEnd);
+  EXPECT_EQ(xml.next(), XmlToken::kEnd);
+  EXPECT_EQ(xml.next(), XmlToken::kDone);
+  EXPECT_FALSE(xml.skipTo(3));  // passed already
+}
+
 // A zip archive of entries, made here: name, the bytes, and what the central
 // header is to say the unpacked size is (the real one when npos).
 struct ZipMaker {

@@ -20,6 +20,9 @@ std::uint64_t count(std::optional<std::string_view> text) {
 class OdsSheetRows : public SheetRows {
  public:
   OdsSheetRows(const OdsBook& book, std::size_t index) : book_(book), index_(index) {}
+  ~OdsSheetRows() override {
+    if (xml_ && !problem_) book_.park(std::move(xml_));
+  }
 
   bool next(WorkbookRow& row) override;
   const WorkbookProblem& problem() const override { return problem_; }
@@ -29,8 +32,8 @@ class OdsSheetRows : public SheetRows {
     problem_ = std::move(problem);
     return false;
   }
-  bool failXml() { return fail(xml_.problem()); }
-  bool malformed() { return fail({WorkbookProblem::Kind::kMalformedXml, "content.xml", xml_.xml().offset()}); }
+  bool failXml() { return fail(xml_->problem()); }
+  bool malformed() { return fail({WorkbookProblem::Kind::kMalformedXml, "content.xml", xml_->xml().offset()}); }
   // Moves to the sheet's <table:table>; false on a problem.
   bool findTable();
   // Reads the row whose <table:table-row> was just read into row.
@@ -42,7 +45,7 @@ class OdsSheetRows : public SheetRows {
 
   const OdsBook& book_;
   std::size_t index_;
-  XmlPart xml_;
+  std::unique_ptr<XmlPart> xml_;
   bool inTable_ = false;
   bool ended_ = false;
   std::uint32_t nextRow_ = 1;
@@ -57,16 +60,18 @@ class OdsSheetRows : public SheetRows {
 };
 
 bool OdsSheetRows::findTable() {
-  if (WorkbookProblem problem = xml_.open(book_.archive(), "content.xml")) return fail(std::move(problem));
-  XmlPullReader& xml = xml_.xml();
-  std::size_t tables = 0;
-  for (;;) {
-    const XmlToken token = xml.next();
-    if (token == XmlToken::kError) return failXml();
-    if (token == XmlToken::kDone) return malformed();
-    if (token != XmlToken::kStart || xml.name() != "table:table") continue;
-    if (tables++ == index_) return inTable_ = true;
+  xml_ = book_.resume(index_);
+  if (!xml_) {
+    xml_ = std::make_unique<XmlPart>();
+    if (WorkbookProblem problem = xml_->open(book_.archive(), "content.xml", book_.tableOffset(index_))) {
+      return fail(std::move(problem));
+    }
   }
+  XmlPullReader& xml = xml_->xml();
+  const XmlToken token = xml.next();
+  if (token == XmlToken::kError) return failXml();
+  if (token != XmlToken::kStart || xml.name() != "table:table") return malformed();
+  return inTable_ = true;
 }
 
 std::string_view OdsSheetRows::columnStyle(std::size_t column) const {
@@ -86,7 +91,7 @@ bool OdsSheetRows::next(WorkbookRow& row) {
     return true;
   }
   if (!inTable_ && !findTable()) return false;
-  XmlPullReader& xml = xml_.xml();
+  XmlPullReader& xml = xml_->xml();
   for (;;) {
     const XmlToken token = xml.next();
     if (token == XmlToken::kError) return failXml();
@@ -132,7 +137,7 @@ bool OdsSheetRows::next(WorkbookRow& row) {
 }
 
 bool OdsSheetRows::readRow(WorkbookRow& row) {
-  XmlPullReader& xml = xml_.xml();
+  XmlPullReader& xml = xml_->xml();
   row.clear();
   row.number = nextRow_;
   std::size_t column = 0;
@@ -161,7 +166,7 @@ bool OdsSheetRows::readRow(WorkbookRow& row) {
 }
 
 bool OdsSheetRows::readCell(bool covered, std::size_t column, std::uint32_t rowNumber) {
-  XmlPullReader& xml = xml_.xml();
+  XmlPullReader& xml = xml_->xml();
   cell_.kind = SheetCellKind::kEmpty;
   cell_.text.clear();
   const std::string type(xml.attribute("office:value-type").value_or(""));
@@ -261,6 +266,21 @@ CellFormat OdsBook::format(std::string_view cellStyle) const {
   return {};
 }
 
+void OdsBook::park(std::unique_ptr<XmlPart> part) const {
+  const std::lock_guard<std::mutex> lock(parkedMutex_);
+  parked_ = std::move(part);
+}
+
+std::unique_ptr<XmlPart> OdsBook::resume(std::size_t index) const {
+  std::unique_ptr<XmlPart> part;
+  {
+    const std::lock_guard<std::mutex> lock(parkedMutex_);
+    part = std::move(parked_);
+  }
+  if (!part || !part->xml().skipTo(tableOffsets_[index])) return nullptr;
+  return part;
+}
+
 std::unique_ptr<SheetRows> OdsBook::sheet(std::size_t index) const {
   return std::make_unique<OdsSheetRows>(*this, index);
 }
@@ -294,6 +314,7 @@ WorkbookProblem OdsBook::readStyles(std::string_view partName, bool names) {
     if (name == "table:table") {
       if (!names) continue;
       names_.emplace_back(xml.attribute("table:name").value_or(""));
+      tableOffsets_.push_back(xml.tokenOffset());
     } else if (name.starts_with("number:") && name.ends_with("-style")) {
       style = &dataStyles_[std::string(xml.attribute("style:name").value_or(""))];
       *style = {};

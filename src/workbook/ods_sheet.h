@@ -2,11 +2,13 @@
 
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
 #include "workbook/cell_format.h"
 #include "workbook/sheet_rows.h"
+#include "workbook/xml_part.h"
 #include "workbook/zip_archive.h"
 
 // An OpenDocument spreadsheet (.ods): its sheets are the <table:table>
@@ -24,7 +26,10 @@
 // given as that many rows. An amount's decimals come from the cell's data
 // style (number:number-style, currency-style or percentage-style, through
 // the cell style's style:data-style-name, in content.xml's automatic styles
-// or styles.xml); a cell without a style takes its column's default. A
+// or styles.xml); a cell without a style takes its column's default. Where
+// each table begins is noted as the names are read, so that a sheet's rows
+// are read from its own table on (the tables before it unpacked, not
+// tokenised: the twelve sheets of a year cost one reading, not 78). A
 // cell with a formula and no value type was saved without its result; an
 // error's value type is calcext:value-type="error", shown in its text.
 class OdsBook {
@@ -38,6 +43,16 @@ class OdsBook {
   // For the sheet reader: the format of the cell style named name.
   CellFormat format(std::string_view cellStyle) const;
   const ZipArchive& archive() const { return *archive_; }
+  // Where the sheet's <table:table> begins in content.xml.
+  std::uint64_t tableOffset(std::size_t index) const { return tableOffsets_[index]; }
+  // A reading of content.xml that a sheet's rows are done with, kept so
+  // that the next sheet's rows go on from it when it has not passed their
+  // table: the sheets read in order (the plan's heads, then the import)
+  // unpack content.xml once each time rather than once a sheet.
+  void park(std::unique_ptr<XmlPart> part) const;
+  // The parked reading, moved to the table of sheet index; nullptr when
+  // there is none or it has passed that table.
+  std::unique_ptr<XmlPart> resume(std::size_t index) const;
 
   // How a data style shows a number, as read from its elements.
   struct DataStyle {
@@ -55,6 +70,9 @@ class OdsBook {
 
   const ZipArchive* archive_ = nullptr;
   std::vector<std::string> names_;
+  std::vector<std::uint64_t> tableOffsets_;
+  mutable std::mutex parkedMutex_;
+  mutable std::unique_ptr<XmlPart> parked_;
   std::map<std::string, DataStyle, std::less<>> dataStyles_;
   std::map<std::string, CellStyle, std::less<>> cellStyles_;
 };

@@ -13,9 +13,11 @@
 // both end as a WorkbookProblem naming the entry.
 class XmlPart {
  public:
-  // Opens the entry named name; a problem when the archive has no such
-  // entry (kMissingPart) or refuses to unpack it.
-  WorkbookProblem open(const ZipArchive& archive, std::string_view name);
+  // Opens the entry named name, its XML read from skip bytes on (an element
+  // whose start tag begins there, found by an earlier reading: the bytes
+  // before it are unpacked and passed over, not tokenised); a problem when
+  // the archive has no such entry (kMissingPart) or refuses to unpack it.
+  WorkbookProblem open(const ZipArchive& archive, std::string_view name, std::uint64_t skip = 0);
   bool isOpen() const { return xml_ != nullptr; }
 
   XmlPullReader& xml() { return *xml_; }

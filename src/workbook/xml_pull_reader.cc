@@ -40,6 +40,31 @@ std::size_t XmlTextInput::read(char* into, std::size_t capacity) {
   return size;
 }
 
+bool XmlPullReader::skipTo(std::uint64_t offset) {
+  if (error_ != XmlError::kNone || offset < origin_ + consumed_ + pos_) return false;
+  std::uint64_t left = offset - (origin_ + consumed_ + pos_);
+  const std::size_t held = buffer_.size() - pos_;
+  if (left <= held) {
+    pos_ += static_cast<std::size_t>(left);
+  } else {
+    consumed_ += buffer_.size();
+    left -= held;
+    buffer_.clear();
+    pos_ = 0;
+    char block[1 << 16];
+    while (left > 0) {
+      const std::size_t got = input_.read(block, static_cast<std::size_t>(std::min<std::uint64_t>(left, sizeof block)));
+      if (got == 0) return false;
+      consumed_ += got;
+      left -= got;
+    }
+  }
+  depth_ = 0;
+  rootSeen_ = false;
+  pendingEnd_ = false;
+  return true;
+}
+
 std::string_view localName(std::string_view name) {
   const std::size_t colon = name.find(':');
   return colon == std::string_view::npos ? name : name.substr(colon + 1);
@@ -158,6 +183,7 @@ XmlToken XmlPullReader::next() {
       return fail(XmlError::kMalformed);
     }
     if (buffer_[pos_] == '<') {
+      tokenStart_ = consumed_ + pos_;
       const XmlToken token = readMarkup();
       if (token == XmlToken::kDone) continue;  // a comment or instruction, passed over
       return token;

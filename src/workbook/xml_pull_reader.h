@@ -83,9 +83,20 @@ class XmlPullReader {
   std::string_view text() const { return text_; }
   // The views given are valid until the next call of next().
 
+  // Passes over the document's bytes up to offset, unread as XML, and reads
+  // on from there as if a document began (at an element's start tag that
+  // an earlier reading found there); false when the reader has passed
+  // offset already, or the input ends before it.
+  bool skipTo(std::uint64_t offset);
+
   XmlError error() const { return error_; }
   // How many bytes of the document were read up to the last token.
-  std::uint64_t offset() const { return consumed_ + pos_; }
+  std::uint64_t offset() const { return origin_ + consumed_ + pos_; }
+  // Where the last markup token (a tag) began in the document.
+  std::uint64_t tokenOffset() const { return origin_ + tokenStart_; }
+  // The input begins this far into the document (a part read from the
+  // middle, at an element's start tag), for the offsets told.
+  void setOrigin(std::uint64_t origin) { origin_ = origin; }
 
  private:
   XmlToken fail(XmlError error) {
@@ -112,6 +123,8 @@ class XmlPullReader {
   std::string buffer_;
   std::size_t pos_ = 0;
   std::uint64_t consumed_ = 0;  // bytes dropped from the buffer's front
+  std::uint64_t origin_ = 0;
+  std::uint64_t tokenStart_ = 0;
   bool inputEnded_ = false;
   bool pendingEnd_ = false;
   bool rootSeen_ = false;
