@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "check/check_texts.h"
+#include "check/rules.h"
 #include "desk/desk_texts.h"
 #include "desk/page_files.h"
 #include "desk/steps.h"
@@ -174,6 +175,11 @@ HttpResponse Desk::texts() {
   json words = json::object();
   for (const desk_texts::PageWord& word : desk_texts::kPageWords) {
     words[word.key] = {inLanguage(word.text, Language::kEnglish), inLanguage(word.text, Language::kRussian)};
+  }
+  // The severities in the check's own words.
+  for (const Severity severity : {Severity::kError, Severity::kWarning, Severity::kNote}) {
+    const Text text = severityWords(severity);
+    words[severityName(severity)] = {inLanguage(text, Language::kEnglish), inLanguage(text, Language::kRussian)};
   }
   json months = json::array();
   for (const Text& month : check_texts::kMonthNames) {
