@@ -686,6 +686,66 @@ TEST(PosixWholeRun, TheFolderStaysHeldWhileTheOutputsAreWritten) {
   }
 }
 
+// The step of the outputs' replacing at which the run below ends as kill -9
+// ends it, counted down.
+int stepsBeforeKill = 0;
+void killAtStep(ReplacementStep, const std::string&) {
+  if (--stepsBeforeKill == 0) _exit(137);
+}
+
+TEST(PosixWholeRun, AKillAtEachStepOfTheReplacingThenARunLeavesBothOutputsOldOrBothNew) {
+  // pfreport killed at each step of replacing its outputs (every file's
+  // made, created, finished, kept aside and renamed, the journals, the
+  // renames done); pfcheck says a set was interrupted, the next pfimport
+  // finishes or undoes it and says which, leaving both outputs old or both
+  // new and no stray file; pfreport then writes both from the data then.
+  RunFixture reference;
+  writeSmallYear(reference);
+  ASSERT_EQ(reference.run().status, 0);
+  const std::string newReport = reference.readFile("out.txt"), newList = reference.readFile("hand.txt");
+  reference.writeFile("may.csv", "15;1;;;;;;;;;;;;;\n");
+  ASSERT_EQ(reference.run({.binary = PFIMPORT_BINARY, .arguments = {"--month", "5", "may.csv"}}).status, 0);
+  ASSERT_EQ(reference.run().status, 0);
+  const std::string finalReport = reference.readFile("out.txt"), finalList = reference.readFile("hand.txt");
+  bool completed = false;
+  for (int step = 1; !completed && step < 100; ++step) {
+    SCOPED_TRACE("killed at step " + std::to_string(step));
+    RunFixture tree;
+    writeSmallYear(tree);
+    tree.writeFile("out.txt", "old report");
+    tree.writeFile("hand.txt", "old list");
+    const auto killed = tree.runInProcess(Threads::kSeveral, [step] {
+      stepsBeforeKill = step;
+      setReplacementStepHook(killAtStep);
+    });
+    completed = killed.status == 0;
+    if (!completed) {
+      ASSERT_EQ(killed.status, 137) << killed.err;
+    }
+    const bool journal = tree.exists(".pfreport.journal");
+    const auto checked = tree.run({.binary = PFCHECK_BINARY});
+    EXPECT_EQ(checked.err.find("pfcheck: an earlier run was stopped while ") != std::string::npos, journal)
+        << checked.err;
+    // pfimport, which writes neither output, finishes or undoes the set
+    // first: both are then old or both new.
+    tree.writeFile("may.csv", "15;1;;;;;;;;;;;;;\n");
+    const auto imported = tree.run({.binary = PFIMPORT_BINARY, .arguments = {"--month", "5", "may.csv"}});
+    EXPECT_EQ(imported.status, 0) << imported.err;
+    EXPECT_EQ(imported.err.starts_with("pfimport: an earlier run was stopped while "), journal) << imported.err;
+    const std::string report = tree.readFile("out.txt"), list = tree.readFile("hand.txt");
+    const bool finished = imported.err.find("the replacing is now finished") != std::string::npos;
+    EXPECT_TRUE(report == newReport && list == newList ? !journal || finished
+                                                       : report == "old report" && list == "old list" && !finished);
+    EXPECT_EQ(strayTemporaries(tree), "");
+    const auto next = tree.run();
+    EXPECT_EQ(next.status, 0) << next.err;
+    EXPECT_TRUE(tree.readFile("out.txt") == finalReport);
+    EXPECT_EQ(tree.readFile("hand.txt"), finalList);
+    EXPECT_EQ(strayTemporaries(tree), "");
+  }
+  EXPECT_TRUE(completed);
+}
+
 TEST(PosixWholeRun, TheNextRunFinishesOrUndoesASetThatAKilledRunLeft) {
   // A set of a new list (kept as cpisok.orig) and a new January sheet, as
   // pfimport writes them, is killed (kill -9) at each of its steps in a
