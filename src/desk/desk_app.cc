@@ -194,7 +194,9 @@ HttpResponse Desk::stepState() {
   std::lock_guard lock(mutex_);
   json state = {{"serial", serial_}, {"running", running_}, {"folderChosen", folderChosen_}};
   if (!running_.empty()) {
-    state["progress"] = {{"month", desk_steps::progress.month.load()}, {"rows", desk_steps::progress.rows.load()}};
+    state["progress"] = {{"month", desk_steps::progress.month.load()},
+                         {"rows", desk_steps::progress.rows.load()},
+                         {"file", desk_steps::progress.file.load()}};
   } else {
     state["result"] = result_;
   }

@@ -130,6 +130,7 @@ inline constexpr PageWord kPageWords[] = {
     {"download", {"Download {1}", "Скачать {1}"}},
     {"working", {"Working…", "Работаю…"}},
     {"seconds", {"{1} s", "{1} с"}},
+    {"progressFile", {"reading {1}", "читаю {1}"}},
     {"progressList", {"the list: {1} lines", "список: строк {1}"}},
     {"progressMonth", {"{1}: {2} rows", "{1}: строк {2}"}},
     {"busy", {"Another step is running; wait for it.", "Идёт другой шаг; подождите."}},

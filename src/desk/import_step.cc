@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "desk/desk_texts.h"
+#include "desk/progress.h"
 #include "import/column_map.h"
 #include "import/import_run.h"
 #include "system/desk_platform.h"
@@ -21,6 +22,7 @@ namespace {
 class ImportTeller : public ImportListener {
  public:
   explicit ImportTeller(std::vector<std::pair<std::string, std::string>> names) : names_(std::move(names)) {}
+  void fileBegun(const ImportedFile&) override { ++progress.file; }
   void problem(const ImportedFile& file, const std::string& place, const ImportNote& note) override {
     if (problems.size() < 2000) problems.push_back({{"file", shown(file.input.path)}, {"place", shown(place)}, {"what", note.what}});
   }
@@ -102,6 +104,7 @@ json import(const std::vector<Upload>& uploads, const json& roles, bool dry, boo
     request.inputs.push_back({path, list ? Layout::kList : Layout::kSheet, list ? 0 : role.value("month", 0), uploads[index].name});
   }
   ImportTeller teller(names);
+  progress.file = 0;
   const ImportOutcome outcome = runImport(request, &teller);
   removeWritten();
   json files = json::array();

@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "check/check_report.h"
+#include "desk/progress.h"
 #include "system/language.h"
 
 // The page's steps, each run on the main thread in the data folder (the
@@ -70,12 +71,5 @@ json report(long errorsConfirmed);
 // there is none.
 bool outputBytes(const std::string& which, std::string& bytes, std::string& name);
 
-// How far the running report is: the month its console is at (0 the list)
-// and the rows of it told so far.
-struct Progress {
-  std::atomic<int> month{0};
-  std::atomic<std::uint64_t> rows{0};
-};
-extern Progress progress;
 
 }  // namespace desk_steps

@@ -62,6 +62,10 @@ async function runStep(name, body) {
       if (now.serial === serial && !now.running) return now.result || {};
       const seconds = Math.floor((Date.now() - began) / 1000);
       if (seconds > 0) busy.textContent = word('working') + ' ' + word('seconds', seconds);
+      if (name === 'import' && now.progress && now.progress.file > 0) {
+        const reading = roles()[now.progress.file - 1];
+        if (reading) busy.textContent = word('working') + ' ' + word('progressFile', uploads[reading.upload].name);
+      }
       if (name === 'report' && now.progress && now.progress.rows) {
         const month = now.progress.month;
         busy.textContent = word('working') + ' ' + (month === 0 ? word('progressList', now.progress.rows)
