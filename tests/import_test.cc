@@ -529,6 +529,8 @@ TEST(Import, Refusals) {
       {false, "", {}},
       {false, "Ведомость\r\n" + sheetText({"б/н", "312 456,78", "", "", "Сидоров С.С."}) + sheetText({"5", "1"}),
        {"2: Сидоров С.С.: the key is б/н, not a number; write the person's payroll number in the row"}},
+      {false, "Ведомость\r\n" + sheetText({"б/н", "312 456,78"}) + sheetText({"5", "1"}),
+       {"2: amounts beside the key б/н, not a number; write the person's payroll number in the row"}},
       {false, sheetText({"1"}) + sheetText({"", "100", "", "", "Петров П.П."}) + sheetText({"2"}),
        {"2: Петров П.П.: no key that is a number; write the person's payroll number in the row"}},
       // The total compared with the rows' sums, column by column.

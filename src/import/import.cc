@@ -677,6 +677,12 @@ class RowSorter {
       line.refuse(key.empty() ? fill(kNoKeyPerson, {person}) : fill(kNoKeyPersonSays, {person, key}));
       return true;
     }
+    // Amounts beside a key saying there is none (б/н), even with no name.
+    if (!keyed && amounts.any && !isTotalRow(cells_) && saysNoNumber(cells_[0])) {
+      Line line{row.number, notes_, counts_, {}};
+      line.refuse(fill(kNoKeyAmounts, {text_class::trimBlanks(cells_[0])}));
+      return true;
+    }
     if (!dataSeen_) {
       ++counts_.headings;
       notes_.passedOver(row.number, PassedOver::kHeading);

@@ -228,6 +228,8 @@ inline constexpr Text kNoKeyPerson{"{1}: no key that is a number; write the pers
                                    "{1}: нет табельного номера-числа; впишите в строку табельный номер"};
 inline constexpr Text kNoKeyPersonSays{"{1}: the key is {2}, not a number; write the person's payroll number in the row",
                                        "{1}: табельный номер «{2}» — не число; впишите в строку табельный номер"};
+inline constexpr Text kNoKeyAmounts{"amounts beside the key {1}, not a number; write the person's payroll number in the row",
+                                    "суммы при табельном номере «{1}» — не числе; впишите в строку табельный номер"};
 inline constexpr Text kTotalDiffers{"the total's {1} is {2}, the rows imported sum to {3}",
                                     "итог ({1}) — {2}, а переведённые строки в сумме дают {3}"};
 inline constexpr Text kNoDataRow{"no row whose key is a number", "нет ни одной строки, где табельный номер — число"};
