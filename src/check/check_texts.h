@@ -422,8 +422,10 @@ inline constexpr Text kPageMonthTotals{"month totals: paid, contributions", "и�
 inline constexpr Text kPageHidden{
     "{1} more reported persons without findings are not shown here; every person with a finding, and every "
     "person left out, is.",
-    "Ещё людей в отчёте без замечаний, которые здесь не показаны: {1}; показан каждый, у кого есть замечание, и "
-    "каждый, кто не вошёл в отчёт."};
+    "Здесь не показаны остальные люди из отчёта, у которых нет замечаний ({2}); показан каждый, у кого есть "
+    "замечание, и каждый, кто не вошёл в отчёт."};
+// The persons not shown, counted: "1 человек", "3 человека", "5 человек".
+inline constexpr Noun kPagePersons{"person", "persons", "человек", "человека", "человек"};
 inline constexpr Text kPageMonthsHeading{"Months", "Месяцы"};
 inline constexpr Text kPageMonthsNote{
     "Meant: what every row of the sheets plainly pays, whether its person is reported or not. Not carried: what "
@@ -455,14 +457,14 @@ inline constexpr Text kPageFirstAmounts{"paid", "оплата"};
 inline constexpr Text kPageSecondAmountsKey{"insurance contributions", "страховые взносы"};
 inline constexpr Text kPageFindingsHeading{"Findings", "Замечания"};
 // Around the kind's code, which the page writes between them.
-inline constexpr Text kPageMoreLikeThis{" {1} more like this", " ещё таких же: {1}"};
+inline constexpr Text kPageMoreLikeThis{" {1} more like this", " и ещё {2}"};
 inline constexpr Text kPageAllListsThem{"; pfcheck --all lists every one", "; pfcheck --all покажет все"};
 inline constexpr Text kPageInputsHeading{"Inputs", "Входные файлы"};
-inline constexpr Text kPageInputsColumns[] = {{"file", "файл"}, {"bytes", "байт"}, {"SHA-256", "SHA-256"}};
+inline constexpr Text kPageInputsColumns[] = {{"file", "файл"}, {"bytes", "байт"}, {"SHA-256", "контрольная сумма"}};
 inline constexpr Text kPageMissing{"does not exist", "не существует"};
-inline constexpr Text kPageNotReached{"not read: the run stops before it", "не прочитан: запуск останавливается раньше"};
+inline constexpr Text kPageNotReached{"not read: the run stops before it", "не прочитан: pfreport останавливается раньше"};
 inline constexpr Text kPageNotOpened{"cannot be opened: the run stops at it",
-                                     "не открывается: на нём запуск останавливается"};
+                                     "не открывается: на нём pfreport останавливается"};
 
 // What the next run that writes does with the files an earlier run was
 // replacing when it was killed; {1} the files.

@@ -206,7 +206,9 @@ void grid(HtmlWriter& out, const CheckReport& report, const PageOptions& options
   }
   both(out, all);
   out.markup("</tr>\n</tbody></table>\n");
-  if (hidden > 0) out.markup("<p id=\"hidden\">").text(fill(kPageHidden, {std::to_string(hidden)})).markup("</p>\n");
+  if (hidden == 0) return;
+  out.markup("<p id=\"hidden\">").text(fill(kPageHidden, {std::to_string(hidden), counted(hidden, kPagePersons)}));
+  out.markup("</p>\n");
 }
 
 void monthTable(HtmlWriter& out, const CheckReport& report) {
@@ -310,7 +312,8 @@ void findingList(HtmlWriter& out, const CheckReport& report, const PageOptions& 
         const std::size_t all = std::max(report.findings.total(finding.file, finding.code), count);
         out.markup("<li id=\"").text(anchors[i]).markup("\" class=\"").text(severityName(finding.severity));
         out.markup("\"><code>").text(report.paths[finding.file]).markup("</code>");
-        out.text(fill(kPageMoreLikeThis, {std::to_string(all - options.listedPerKind)}));
+        const std::size_t more = all - options.listedPerKind;
+        out.text(fill(kPageMoreLikeThis, {std::to_string(more), counted(more, kLikeThis)}));
         out.markup(" <code>[").text(finding.code).markup("]</code>").text(tr(kPageAllListsThem)).markup("</li>\n");
       }
       continue;
