@@ -34,7 +34,9 @@
 //   holds a date or an insurance number, or, after the first data row, one
 //   with a surname and an empty key; a sheet row with a name (column 5) and
 //   an amount; in both, a key cell saying there is no number (б/н) beside a
-//   name. A row whose text begins with Итого, Всего or Total names no person;
+//   name. A row whose text begins with Итого, Всего or Total names no person.
+//   A sheet row of amounts whose key cell says б/н is refused alike, name or
+//   not;
 // - every row passed over is told (ImportNotes::passedOver) with its kind;
 // - before the first data row, every other row is a heading;
 // - after it, a row of one text cell is a department line; a row holding an
