@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <sstream>
 #include <tuple>
@@ -316,18 +317,35 @@ std::string savedByLibreOffice(const std::string& name, const std::string& forma
   while (index < books.size() && books[index].name != name) ++index;
   const std::string key = format;
   if (const auto found = made.find(key); found != made.end()) return found->second.at(index);
-  const fs::path source = folder() / ("fods-" + std::to_string(made.size()));
-  const fs::path out = folder() / ("out-" + std::to_string(made.size()));
-  fs::create_directories(source);
-  std::string command = "soffice -env:UserInstallation=file://" + (folder() / "profile").string() +
-                        " --headless --convert-to " + format + " --outdir " + out.string();
+  // What LibreOffice saved from the same files is kept across the test
+  // processes (CTest runs each test in one of its own), in a folder named by
+  // the files' hash, made whole under another name and renamed.
+  std::string all;
+  for (const IntendedWorkbook& book : books) all += book.name + "\n" + flatOds(book);
+  char hash[32];
+  std::snprintf(hash, sizeof hash, "%016zx", std::hash<std::string>{}(all));
+  const fs::path cached = fs::temp_directory_path() / "pfreport-workbooks-cache" / (format + "-" + hash);
   std::vector<std::string> paths;
-  for (const IntendedWorkbook& book : books) {
-    write(source / (book.name + ".fods"), flatOds(book));
-    command += " " + (source / (book.name + ".fods")).string();
-    paths.push_back((out / (book.name + "." + format)).string());
+  for (const IntendedWorkbook& book : books) paths.push_back((cached / (book.name + "." + format)).string());
+  if (!fs::exists(cached / "complete")) {
+    const fs::path source = folder() / ("fods-" + format);
+    const fs::path out = folder() / ("out-" + format);
+    fs::create_directories(source);
+    std::string command = "soffice -env:UserInstallation=file://" + (folder() / "profile").string() +
+                          " --headless --convert-to " + format + " --outdir " + out.string();
+    for (const IntendedWorkbook& book : books) {
+      write(source / (book.name + ".fods"), flatOds(book));
+      command += " " + (source / (book.name + ".fods")).string();
+    }
+    run(command + " >" + (folder() / "soffice.log").string() + " 2>&1");
+    write(out / "complete", "");
+    std::error_code error;
+    fs::create_directories(cached.parent_path(), error);
+    fs::rename(out, cached, error);  // another process may have renamed its own first: the same bytes
+    if (error && !fs::exists(cached / "complete")) {
+      for (std::size_t i = 0; i < books.size(); ++i) paths[i] = (out / (books[i].name + "." + format)).string();
+    }
   }
-  run(command + " >" + (folder() / "soffice.log").string() + " 2>&1");
   made[key] = paths;
   return paths.at(index);
 }

@@ -11,7 +11,9 @@
 // cells, repeats and sheet names are exactly as meant) to .xlsx and .ods,
 // and openpyxl (the second writer) writing .xlsx. Each conversion of a set
 // of files is one soffice call, whose profile is a folder of its own; what
-// was made is kept for the rest of the test run.
+// it made is kept for the rest of the test run and, by the hash of the files
+// converted, for the other test processes (in the temporary folder's
+// pfreport-workbooks-cache), so that a run of the suite converts once.
 
 // One cell as it is meant to be written and read back.
 struct IntendedCell {
