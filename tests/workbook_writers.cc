@@ -322,8 +322,7 @@ std::string savedByLibreOffice(const std::string& name, const std::string& forma
   // the files' hash, made whole under another name and renamed.
   std::string all;
   for (const IntendedWorkbook& book : books) all += book.name + "\n" + flatOds(book);
-  char hash[32];
-  std::snprintf(hash, sizeof hash, "%016zx", std::hash<std::string>{}(all));
+  const std::string hash = std::to_string(std::hash<std::string>{}(all));
   const fs::path cached = fs::temp_directory_path() / "pfreport-workbooks-cache" / (format + "-" + hash);
   std::vector<std::string> paths;
   for (const IntendedWorkbook& book : books) paths.push_back((cached / (book.name + "." + format)).string());
