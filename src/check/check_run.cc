@@ -220,6 +220,14 @@ CheckReport checkFolder(bool every, bool withGrid) {
   std::vector<std::unique_ptr<PlainCursor>> plain(14);
   Findings findings(every);
   CheckObserver observer(findings, lines, plain);
+  // The plain readings' threads call the observer: on any way out, an
+  // exception's too, they end before it does.
+  struct CursorsEnd {
+    std::vector<std::unique_ptr<PlainCursor>>& cursors;
+    ~CursorsEnd() {
+      for (std::unique_ptr<PlainCursor>& cursor : cursors) cursor.reset();
+    }
+  } cursorsEnd{plain};
   if (withGrid) observer.keepSlotMonths();
   CheckPolicy policy(facts, lines, plain, Threads::kSeveral);
   NullSink nowhere;
