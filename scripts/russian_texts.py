@@ -104,7 +104,7 @@ def texts_of(path):
     while i < len(toks):
         kind, value, _ = toks[i]
         if (kind == "name" and value in ("Text", "Noun", "PersonText") and i + 2 < len(toks) and
-                toks[i + 1][0] == "name" and toks[i + 2][1] != ";"):
+                toks[i + 1][0] == "name" and toks[i + 2][1] not in (";", "(")):
             name = toks[i + 1][1]
             j = i + 2
             while toks[j][1] != "{":
@@ -127,7 +127,8 @@ def texts_of(path):
                 rows.append((f"{rule} {part}", items[k], items[k + 1]))
             i += 1
             continue
-        if path.endswith("error_text.cc") and kind == "name" and toks[i - 1][1] == "{" and toks[i + 1][1] == ",":
+        if (path.endswith("error_text.cc") and kind == "name" and value != "nullptr" and toks[i - 1][1] == "{" and
+                toks[i + 1][1] == ","):
             items, _ = group(toks, i - 1)
             if len(items) == 2:
                 rows.append((value, items[0] or "(the system's)", items[1]))
