@@ -107,7 +107,9 @@ HttpResponse Desk::handle(const HttpRequest& request) {
   std::lock_guard lock(mutex_);
   if (path == "/api/review") {
     if (!check_) return plain(404, "no check yet\n");
-    return answer(200, "text/html; charset=utf-8", check_->page, kReviewPolicy);
+    HttpResponse response = answer(200, "text/html; charset=utf-8", "", kReviewPolicy);
+    response.shared = check_->page;  // some megabytes for a large year: not copied
+    return response;
   }
   if (path == "/api/output/out.txt" || path == "/api/output/hand.txt") {
     const std::string& bytes = path == "/api/output/out.txt" ? outBytes_ : handBytes_;

@@ -10,6 +10,7 @@
 #include <boost/asio/strand.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
+#include <boost/beast/http/span_body.hpp>
 
 #include "system/signal_cleanup.h"
 
@@ -127,10 +128,12 @@ class Session : public std::enable_shared_from_this<Session> {
     response_->set(http::field::server, "pfdesk");
     response_->set(http::field::content_type, answer.contentType);
     for (const auto& [name, value] : answer.headers) response_->set(name, value);
-    response_->body() = std::move(answer.body);
     response_->keep_alive(keepAlive_);
+    // The bytes stay with the session until they are written.
+    body_ = answer.shared ? std::move(answer.shared) : std::make_shared<const std::string>(std::move(answer.body));
+    response_->body() = {body_->data(), body_->size()};
     response_->prepare_payload();
-    if (head_) response_->body().clear();  // its length told, its bytes not sent
+    if (head_) response_->body() = {};  // its length told, its bytes not sent
     stream_.expires_after(limits_.uploadTime);
     http::async_write(stream_, *response_, [self = shared_from_this()](beast::error_code error, std::size_t) {
       if (error) return self->close(error);
@@ -162,7 +165,8 @@ class Session : public std::enable_shared_from_this<Session> {
   beast::tcp_stream stream_;
   beast::flat_buffer buffer_;
   std::optional<http::request_parser<http::string_body>> parser_;
-  std::optional<http::response<http::string_body>> response_;
+  std::optional<http::response<http::span_body<const char>>> response_;
+  std::shared_ptr<const std::string> body_;  // what response_ sends
   HttpServer::Handler& handler_;
   const ServerLimits& limits_;
   std::atomic<std::size_t>& open_;

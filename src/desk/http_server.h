@@ -31,6 +31,9 @@ struct HttpResponse {
   std::string contentType = "text/plain; charset=utf-8";
   std::string body;
   std::vector<std::pair<std::string, std::string>> headers;  // besides Content-Type and Content-Length
+  // Sent instead of body when set: a large text the handler keeps, sent
+  // without a copy.
+  std::shared_ptr<const std::string> shared = nullptr;
 };
 
 struct ServerLimits {

@@ -241,51 +241,103 @@ json saveEmployer(const json& form) {
 
 namespace {
 
-// Each finding's line, decoded: every file read once, to the last line a
-// finding names.
-std::vector<std::string> decodedLines(const CheckReport& report) {
-  const std::vector<Finding>& kept = report.findings.kept();
-  std::vector<std::string> decoded(kept.size());
-  std::map<std::size_t, std::vector<std::size_t>> byFile;  // findings of each file, by index
-  for (std::size_t i = 0; i < kept.size(); ++i) {
-    if (kept[i].line > 0 && kept[i].file < report.paths.size()) byFile[kept[i].file].push_back(i);
+// Reads a file's lines forward, one asked for at a time.
+class LineCursor {
+ public:
+  bool open(const std::string& path) {
+    file_ = File();
+    line_ = 0;
+    at_ = got_ = 0;
+    ended_ = false;
+    return File::openExisting(path, file_) == 0;
   }
-  for (auto& entry : byFile) {
-    std::vector<std::size_t>& indices = entry.second;  // a plain name: lambdas take no structured binding
-    const std::string& path = report.paths[entry.first];
-    if (path.size() >= 5 && path.compare(path.size() - 5, 5, ".toml") == 0) continue;
-    std::sort(indices.begin(), indices.end(), [&](std::size_t a, std::size_t b) { return kept[a].line < kept[b].line; });
-    File input;
-    if (File::openExisting(path, input) != 0) continue;
-    std::uint64_t line = 1;
-    std::size_t next = 0;  // the first of indices not yet given its line
-    std::string current;
-    char block[1 << 16];
-    auto lineEnds = [&] {
-      for (; next < indices.size() && kept[indices[next]].line == line; ++next) decoded[indices[next]] = utf8FromCp866(current);
-      current.clear();
-      ++line;
-    };
-    while (next < indices.size()) {
-      std::size_t got = 0;
-      if (input.read(block, sizeof block, got) != 0 || got == 0) break;
-      const char* at = block;
-      const char* const end = block + got;
-      while (at < end && next < indices.size()) {
-        const char* feed = static_cast<const char*>(std::memchr(at, '\n', static_cast<std::size_t>(end - at)));
-        const char* stop = feed ? feed : end;
-        if (kept[indices[next]].line == line && current.size() < 400) {
-          current.append(at, std::min<std::size_t>(static_cast<std::size_t>(stop - at), 400 - current.size()));
-        }
-        if (!feed) break;
-        if (!current.empty() && current.back() == '\r') current.pop_back();
-        lineEnds();
-        at = feed + 1;
-      }
+  // Line number (from 1, not before the last asked for), at most 400 bytes
+  // of it, without its line end.
+  std::string line(std::uint64_t number) {
+    std::string text;
+    while (line_ + 1 < number && skipLine()) {
     }
-    if (next < indices.size() && !current.empty()) lineEnds();
+    if (line_ + 1 != number) return {};
+    bool more = true;
+    while (more) {
+      if (at_ == got_ && !fill()) break;
+      const char* begin = block_ + at_;
+      const char* feed = static_cast<const char*>(std::memchr(begin, '\n', got_ - at_));
+      const std::size_t size = feed ? static_cast<std::size_t>(feed - begin) : got_ - at_;
+      if (text.size() < 400) text.append(begin, std::min(size, 400 - text.size()));
+      at_ += size + (feed ? 1 : 0);
+      more = feed == nullptr;
+    }
+    ++line_;
+    if (!text.empty() && text.back() == '\r') text.pop_back();
+    return text;
   }
-  return decoded;
+
+ private:
+  bool fill() {
+    if (ended_) return false;
+    at_ = 0;
+    if (file_.read(block_, sizeof block_, got_) != 0 || got_ == 0) {
+      got_ = 0;
+      ended_ = true;
+      return false;
+    }
+    return true;
+  }
+  bool skipLine() {
+    for (;;) {
+      if (at_ == got_ && !fill()) return false;
+      const char* begin = block_ + at_;
+      const char* feed = static_cast<const char*>(std::memchr(begin, '\n', got_ - at_));
+      if (feed) {
+        at_ += static_cast<std::size_t>(feed - begin) + 1;
+        ++line_;
+        return true;
+      }
+      at_ = got_;
+    }
+  }
+  File file_;
+  std::uint64_t line_ = 0;  // lines passed
+  char block_[1 << 16];
+  std::size_t at_ = 0, got_ = 0;
+  bool ended_ = false;
+};
+
+// Each finding's line, decoded, into view: the findings come in file and
+// line order, so each file is read once, forward, to the last line a
+// finding names.
+void decodeLines(const CheckReport& report, CheckView& view) {
+  const std::vector<Finding>& kept = report.findings.kept();
+  view.lineText.clear();
+  view.lineEnds.clear();
+  view.lineEnds.reserve(kept.size());
+  auto cursor = std::make_unique<LineCursor>();
+  std::size_t openFile = ~std::size_t{0};
+  bool readable = false;
+  std::uint64_t lastLine = 0;
+  std::string last;  // the line last read, for the findings of the same line
+  for (const Finding& finding : kept) {
+    std::string decoded;
+    if (finding.line > 0 && finding.file < report.paths.size()) {
+      const std::string& path = report.paths[finding.file];
+      if (finding.file != openFile) {
+        openFile = finding.file;
+        const bool settings = path.size() >= 5 && path.compare(path.size() - 5, 5, ".toml") == 0;
+        readable = !settings && cursor->open(path);
+        lastLine = 0;
+        last.clear();
+      }
+      if (readable && finding.line > lastLine) {
+        last = utf8FromCp866(cursor->line(finding.line));
+        lastLine = finding.line;
+      }
+      if (readable && finding.line == lastLine) decoded = last;
+    }
+    if (view.lineText.size() + decoded.size() > 0xFFFFFFFFu) decoded.clear();  // past 4 GB of lines: none shown
+    view.lineText += decoded;
+    view.lineEnds.push_back(static_cast<std::uint32_t>(view.lineText.size()));
+  }
 }
 
 // Text folded for a search that ignores case: ASCII and Cyrillic letters
@@ -317,10 +369,10 @@ std::string folded(std::string_view text) {
 
 json check(CheckView& view) {
   auto report = std::make_shared<CheckReport>(checkFolder(true, true));
-  view.lines = decodedLines(*report);
+  decodeLines(*report, view);
   PageOptions options;
   options.date = localDate();
-  view.page = writeReviewPage(*report, options);
+  view.page = std::make_shared<const std::string>(writeReviewPage(*report, options));
   view.language = textLanguage();
   std::map<std::string, std::size_t> codes, files;
   std::map<std::string, std::string> summaries;
@@ -365,7 +417,7 @@ json findings(const CheckView& view, const std::string& severity, const std::str
     if (!code.empty() && code != finding.code) continue;
     if (!file.empty() && file != path) continue;
     if (!wanted.empty() && folded(finding.text).find(wanted) == std::string::npos &&
-        folded(view.lines[i]).find(wanted) == std::string::npos) {
+        folded(view.line(i)).find(wanted) == std::string::npos) {
       continue;
     }
     if (passing++ < offset || shown.size() >= limit) continue;
@@ -377,7 +429,7 @@ json findings(const CheckView& view, const std::string& severity, const std::str
                  {"text", finding.text},
                  {"summary", inLanguage(rule.summary, view.language)},
                  {"fix", inLanguage(rule.fix, view.language)}};
-    if (finding.line > 0) item["decoded"] = view.lines[i];
+    if (finding.line > 0) item["decoded"] = std::string(view.line(i));
     // The workbook's row the line came from, where pfimport's record says.
     if (std::string place = report.sourcePlace(finding.file, finding.line); !place.empty()) item["source"] = place;
     shown.push_back(std::move(item));

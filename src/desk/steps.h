@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <memory>
@@ -45,8 +46,16 @@ json saveEmployer(const json& form);
 // a few findings at a time.
 struct CheckView {
   std::shared_ptr<const CheckReport> report;
-  std::vector<std::string> lines;  // by finding, decoded; "" for a finding of a whole file
-  std::string page;                // the review page
+  // Each finding's line, decoded, one after another in text; finding i's
+  // is from lineEnds[i - 1] (0 for the first) to lineEnds[i]: one string,
+  // not one a finding, for a year's 100,000 findings.
+  std::string lineText;
+  std::vector<std::uint32_t> lineEnds;
+  std::string_view line(std::size_t finding) const {
+    const std::uint32_t begin = finding == 0 ? 0 : lineEnds[finding - 1];
+    return std::string_view(lineText).substr(begin, lineEnds[finding] - begin);
+  }
+  std::shared_ptr<const std::string> page;  // the review page
   Language language = Language::kEnglish;
 };
 
