@@ -466,6 +466,36 @@ TEST(Workbook, XlsxCellsOfEachType) {
                                             "Лист1!5:  7"}));
 }
 
+// Forms some writers choose: the relationship id under another prefix, an
+// ods formula's error without calcext:value-type (a 0 shown as #DIV/0!).
+TEST(Workbook, OtherWritersForms) {
+  std::vector<std::string> rows;
+  const std::string xlsx = ZipMaker::make({
+      {"xl/workbook.xml",
+       "<x:workbook xmlns:x=\"m\" xmlns:rel=\"r\"><x:sheets><x:sheet name=\"A\" sheetId=\"1\" rel:id=\"s1\"/>"
+       "</x:sheets></x:workbook>"},
+      {"xl/_rels/workbook.xml.rels", "<Relationships><Relationship Id=\"s1\" Target=\"/xl/sheet.xml\"/></Relationships>"},
+      {"xl/sheet.xml", "<x:worksheet><x:sheetData><x:row><x:c><x:v>5</x:v></x:c></x:row></x:sheetData></x:worksheet>"},
+  });
+  EXPECT_EQ(readAll(xlsx, &rows), "");
+  const std::string ods = ZipMaker::make(
+      {{"mimetype", "application/vnd.oasis.opendocument.spreadsheet", std::string::npos, false},
+       {"content.xml", "<office:document-content><office:body><office:spreadsheet><table:table table:name=\"B\">"
+                       "<table:table-row><table:table-cell table:formula=\"of:=1/0\" office:value-type=\"float\" "
+                       "office:value=\"0\"><text:p>#DIV/0!</text:p></table:table-cell><table:table-cell "
+                       "office:value-type=\"float\" office:value=\"0\"><text:p>0</text:p></table:table-cell>"
+                       "</table:table-row></table:table></office:spreadsheet></office:body></office:document-content>"}});
+  EXPECT_EQ(readAll(ods, &rows), "");
+  EXPECT_EQ(rows, (std::vector<std::string>{"A!1: 5", "B!1: #DIV/0! 0"}));
+  Workbook book;
+  ASSERT_FALSE(book.open(ods));
+  std::unique_ptr<SheetRows> sheet = book.sheet(0);
+  WorkbookRow row;
+  ASSERT_TRUE(sheet->next(row));
+  EXPECT_EQ(row.cell(0).kind, SheetCellKind::kError);
+  EXPECT_EQ(row.cell(1).kind, SheetCellKind::kNumber);
+}
+
 // The workbook at path read whole: each intended cell found with its text
 // and kind, and nothing else in the sheets.
 void expectIntended(const std::string& path, const IntendedWorkbook& intended, bool formulasAsValues) {

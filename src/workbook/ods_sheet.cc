@@ -232,7 +232,12 @@ bool OdsSheetRows::readCell(bool covered, std::size_t column, std::uint32_t rowN
       if (name == "office:annotation") --annotation;
     }
   }
-  if (error) {
+  // A formula's error as writers without calcext:value-type leave it: a
+  // number's value type, 0, and the error shown (#DIV/0!, Err:502), which no
+  // number's display is.
+  const bool shownAsError = formula && cell_.kind == SheetCellKind::kNumber &&
+                            (shown.starts_with('#') || shown.starts_with("Err:"));
+  if (error || shownAsError) {
     cell_.kind = SheetCellKind::kError;
     cell_.text = shown;
   } else if (keepText) {

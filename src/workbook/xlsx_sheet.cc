@@ -258,7 +258,7 @@ WorkbookProblem XlsxBook::readWorkbook(std::vector<std::string>& ids) {
       dateSystem1904_ = isTrue(xml.attribute("date1904").value_or(""));
     } else if (name == "sheet") {
       names_.emplace_back(xml.attribute("name").value_or(""));
-      ids.emplace_back(xml.attribute("r:id").value_or(""));
+      ids.emplace_back(xml.attribute("r:id").value_or(xml.attributeByLocalName("id").value_or("")));
     }
   }
 }

@@ -170,6 +170,13 @@ std::optional<std::string_view> XmlPullReader::attribute(std::string_view name) 
   return std::nullopt;
 }
 
+std::optional<std::string_view> XmlPullReader::attributeByLocalName(std::string_view local) const {
+  for (const Attribute& attribute : attributes_) {
+    if (localName(attribute.name) == local) return this->attribute(attribute.name);
+  }
+  return std::nullopt;
+}
+
 XmlToken XmlPullReader::next() {
   if (error_ != XmlError::kNone) return XmlToken::kError;
   if (pendingEnd_) {

@@ -79,6 +79,9 @@ class XmlPullReader {
   // Of the last kStart: the value of the attribute named name as written,
   // with its references replaced; nothing when the element has none.
   std::optional<std::string_view> attribute(std::string_view name) const;
+  // The same by the name without its prefix (id for r:id), for the rare
+  // attribute whose prefix writers choose differently.
+  std::optional<std::string_view> attributeByLocalName(std::string_view local) const;
   // Of the last kText: the text with its references replaced.
   std::string_view text() const { return text_; }
   // The views given are valid until the next call of next().
