@@ -157,9 +157,8 @@ TEST(ReviewPage, TheGridShowsEachPersonsYearAndBothMonthTotals) {
   ASSERT_NE(row, std::string::npos);
   const std::string person15 = html.substr(row, html.find("</tr>", row) - row);
   EXPECT_NE(person15.find("<td class=\"sum\">1,250.75<br><span class=\"second\">175.10</span></td>"), std::string::npos);
-  // Both amounts in the month's cell, and in its title.
-  EXPECT_NE(person15.find("<td class=\"cell outside\" title=\"paid 1,000.50; insurance contributions 140.07\">"
-                          "1,000.50<br><span class=\"second\">140.07</span></td>"),
+  // Both amounts in the month's cell.
+  EXPECT_NE(person15.find("<td class=\"cell outside\">1,000.50<br><span class=\"second\">140.07</span></td>"),
             std::string::npos)
       << person15;
   const std::size_t totals = html.find("<tr class=\"totals\">");
@@ -171,6 +170,36 @@ TEST(ReviewPage, TheGridShowsEachPersonsYearAndBothMonthTotals) {
   EXPECT_NE(totalsRow.find("<td class=\"sum\">1,250.75<br><span class=\"second\">175.10</span></td>"),
             std::string::npos);  // the year's
   EXPECT_EQ(occurrences(totalsRow, "<td class=\"sum\">"), 13u);
+}
+
+// Money left out shows in its cell, in red, with why in words, and whole in
+// the tooltip: for a person not reported, the finding about the month; for a
+// reported person's month read otherwise without a finding, the words.
+TEST(ReviewPage, ALeftOutCellShowsItsMoneyAndWhy) {
+  CheckReport page;
+  page.paths = {"zarplata/vedzar.2"};
+  page.findings.add(Finding(0, 3, Rule::kRowOfUnreportedPerson, "key 203 is <Зайцев>, who is not reported"));
+  ReportedPerson notReported;
+  notReported.key = 203;
+  notReported.status = "no insurance number";
+  notReported.leftOut[1] = {980000, 137200};
+  notReported.finding[1] = 1;
+  ReportedPerson reported;
+  reported.ordinal = 1;
+  reported.key = 201;
+  reported.paid[2] = reported.inPeriod[2] = true;
+  reported.credited[2] = {1503750, 0};
+  reported.leftOut[2] = {0, 210525};
+  page.grid = {reported, notReported};
+  const std::string html = writeReviewPage(page, kOptions);
+  EXPECT_NE(html.find("<td class=\"cell finding\" title=\"key 203 is &lt;Зайцев&gt;, who is not reported\"><a "
+                      "href=\"#f1\"><span class=\"lost\">9,800.00<br>1,372.00</span><br><span class=\"why\">not "
+                      "reported</span></a></td>"),
+            std::string::npos)
+      << html;
+  EXPECT_NE(html.find("<td class=\"cell paid\" title=\"read otherwise\">15,037.50<br><span class=\"second\">0.00</span>"
+                      "<br><span class=\"lost\">0.00<br>2,105.25</span><br><span class=\"why\">read otherwise</span></td>"),
+            std::string::npos);
 }
 
 TEST(ReviewPage, TheMonthTableHasAMonthALineAndTheYear) {
@@ -286,8 +315,7 @@ TEST(ReviewPage, RussianHasItsLanguageAndRussianWords) {
         "<p id=\"counts\">Люди: в списке 2, в отчёте 1, не вошли 1. Замечания: 1 ошибка, 2 предупреждения, 5 "
         "примечаний.</p>",
         "<h2>Люди и месяцы</h2>", "<th>таб. номер</th>", "<th class=\"amount\">янв</th>",
-        "<td class=\"cell paid\" title=\"оплата 12\u00a0345,00; страховые взносы 1\u00a0400,00\">12\u00a0345,00<br>"
-        "<span class=\"second\">1\u00a0400,00</span></td>",
+        "<td class=\"cell paid\">12\u00a0345,00<br><span class=\"second\">1\u00a0400,00</span></td>",
         "<th colspan=\"6\">итоги месяца: оплата, взносы</th>", "<h2>Месяцы</h2>", "<tr><th>дек</th>", "<tr><th>год</th>",
         "<h2>Итоги по месяцам</h2>", "<title>янв оплата 12\u00a0345,00</title>", "<h2>Входные файлы</h2>"}) {
     EXPECT_NE(html.find(words), std::string::npos) << words;

@@ -406,7 +406,6 @@ inline constexpr Text kPageAmounts{
     "клетке таблицы — обе, как они идут в отчёт: сверху оплата, под ней взносы. Деньги из ведомостей, которые "
     "в отчёт не вошли, — красным, с причиной (вся причина — во всплывающей подсказке клетки и в её замечании). "
     "В столбце года и в строке итогов — обе суммы, сложенные."};
-inline constexpr Text kPageCellTitle{"paid {1}; insurance contributions {2}", "оплата {1}; страховые взносы {2}"};
 inline constexpr Text kPageNotReportedWords{"not reported", "не в отчёте"};
 inline constexpr Text kPageReadOtherwiseWords{"read otherwise", "прочитано иначе"};
 inline constexpr Text kPageGridColumns[] = {{"#", "№"},

@@ -128,12 +128,9 @@ void cell(HtmlWriter& out, const CheckReport& report, const ReportedPerson& pers
   const bool paid = person.paid[month];
   const bool leftOut = person.leftOut[month] != Money{};
   out.markup("<td class=\"cell ").text(classOf(kind)).markup("\"");
-  if (leftOut) {
-    out.markup(" title=\"").text(leftOutWhy(report, person, month).whole).markup("\"");
-  } else if (paid) {
-    const Money& credited = person.credited[month];
-    out.markup(" title=\"").text(fill(kPageCellTitle, {money(credited.first), money(credited.second)})).markup("\"");
-  }
+  // Both amounts stand in the cell; the whole reason for money left out in
+  // its tooltip.
+  if (leftOut) out.markup(" title=\"").text(leftOutWhy(report, person, month).whole).markup("\"");
   out.markup(">");
   if (kind == CellKind::kFinding) out.markup("<a href=\"#").text(anchor).markup("\">");
   if (paid) {
