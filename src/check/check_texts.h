@@ -460,7 +460,7 @@ inline constexpr Text kPageMoreLikeThis{" {1} more like this", " и ещё {2}"}
 inline constexpr Text kPageAllListsThem{"; pfcheck --all lists every one", "; pfcheck --all покажет все"};
 inline constexpr Text kPageInputsHeading{"Inputs", "Входные файлы"};
 inline constexpr Text kPageInputsColumns[] = {{"file", "файл"}, {"bytes", "байт"}, {"SHA-256", "контрольная сумма"}};
-inline constexpr Text kPageMissing{"does not exist", "не существует"};
+inline constexpr Text kPageMissing{"does not exist", "нет такого файла"};
 inline constexpr Text kPageNotReached{"not read: the run stops before it", "не прочитан: pfreport останавливается раньше"};
 inline constexpr Text kPageNotOpened{"cannot be opened: the run stops at it",
                                      "не открывается: на нём pfreport останавливается"};
