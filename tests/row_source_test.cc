@@ -100,6 +100,11 @@ TEST(CsvSource, ARowTooLongIsNotRead) {
   cells.openBytes("1,2\n" + std::string(CsvSource::kMostCells, ',') + "\n3,4\n", "t.csv");
   EXPECT_EQ(readAll(cells), (std::vector<ReadRow>{{1, {"1", "2"}}}));
   EXPECT_EQ(cells.failure(), "line 2: a row of more than 16384 cells, more than a spreadsheet has");
+  // A quote never closed would make the rest of the file one cell.
+  CsvSource quote;
+  quote.openBytes("1;2\n5;\"Иванов\n6;Петров\n", "t.csv");
+  EXPECT_EQ(readAll(quote), (std::vector<ReadRow>{{1, {"1", "2"}}}));
+  EXPECT_EQ(quote.failure(), "line 2: a quote opened in this row is never closed");
   CsvSource most;
   most.openBytes(std::string(CsvSource::kMostCells - 1, ';') + "\n", "t.csv");
   EXPECT_EQ(readAll(most).size(), 1u);

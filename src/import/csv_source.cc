@@ -116,6 +116,12 @@ bool CsvSource::next(SourceRow& row) {
     }
     reader_.emplace(text_, separator_, place, atEnd_);
   }
+  if (row_.unclosedQuote) {
+    // The rest of the file would be one cell: its rows lost without a word.
+    failure_ = fill(kQuoteNeverClosed, {std::to_string(row_.place.line)});
+    reader_.reset();
+    return false;
+  }
   if (row_.size() > kMostCells) {
     failure_ = fill(kTooManyCells, {std::to_string(row_.place.line), std::to_string(kMostCells)});
     reader_.reset();

@@ -22,7 +22,8 @@
 // over the first kBlock bytes of text. Both are so the same whatever the size
 // of the blocks the bytes come in. A row whose text grows past
 // kLongestRow bytes without its end (a one-line export of a gigabyte, a quote
-// never closed) is not read, nor a row of more than kMostCells cells: next()
+// never closed) is not read, nor a row of more than kMostCells cells, nor one
+// whose quote the file never closes (the rest of the file one cell): next()
 // gives false and failure() says so, so that the import refuses the file and
 // names it rather than run out of memory. A row's cells cost their text and
 // a few words each, so a row within both bounds costs some tens of MB at

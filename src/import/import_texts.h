@@ -120,6 +120,8 @@ inline constexpr Text kSheetsLeft{"already in the folder and not written: {1}\n"
 // How a CSV source names its form, its cells, and a row it does not read.
 inline constexpr Text kCsvForm{"{1}, cells split by {2}", "{1}, ячейки разделены {2}"};
 inline constexpr Text kCsvCell{"{1}:{2}, column {3}", "{1}:{2}, столбец {3}"};
+inline constexpr Text kQuoteNeverClosed{"line {1}: a quote opened in this row is never closed",
+                                        "строка {1}: кавычка, открытая в этой записи, нигде не закрыта"};
 inline constexpr Text kTooManyCells{"line {1}: a row of more than {2} cells, more than a spreadsheet has",
                                     "строка {1}: в записи больше {2} ячеек, больше, чем бывает в таблице"};
 inline constexpr Text kRowTooLong{"line {1}: a row of more than {2} MB, more than pfimport reads (a quote never closed?)",
