@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds pfreport and runs every test: the layer check, a configure without
+# Builds pfreport and runs every test: the layer check, the review file of
+# the Russian texts, a configure without
 # the tests that must not need GoogleTest, the suite with g++
 # (warnings as errors), the suite again under AddressSanitizer and
 # UndefinedBehaviorSanitizer with clang, once more under ThreadSanitizer, the
@@ -56,6 +57,12 @@ if [ -n "$os" ]; then
   echo "$os"
 fi
 count "system seam" "$([ -z "$os" ]; echo $?)"
+
+# docs/russian-texts.md is made from the tables of texts: it lists every
+# text a change adds (scripts/russian_texts.py remakes it).
+echo "== the Russian texts' review file"
+python3 scripts/russian_texts.py --check
+count "russian-texts.md up to date" "$?"
 
 # The tests build only when asked: a configure without -DBUILD_TESTING=ON
 # must not look for GoogleTest (with it disabled, a REQUIRED find fails), and
