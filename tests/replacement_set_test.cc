@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "run_fixture.h"
 
@@ -120,15 +121,21 @@ TEST(PosixReplacementSet, AKillAtEachStepAndTheNextRunLeaveEveryFileOldOrEveryFi
     if (!completed) {
       ASSERT_EQ(WEXITSTATUS(status), 137);
     }
-    const InterruptedSet found = inspectInterruptedSet(tree.fixture.path(""));
-    const InterruptedSet recovered = recoverInterruptedSet(tree.fixture.path(""));
+    // The folder is found again under another name (copied, or its drive
+    // mounted elsewhere): the journal names its files from it.
+    const std::string moved = tree.fixture.dir() + "-moved";
+    std::filesystem::rename(tree.fixture.dir(), moved);
+    const InterruptedSet found = inspectInterruptedSet(moved + "/");
+    const InterruptedSet recovered = recoverInterruptedSet(moved + "/");
+    std::filesystem::rename(moved, tree.fixture.dir());
     EXPECT_EQ(recovered.outcome, found.outcome);
     const auto left = tree.fixture.snapshot();
     if (recovered.outcome == InterruptedSet::Outcome::kFinished) {
       EXPECT_EQ(left, after);
     } else if (recovered.outcome == InterruptedSet::Outcome::kUndone) {
       EXPECT_EQ(left, before);
-      EXPECT_EQ(recovered.paths.size(), 4u);
+      EXPECT_EQ(recovered.paths,
+                (std::vector<std::string>{"data/list.orig", "data/list", "data/sheet.1", "data/new/sheet.2"}));
     } else {
       ASSERT_EQ(recovered.outcome, InterruptedSet::Outcome::kNone);
       EXPECT_TRUE(left == before || left == after);

@@ -40,12 +40,23 @@ struct Journal {
   std::vector<Entry> files;
 };
 
-std::string journalText(const Journal& journal) {
+// The journal names its files from its own folder (the data folder), so
+// that the names hold wherever the folder is found again.
+std::string fromFolder(const std::string& path, const std::string& folder) {
+  return !folder.empty() && path.starts_with(folder) ? path.substr(folder.size()) : path;
+}
+std::string inFolder(std::string_view path, const std::string& folder) {
+  const bool absolute = path.starts_with('/') || path.starts_with('\\') || (path.size() > 1 && path[1] == ':');
+  return path.empty() || absolute ? std::string(path) : folder + std::string(path);
+}
+
+std::string journalText(const Journal& journal, const std::string& folder) {
   std::string text(kHead);
   text += journal.renaming ? "renaming\n" : "preparing\n";
-  for (const std::string& folder : journal.folders) text += "folder\t" + folder + "\n";
+  for (const std::string& made : journal.folders) text += "folder\t" + fromFolder(made, folder) + "\n";
   for (const Journal::Entry& entry : journal.files) {
-    text += "file\t" + entry.path + "\t" + entry.temporary + "\t" + entry.aside + "\n";
+    text += "file\t" + fromFolder(entry.path, folder) + "\t" + fromFolder(entry.temporary, folder) + "\t" +
+            fromFolder(entry.aside, folder) + "\n";
   }
   return text + "end\n";
 }
@@ -60,8 +71,8 @@ std::vector<std::string_view> split(std::string_view text, char separator) {
   }
 }
 
-// false when text is no whole journal.
-bool parseJournal(std::string_view text, Journal& into) {
+// false when text is no whole journal; its names are read from folder.
+bool parseJournal(std::string_view text, Journal& into, const std::string& folder) {
   if (!text.starts_with(kHead)) return false;
   text.remove_prefix(kHead.size());
   bool ended = false;
@@ -74,9 +85,9 @@ bool parseJournal(std::string_view text, Journal& into) {
       into.renaming = line == "renaming";
       first = false;
     } else if (fields[0] == "folder" && fields.size() == 2 && !fields[1].empty()) {
-      into.folders.emplace_back(fields[1]);
+      into.folders.push_back(inFolder(fields[1], folder));
     } else if (fields[0] == "file" && fields.size() == 4 && !fields[1].empty()) {
-      into.files.push_back({std::string(fields[1]), std::string(fields[2]), std::string(fields[3])});
+      into.files.push_back({inFolder(fields[1], folder), inFolder(fields[2], folder), inFolder(fields[3], folder)});
     } else if (line == "end") {
       ended = true;
     } else {
@@ -190,7 +201,7 @@ int ReplacementSet::writeJournal(bool renaming) {
   if (!renaming) file.skipFlush();
   const std::string path = folder_ + kJournalName;
   if (int error = file.create(path, LinkAtPath::kRefused)) return error;
-  const std::string text = journalText(journal);
+  const std::string text = journalText(journal, folder_);
   if (int error = file.write(text.data(), text.size())) return error;
   // The first journal's name is left to the system's own pace, as its bytes are.
   if (int error = file.commit(renaming)) return error;
@@ -388,9 +399,9 @@ InterruptedSet inspectInterruptedSet(const std::string& folder) {
   // A journal cut short (it is not flushed while a set is written, and a
   // power cut may leave it so) is one of a set that had not reached its
   // renames: those journals are flushed before the first.
-  const bool whole = parseJournal(text, journal);
+  const bool whole = parseJournal(text, journal, folder);
   found.outcome = whole && journal.renaming ? InterruptedSet::Outcome::kFinished : InterruptedSet::Outcome::kUndone;
-  for (const Journal::Entry& entry : journal.files) found.paths.push_back(entry.path);
+  for (const Journal::Entry& entry : journal.files) found.paths.push_back(fromFolder(entry.path, folder));
   return found;
 }
 
@@ -404,7 +415,7 @@ InterruptedSet recoverInterruptedSet(const std::string& folder) {
   std::string text;
   Journal journal;
   readJournal(path, text);
-  parseJournal(text, journal);
+  parseJournal(text, journal, folder);
   std::string failed;
   if (found.outcome == InterruptedSet::Outcome::kFinished) {
     if (int error = finish(journal, failed)) {

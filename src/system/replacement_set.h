@@ -95,7 +95,7 @@ struct InterruptedSet {
     kFailed,    // it could be neither finished nor undone: failedPath and error say why
   };
   Outcome outcome = Outcome::kNone;
-  std::vector<std::string> paths;  // the files of the set
+  std::vector<std::string> paths;  // the files of the set, from the folder of the journal
   std::string failedPath;
   int error = 0;
 };
