@@ -117,11 +117,12 @@ namespace {
 class CheckPolicy : public OutputPolicy {
  public:
   CheckPolicy(std::vector<FileFacts>& facts, std::vector<LineIndex>& lines,
-              std::vector<std::unique_ptr<PlainCursor>>& plain, Threads threads)
-      : facts_(facts), lines_(lines), plain_(plain), threads_(threads) {}
+              std::vector<std::unique_ptr<PlainCursor>>& plain, Threads threads, std::atomic<int>* fileReached)
+      : facts_(facts), lines_(lines), plain_(plain), threads_(threads), fileReached_(fileReached) {}
   bool createsInputs() const override { return false; }
   InterruptedSet settleInterruptedSet() override { return inspectInterruptedSet(); }
   void opened(std::size_t file, const InputFile& input, std::unique_ptr<ByteSource>& source) override {
+    if (fileReached_) *fileReached_ = static_cast<int>(file);
     // The sheets' facts are read ahead from the list's opening on, on a
     // thread of their own: nothing waits for them until a sheet is opened,
     // so they take the core the list phase leaves free.
@@ -159,6 +160,7 @@ class CheckPolicy : public OutputPolicy {
   std::vector<LineIndex>& lines_;
   std::vector<std::unique_ptr<PlainCursor>>& plain_;
   Threads threads_;  // of the plain reading
+  std::atomic<int>* fileReached_;  // told each input opened, when given
   struct SheetFacts {
     std::string path;  // as settled
     FileFacts facts;
@@ -210,7 +212,7 @@ SourceRecord readSourceRecord() {
 
 }  // namespace
 
-CheckReport checkFolder(bool every, bool withGrid) {
+CheckReport checkFolder(bool every, bool withGrid, std::atomic<int>* fileReached) {
   // Files 0 the list, 1 to 12 the sheets, 13 the settings; more when the run
   // stops at another file.
   constexpr std::size_t kSettingsFile = 13;
@@ -229,7 +231,7 @@ CheckReport checkFolder(bool every, bool withGrid) {
     }
   } cursorsEnd{plain};
   if (withGrid) observer.keepSlotMonths();
-  CheckPolicy policy(facts, lines, plain, Threads::kSeveral);
+  CheckPolicy policy(facts, lines, plain, Threads::kSeveral, fileReached);
   NullSink nowhere;
   TextWriter console(nowhere);
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdio>
 
 #include <string>
@@ -39,5 +40,6 @@ int runCheck(const CheckOptions& options, std::FILE* out, std::FILE* errors);
 // it in the working directory (as runCheck does, writing nothing) and
 // returns what it found, with every finding kept when every, and the grid of
 // persons and months filled when withGrid. Throws std::bad_alloc when out of
-// memory.
-CheckReport checkFolder(bool every, bool withGrid);
+// memory. fileReached, when given, is set to each input as the run opens it
+// (0 the list, 1 to 12 the sheets), for a caller that shows the progress.
+CheckReport checkFolder(bool every, bool withGrid, std::atomic<int>* fileReached = nullptr);

@@ -368,7 +368,8 @@ std::string folded(std::string_view text) {
 }  // namespace
 
 json check(CheckView& view) {
-  auto report = std::make_shared<CheckReport>(checkFolder(true, true));
+  progress.file = -1;
+  auto report = std::make_shared<CheckReport>(checkFolder(true, true, &progress.file));
   decodeLines(*report, view);
   PageOptions options;
   options.date = localDate();

@@ -66,6 +66,11 @@ async function runStep(name, body) {
         const reading = roles()[now.progress.file - 1];
         if (reading) busy.textContent = word('working') + ' ' + word('progressFile', uploads[reading.upload].name);
       }
+      if (name === 'check' && now.progress && now.progress.file >= 0) {
+        const file = now.progress.file;
+        busy.textContent = word('working') + ' ' +
+            (file === 0 ? word('kindList') : word('kindSheet') + ', ' + texts.months[file][language === 'ru' ? 1 : 0]);
+      }
       if (name === 'report' && now.progress && now.progress.rows) {
         const month = now.progress.month;
         busy.textContent = word('working') + ' ' + (month === 0 ? word('progressList', now.progress.rows)
