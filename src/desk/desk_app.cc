@@ -62,7 +62,7 @@ std::string percentDecoded(const std::string& text) {
 }  // namespace
 
 Desk::Desk(Guard guard, std::string scratch, bool folderChosen)
-    : guard_(std::move(guard)), scratch_(std::move(scratch)), folderChosen_(folderChosen) {}
+    : guard_(std::move(guard)), scratch_(std::move(scratch)), startLanguage_(textLanguage()), folderChosen_(folderChosen) {}
 
 HttpResponse Desk::handle(const HttpRequest& request) {
   const Guard::Verdict verdict = guard_.judge(request);
@@ -189,7 +189,7 @@ HttpResponse Desk::texts() {
   }
   return jsonAnswer({{"words", words},
                      {"months", months},
-                     {"language", textLanguage() == Language::kRussian ? "ru" : "en"}});
+                     {"language", startLanguage_ == Language::kRussian ? "ru" : "en"}});
 }
 
 HttpResponse Desk::stepState() {

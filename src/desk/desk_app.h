@@ -12,6 +12,7 @@
 #include "desk/http_server.h"
 #include "desk/import_step.h"
 #include "desk/steps.h"
+#include "system/language.h"
 
 // The page's server side: what each request is answered with, and the
 // steps it starts. A step runs on the thread that calls runSteps() (the
@@ -42,6 +43,9 @@ class Desk {
 
   Guard guard_;
   std::string scratch_;
+  // The language pfdesk started in, the page's first: the run's own is the
+  // steps' (set on the main thread for each), never read by the server's.
+  Language startLanguage_;
   std::mutex mutex_;
   std::condition_variable wake_;
   bool folderChosen_;
