@@ -136,10 +136,11 @@ TEST(DeskPage, AYearWithErrorsAsksOnceAndThenWritesWhatPfreportWrites) {
   EXPECT_EQ(tree.listing("data"), tree.listing("programs"));  // the missing sheets created alike
 }
 
-// A column to place: the export's list and an October sheet written by
-// openpyxl at test time, whose amount is headed by words the import does not
-// know (tests/browser/desk_columns.mjs); the sheet the page then writes is
-// pfimport's with the same pfimport.toml.
+// A column to place: the export's list and an October sheet made at test
+// time by each program people save workbooks with, openpyxl and LibreOffice
+// (headless, from a CSV text), whose amount is headed by words the import
+// does not know (tests/browser/desk_columns.mjs); the sheet the page then
+// writes is pfimport's with the same pfimport.toml.
 TEST(DeskPage, AColumnTheImportLeavesOpenIsNamedOnThePage) {
 #ifdef _WIN32
   GTEST_SKIP() << "the page is tested in Chromium by the Linux build's run, whose tools these are";
@@ -148,48 +149,74 @@ TEST(DeskPage, AColumnTheImportLeavesOpenIsNamedOnThePage) {
   if (std::system("command -v node >/dev/null 2>&1") != 0) GTEST_SKIP() << "no node here";
   if (std::system("command -v chromium >/dev/null 2>&1") != 0) GTEST_SKIP() << "no chromium here";
   if (!std::filesystem::exists(modules)) GTEST_SKIP() << "no puppeteer-core in tests/browser (scripts/install-deps.sh)";
-  if (std::string missing = openpyxlMissing(); !missing.empty()) GTEST_SKIP() << missing;
-  using Write = IntendedCell::Write;
-  IntendedWorkbook book{"october", {{"Октябрь", {}}}};
-  std::vector<IntendedCell>& cells = book.sheets[0].cells;
   const char* headings[] = {"Таб. №", "Ф.И.О.", "Сумма", "Выплата"};
-  for (int column = 0; column < 4; ++column) cells.push_back({1, column, Write::kText, headings[column], 0, "", "", 0});
   const struct {
     int key;
     const char* name;
     double amount, held;
-  } rows[] = {{101, "Иванов Иван Петрович", 1234.5, 172.83}, {102, "Петрова Мария Сергеевна", 12837.5, 1797.25}};
-  int row = 2;
-  for (const auto& person : rows) {
-    cells.push_back({row, 0, Write::kNumber, "", static_cast<double>(person.key), "", "", 0});
-    cells.push_back({row, 1, Write::kText, person.name, 0, "", "", 0});
-    cells.push_back({row, 2, Write::kNumber, "", person.amount, "N2", "", 0});
-    cells.push_back({row, 3, Write::kNumber, "", person.held, "N2", "", 0});
-    ++row;
+    const char* amountText;
+    const char* heldText;
+  } rows[] = {{101, "Иванов Иван Петрович", 1234.5, 172.83, "1234.5", "172.83"},
+              {102, "Петрова Мария Сергеевна", 12837.5, 1797.25, "12837.5", "1797.25"}};
+  RunFixture made;
+  std::vector<std::pair<std::string, std::string>> sheets;  // the writer, the workbook
+  if (std::string missing = openpyxlMissing(); missing.empty()) {
+    using Write = IntendedCell::Write;
+    IntendedWorkbook book{"october", {{"Октябрь", {}}}};
+    std::vector<IntendedCell>& cells = book.sheets[0].cells;
+    for (int column = 0; column < 4; ++column) cells.push_back({1, column, Write::kText, headings[column], 0, "", "", 0});
+    int row = 2;
+    for (const auto& person : rows) {
+      cells.push_back({row, 0, Write::kNumber, "", static_cast<double>(person.key), "", "", 0});
+      cells.push_back({row, 1, Write::kText, person.name, 0, "", "", 0});
+      cells.push_back({row, 2, Write::kNumber, "", person.amount, "N2", "", 0});
+      cells.push_back({row, 3, Write::kNumber, "", person.held, "N2", "", 0});
+      ++row;
+    }
+    sheets.emplace_back("openpyxl", savedByOpenpyxl(book));
   }
-  const std::string sheet = savedByOpenpyxl(book);
+  if (std::string missing = libreOfficeMissing(); missing.empty()) {
+    std::string csv = std::string(headings[0]) + ";" + headings[1] + ";" + headings[2] + ";" + headings[3] + "\n";
+    for (const auto& person : rows) {
+      csv += std::to_string(person.key) + ";" + person.name + ";" + person.amountText + ";" + person.heldText + "\n";
+    }
+    made.writeFile("october.csv", csv);
+    std::string output;
+    // Semicolons, quotes and UTF-8 (76): LibreOffice's CSV filter options.
+    runCommand("soffice -env:UserInstallation=file://" + made.path("profile") +
+                   " --headless --infilter=CSV:59,34,76,1 --convert-to xlsx --outdir " + made.path("lo") + " " +
+                   made.path("october.csv"),
+               output);
+    EXPECT_TRUE(made.exists("lo/october.xlsx")) << output;
+    if (made.exists("lo/october.xlsx")) sheets.emplace_back("LibreOffice", made.path("lo/october.xlsx"));
+  }
+  if (sheets.empty()) GTEST_SKIP() << "neither openpyxl nor LibreOffice is here";
   const std::string list = std::string(PFREPORT_SOURCE_DIR) + "/examples/export/list.csv";
-  RunFixture tree;
-  tree.makeDir("data");
-  tree.makeDir("programs");
-  std::string output;
-  const int status = runCommand("node " + std::string(PFREPORT_SOURCE_DIR) + "/tests/browser/desk_columns.mjs " +
-                                    "\"$(command -v chromium)\" " + PFDESK_BINARY + " " + list + " " + sheet + " " +
-                                    tree.path("data"),
-                                output);
-  EXPECT_EQ(status, 0) << output;
-  ASSERT_EQ(output.find("FAILED"), std::string::npos) << output;
-  tree.writeFile("programs/pfimport.toml", "[sheet]\nfirst_amount = \"Сумма\"\n");
-  ASSERT_EQ(runCommand(std::string(PFIMPORT_BINARY) + " -C " + tree.path("programs") + " --list " + list + " --month 10 " + sheet,
-                       output),
-            0)
-      << output;
-  EXPECT_EQ(tree.readFile("data/zarplata/vedzar.10"), tree.readFile("programs/zarplata/vedzar.10"));
-  EXPECT_EQ(tree.readFile("data/gotprog/ok/cpisok"), tree.readFile("programs/gotprog/ok/cpisok"));
-  // The rows' amounts, as the legacy sheet holds them.
-  const std::string written = tree.readFile("data/zarplata/vedzar.10");
-  EXPECT_NE(written.find("101,1234.50,"), std::string::npos) << written;
-  EXPECT_NE(written.find("102,12837.50,"), std::string::npos) << written;
+  for (const auto& [writer, sheet] : sheets) {
+    SCOPED_TRACE(writer);
+    RunFixture tree;
+    tree.makeDir("data");
+    tree.makeDir("programs");
+    std::string output;
+    const int status = runCommand("node " + std::string(PFREPORT_SOURCE_DIR) + "/tests/browser/desk_columns.mjs " +
+                                      "\"$(command -v chromium)\" " + PFDESK_BINARY + " " + list + " " + sheet + " " +
+                                      tree.path("data"),
+                                  output);
+    EXPECT_EQ(status, 0) << output;
+    ASSERT_EQ(output.find("FAILED"), std::string::npos) << output;
+    tree.writeFile("programs/pfimport.toml", "[sheet]\nfirst_amount = \"Сумма\"\n");
+    ASSERT_EQ(runCommand(std::string(PFIMPORT_BINARY) + " -C " + tree.path("programs") + " --list " + list +
+                             " --month 10 " + sheet,
+                         output),
+              0)
+        << output;
+    EXPECT_EQ(tree.readFile("data/zarplata/vedzar.10"), tree.readFile("programs/zarplata/vedzar.10"));
+    EXPECT_EQ(tree.readFile("data/gotprog/ok/cpisok"), tree.readFile("programs/gotprog/ok/cpisok"));
+    // The rows' amounts, as the legacy sheet holds them.
+    const std::string written = tree.readFile("data/zarplata/vedzar.10");
+    EXPECT_NE(written.find("101,1234.50,"), std::string::npos) << written;
+    EXPECT_NE(written.find("102,12837.50,"), std::string::npos) << written;
+  }
 }
 
 }  // namespace
