@@ -228,14 +228,7 @@ HttpResponse Desk::startStep(const std::string& name, const std::string& body) {
     };
   } else if (name == "folders") {
     needsFolder = false;
-    step = [this, under = text("under")] {
-      bool chosen;
-      {
-        std::lock_guard lock(mutex_);
-        chosen = folderChosen_;
-      }
-      return desk_steps::folderChoices(under.empty() && !chosen ? "" : under);
-    };
+    step = [under = text("under")] { return desk_steps::folderChoices(under); };
   } else if (name == "employer") {
     step = [] { return desk_steps::employerState(); };
   } else if (name == "save-employer") {
