@@ -235,6 +235,25 @@ TEST(ReviewPage, TheMonthTableHasAMonthALineAndTheYear) {
             std::string::npos);
 }
 
+// Under the month table, whose money is not carried, the largest sums
+// first, as the report names them, and how many more.
+TEST(ReviewPage, TheMonthTableNamesWhoseMoneyIsNotCarried) {
+  CheckReport page;
+  page.year.meant = {2000000, 280000};
+  page.year.credited = {1400000, 196000};
+  page.year.notReported = {600000, 84000};
+  page.shortfalls = {{"Зайцев Роман Петрович", 3, 650000}, {"key 299, which matches nobody in the list", 0, 34000}};
+  page.shortCount = 4;
+  const std::string html = writeReviewPage(page, kOptions);
+  EXPECT_NE(html.find("<p>The report does not carry 6,840.00 of the 22,800.00 the sheets plainly pay:</p>\n<ol "
+                      "class=\"short\" id=\"short\"><li>Зайцев Роман Петрович (list line 3): 6,500.00</li><li>key 299, "
+                      "which matches nobody in the list: 340.00</li><li>and 2 more</li></ol>"),
+            std::string::npos)
+      << html;
+  page.year.notReported = {};
+  EXPECT_EQ(writeReviewPage(page, kOptions).find("id=\"short\""), std::string::npos);  // nothing not carried
+}
+
 TEST(ReviewPage, NoSectionWithoutAnythingInIt) {
   CheckReport page;  // no findings, no out.txt
   std::string html = writeReviewPage(page, kOptions);

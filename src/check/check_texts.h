@@ -435,6 +435,13 @@ inline constexpr Text kPageMonthsNote{
     "попало в отчёт: что из этого отчёт не учитывает, и почему: человек не входит в отчёт, табельного номера "
     "строки нет в списке или строка прочитана не так, как написана (в каждой паре сначала оплата, потом страховые "
     "взносы с неё). В каждой строке: по ведомостям = в отчёте + не попало в отчёт."};
+// Under the month table: whose money is not carried, the largest sums first.
+inline constexpr Text kPageNotCarried{"The report does not carry {1} of the {2} the sheets plainly pay:",
+                                      "Не попадает в отчёт {1} из {2}, начисленных по ведомостям (начислено и взносы "
+                                      "вместе):"};
+inline constexpr Text kPageShortPerson{"{1} (list line {2}): {3}", "{1} (строка списка {2}): {3}"};
+inline constexpr Text kPageShortKey{"{1}: {2}", "{1}: {2}"};
+inline constexpr Text kPageAndMore{"and {1} more", "и ещё {1}"};
 inline constexpr Text kPageMonthsColumns[] = {{"month", "месяц"},
                                               {"rows read", "строк прочитано"},
                                               {"rows credited", "строк в отчёте"},

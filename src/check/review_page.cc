@@ -254,6 +254,25 @@ void monthTable(HtmlWriter& out, const CheckReport& report) {
   for (int month = 0; month < 12; ++month) line(tr(kPageMonths[month]), report.months[month]);
   line(tr(kPageYear), report.year);
   out.markup("</tbody></table>\n");
+  // Whose money is not carried, the largest sums first.
+  const std::int64_t notCarried = report.year.notCarried().both();
+  if (notCarried <= 0 || report.shortfalls.empty()) return;
+  out.markup("<p>").text(fill(kPageNotCarried, {money(notCarried), money(report.year.meant.both())}));
+  out.markup("</p>\n<ol class=\"short\" id=\"short\">");
+  for (const Shortfall& shortfall : report.shortfalls) {
+    out.markup("<li>");
+    if (shortfall.line > 0) {
+      out.text(fill(kPageShortPerson, {shortfall.who, std::to_string(shortfall.line), money(shortfall.kopecks)}));
+    } else {
+      out.text(fill(kPageShortKey, {shortfall.who, money(shortfall.kopecks)}));
+    }
+    out.markup("</li>");
+  }
+  if (report.shortCount > report.shortfalls.size()) {
+    out.markup("<li>").text(fill(kPageAndMore, {std::to_string(report.shortCount - report.shortfalls.size())}));
+    out.markup("</li>");
+  }
+  out.markup("</ol>\n");
 }
 
 // Both amounts per month, as bars, on an axis of round values.
