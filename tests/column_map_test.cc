@@ -133,19 +133,19 @@ TEST(ColumnMap, SaysWhichColumnBecameWhichField) {
   const Placing placed = placeColumns(
       kSheet, {{"№ п/п", "Таб. №", "ФИО", "Начислено", "", "", "Взносы ПФР"}, {"", "", "", "Оклад", "Премия", "Итого", ""}});
   EXPECT_EQ(describePlacing(placed), (std::vector<std::string>{
+                                         "A № п/п: a running number, passed over",
                                          "B Таб. № → key",
                                          "C ФИО → name",
                                          "D Начислено / Оклад + E Начислено / Премия → first amount",
-                                         "G Взносы ПФР → second amount",
                                          "F Начислено / Итого: compared with the sum of the first amount, not added to it",
-                                         "A № п/п: a running number, passed over",
+                                         "G Взносы ПФР → second amount",
                                      }));
   const Placing open = placeColumns(kSheet, {{"№ п/п", "Сотрудник", "Оклад"}});
   EXPECT_EQ(describePlacing(open),
             (std::vector<std::string>{
+                "A № п/п: a running number, passed over",
                 "B Сотрудник → name",
                 "C Оклад → first amount",
-                "A № п/п: a running number, passed over",
                 "key: no heading names it",
                 "the headings: A \"№ п/п\", B \"Сотрудник\", C \"Оклад\"",
                 "name the columns in pfimport.toml in the data folder, a line a field under [list] or [sheet]: key = "

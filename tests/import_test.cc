@@ -1091,12 +1091,12 @@ TEST(ImportProgram, AFirmsOwnLayout) {
   const RunFixture::Result imported = runImport(tree, arguments);
   ASSERT_EQ(imported.status, 0) << imported.err;
   EXPECT_EQ(imported.err, "");
-  EXPECT_NE(imported.out.find("kadry.csv becomes gotprog/ok/cpisok: UTF-8, cells split by semicolons; B Таб. № → key; "
+  EXPECT_NE(imported.out.find("kadry.csv becomes gotprog/ok/cpisok: UTF-8, cells split by semicolons; "
+                              "A № п/п: a running number, passed over; B Таб. № → key; "
                               "C ФИО → surname, first name and patronymic; D СНИЛС → insurance number; "
                               "E Паспорт / Серия → series; F Паспорт / Номер → document number; "
                               "G Паспорт / Кем выдан → issuer; H Паспорт / Дата выдачи → issue date; "
-                              "J Дата / увольнения → employed until; I Дата / приёма → employed from; "
-                              "A № п/п: a running number, passed over\n"),
+                              "I Дата / приёма → employed from; J Дата / увольнения → employed until\n"),
             std::string::npos)
       << imported.out;
   const RunFixture::Result checked = tree.run({.binary = PFCHECK_BINARY, .arguments = {"-C", "data"}});

@@ -670,6 +670,8 @@ std::vector<std::string> describePlacing(const Placing& placing) {
     lines.push_back(tr(T::kLegacyColumns));
     return lines;
   }
+  // The columns placed, in the order the file has them.
+  std::vector<std::pair<std::size_t, std::string>> placed;
   for (std::size_t f = 0; f < kImportFields; ++f) {
     const auto field = static_cast<ImportField>(f);
     const std::vector<std::size_t>& columns = placing.columns[f];
@@ -680,12 +682,16 @@ std::vector<std::string> describePlacing(const Placing& placing) {
       shown += columnShown(placing, columns[i]);
     }
     if (field == kFirstTotal || field == kSecondTotal) {
-      lines.push_back(fill(T::kTotalColumn, {shown, fieldWords(field == kFirstTotal ? kFirstAmount : kSecondAmount)}));
+      placed.emplace_back(columns[0], fill(T::kTotalColumn, {shown, fieldWords(field == kFirstTotal ? kFirstAmount : kSecondAmount)}));
     } else {
-      lines.push_back(fill(T::kColumnBecame, {shown, fieldWords(field)}));
+      placed.emplace_back(columns[0], fill(T::kColumnBecame, {shown, fieldWords(field)}));
     }
   }
-  for (std::size_t column : placing.runningNumbers) lines.push_back(fill(T::kRunningNumberColumn, {columnShown(placing, column)}));
+  for (std::size_t column : placing.runningNumbers) {
+    placed.emplace_back(column, fill(T::kRunningNumberColumn, {columnShown(placing, column)}));
+  }
+  std::stable_sort(placed.begin(), placed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (auto& [column, line] : placed) lines.push_back(std::move(line));
   if (placing.open.empty()) return lines;
   for (const OpenField& open : placing.open) {
     if (open.columns.empty()) {
