@@ -640,8 +640,10 @@ TEST(ImportProgram, ImportsAnInputInPlaceKeepingTheOldFile) {
   RunFixture tree;
   const std::string old = dosText("5,Ли,,,1,,1,-,,,,01.02.90,,,,,,,,,,,,,\n");
   tree.writeFile("gotprog/ok/cpisok", old);
-  // A temporary file a killed run left goes too.
+  // A temporary file a killed run left goes too, and an old file's second
+  // name whose removal a power cut undid, once no journal needs it.
   tree.writeFile("gotprog/ok/.cpisok.pfreport-AbC123", "half a list");
+  tree.writeFile("gotprog/ok/.cpisok.orig.pfreport-kept", "an older copy");
   const std::string fixed = dosText("5,Ли,,,1,,1,-,,,,01.02.1990,,,,,,,,,,,,,\n");
   for (int run = 0; run < 2; ++run) {
     SCOPED_TRACE(run);

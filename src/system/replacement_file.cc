@@ -123,6 +123,8 @@ void removeStrayTemporaries(const std::string& path) {
   prefix += nameOf(path);
   prefix += kMark;
   for (const std::string& name : namesStartingWith(folder, prefix)) {
-    if (name.size() == prefix.size() + 6) removeFile(folder + name);
+    // And the second name a ReplacementSet keeps an old file under until its
+    // journal goes (system/replacement_set.cc), once no journal needs it.
+    if (name.size() == prefix.size() + 6 || name == prefix + "kept") removeFile(folder + name);
   }
 }

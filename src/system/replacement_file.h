@@ -80,5 +80,7 @@ using ReplacementStepHook = void (*)(ReplacementStep step, const std::string& pa
 void setReplacementStepHook(ReplacementStepHook hook);
 
 // Removes the temporary files that runs which never finished left beside
-// path: those named .NAME.pfreport-XXXXXX.
+// path: those named .NAME.pfreport-XXXXXX, and .NAME.pfreport-kept (an old
+// file's second name in a ReplacementSet; called only once the set's
+// journal, if any, has been met: see recoverInterruptedSet).
 void removeStrayTemporaries(const std::string& path);
