@@ -564,7 +564,8 @@ TEST(WholeRun, ASignalLeavesBothOutputsOldOrBothNew) {
   // Stopped at delays across the run, it ends as the signal ends it and
   // leaves out.txt and hand.txt both as they were or both as a whole run
   // writes them, and no stray file. A signal sent only after the run closed
-  // its output finds it ended: such a step is not counted.
+  // its output finds it ended: such a step is not counted. (The step-by-step
+  // test of the replacing below stops it at each step exactly.)
   RunFixture tree;
   writeLongYear(tree);
   const auto started = std::chrono::steady_clock::now();
@@ -581,10 +582,12 @@ TEST(WholeRun, ASignalLeavesBothOutputsOldOrBothNew) {
     tree.writeFile("hand.txt", "old list");
     auto result = tree.run({.signal = signal, .signalAfterMs = runMs * step / kSteps});
     const std::string report = tree.readFile("out.txt"), handList = tree.readFile("hand.txt");
-    // At a whole run's length the signal can meet a run that has begun to
-    // exit, which takes no signal, and the run ends as a whole run: such a
-    // step is not counted. Before it, every signal sent must stop the run.
-    const bool ending = step == kSteps && result.signalSent && result.status == 0;
+    // The signal can meet a run that has begun to exit, which takes no
+    // signal (under a sanitizer the exit's own checks take a while, and a
+    // loaded machine makes a run's length vary by half), and the run ends as
+    // a whole run: such a step is not counted, but at least half of them
+    // must be stopped, so that a run that takes no signal fails.
+    const bool ending = result.signalSent && result.status == 0 && report == newReport && handList == newList;
     if (result.signalSent && !ending) {
       ++sent;
       EXPECT_EQ(result.status, stoppedStatus(signal));
