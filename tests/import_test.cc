@@ -538,6 +538,9 @@ TEST(Import, Refusals) {
        {"3: the total's column 2 is 150.00, the rows imported sum to 150.50"}},
       {false, sheetText({"1", "100", "", "7"}) + "Всего;100;;7,01\r\n",
        {"2: the total's column 4 is 7.01, the rows imported sum to 7.00"}},
+      // Both sums as people write money (here in English).
+      {false, sheetText({"1", "1 000"}) + sheetText({"2", "500,5"}) + "Итого;1 500,00\r\n",
+       {"3: the total's column 2 is 1,500.00, the rows imported sum to 1,500.50"}},
   };
   for (const RefusalCase& c : cases) {
     SCOPED_TRACE(c.text);
@@ -629,6 +632,13 @@ TEST(ImportProgram, RussianTellsInRussian) {
             "jan.csv: записано с точкой: 1 сумма\n"
             "записаны: zarplata/vedzar.1\n");
   EXPECT_EQ(tree.readFile("zarplata/vedzar.1"), "5,1500.00,0.00,0.00,,0.00,,,,0.00,0.00,0.00,,,,\r\n");
+  // A total that differs: both sums in the Russian form of money.
+  tree.writeFile("mar.csv", "5;1 000;;;;;;;;;;;;;\n6;500,5;;;;;;;;;;;;;\nИтого;1 500,00\n");
+  const RunFixture::Result total = runImport(tree, {"--lang", "ru", "--month", "3", "mar.csv"});
+  EXPECT_EQ(total.status, 1);
+  EXPECT_EQ(total.err,
+            "mar.csv:3: итог (столбец 2) — 1\u00A0500,00, а переведённые строки в сумме дают 1\u00A0500,50\n"
+            "pfimport: ничего не записано\n");
   const RunFixture::Result wrong = runImport(tree, {"--lang", "ru", "--month", "13", "jan.csv"});
   EXPECT_EQ(wrong.status, 64);
   EXPECT_TRUE(wrong.err.starts_with("pfimport: неверный аргумент «13»\nКак запускать: pfimport ")) << wrong.err;

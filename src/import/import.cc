@@ -15,6 +15,7 @@
 #include "plain/insurance_digits.h"
 #include "plain/plain_value.h"
 #include "plain/text_class.h"
+#include "system/language.h"
 
 namespace {
 
@@ -634,13 +635,6 @@ void add(Amounts& sums, const Amounts& amounts) {
   }
 }
 
-std::string amountText(std::int64_t kopecks) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%lld.%02lld", static_cast<long long>(kopecks / 100),
-                static_cast<long long>(kopecks % 100));
-  return text;
-}
-
 // How the rows of a file are told apart as they come.
 class RowSorter {
  public:
@@ -746,7 +740,7 @@ class RowSorter {
       Line named{total.line, notes_, counts_, {}};
       named.columnNames = &placer_.columnNames();
       problem(total.line, fill(kTotalDiffers, {named.columnName(static_cast<std::size_t>(kAmountColumns[i])),
-                                               amountText(*total.total[i]), amountText(sums_[i])}));
+                                               kopecksForm(*total.total[i]), kopecksForm(sums_[i])}));
     }
   }
 
