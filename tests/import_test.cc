@@ -639,6 +639,13 @@ TEST(ImportProgram, RussianTellsInRussian) {
   EXPECT_EQ(total.err,
             "mar.csv:3: итог (столбец 2) — 1\u00A0500,00, а переведённые строки в сумме дают 1\u00A0500,50\n"
             "pfimport: ничего не записано\n");
+  // A sheet whose title names another month: both months by name.
+  tree.writeFile("apr.csv", "Ведомость за март 2001 г.\n5;100;;;;;;;;;;;;;\n");
+  const RunFixture::Result month = runImport(tree, {"--lang", "ru", "--month", "4", "apr.csv"});
+  EXPECT_EQ(month.status, 1);
+  EXPECT_EQ(month.err,
+            "apr.csv: заголовок «Ведомость за март 2001 г.» называет март, а переводится как апрель\n"
+            "pfimport: ничего не записано\n");
   const RunFixture::Result wrong = runImport(tree, {"--lang", "ru", "--month", "13", "jan.csv"});
   EXPECT_EQ(wrong.status, 64);
   EXPECT_TRUE(wrong.err.starts_with("pfimport: неверный аргумент «13»\nКак запускать: pfimport ")) << wrong.err;

@@ -43,13 +43,13 @@ TEST(InputPlan, AYearInOneWorkbook) {
     EXPECT_EQ(planLines(planInputs({{y + "Свод", false, 4}}, ".")), (std::vector<std::string>{y + "Свод -> 4"}));
     // Mistakes: a sheet given as another month, one that is not there.
     EXPECT_EQ(planLines(planInputs({{y + "Октябрь", false, 11}, {y + "Декабрь", false, 12}}, ".")),
-              (std::vector<std::string>{y + "Октябрь: its name names month 10, but it is imported as month 11",
+              (std::vector<std::string>{y + "Октябрь: its name names October, but it is imported as November",
                                         path + ": no sheet named Декабрь (its sheets: Кадры, Январь, фев, март 2001, "
                                                "04, 5, June, Июль, Август, Сентябрь, Октябрь, Ноябрь, Лист12, Свод, "
                                                "Лист3)"}));
     EXPECT_EQ(planLines(planInputs({{y + "Лист12", false, 11}}, ".")),
-              (std::vector<std::string>{y + "Лист12: its title \"Ведомость за декабрь 2001 г.\" names month 12, but "
-                                            "it is imported as month 11"}));
+              (std::vector<std::string>{y + "Лист12: its title \"Ведомость за декабрь 2001 г.\" names December, but "
+                                            "it is imported as November"}));
   }
 }
 
@@ -57,8 +57,8 @@ TEST(InputPlan, ASheetThatNamesAnotherMonthOrYearIsRefusedWithBoth) {
   if (std::string missing = libreOfficeMissing(); !missing.empty()) GTEST_SKIP() << missing;
   const std::string path = savedByLibreOffice("mislabelled", "xlsx");
   EXPECT_EQ(planLines(planInputs({{path}}, ".")),
-            (std::vector<std::string>{path + ":Март: its title \"Ведомость за апрель 2001 г.\" names month 4, but its "
-                                             "name month 3",
+            (std::vector<std::string>{path + ":Март: its title \"Ведомость за апрель 2001 г.\" names April, but its "
+                                             "name March",
                                       path + ":Май 2000: its name names the year 2000, not 2001"}));
 }
 
@@ -71,8 +71,8 @@ TEST(InputPlan, ACsvTitleOfAnotherMonthIsRefused) {
   }
   const std::string dir = folder.string();
   EXPECT_EQ(planLines(planInputs({{"mart.csv", false, 4}}, dir)),
-            (std::vector<std::string>{"mart.csv: its title \"Ведомость за март 2001 г.\" names month 3, but it is "
-                                      "imported as month 4"}));
+            (std::vector<std::string>{"mart.csv: its title \"Ведомость за март 2001 г.\" names March, but it is "
+                                      "imported as April"}));
   EXPECT_EQ(planLines(planInputs({{"mart.csv", false, 3}, {"plain.csv", false, 4}}, dir)),
             (std::vector<std::string>{"mart.csv -> 3", "plain.csv -> 4"}));
   EXPECT_EQ(planLines(planInputs({{"plain.csv"}}, dir)),

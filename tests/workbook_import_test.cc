@@ -79,7 +79,7 @@ TEST(WorkbookImport, RefusedWorkbooksWriteNothing) {
   if (office) {
     const std::string year = bytesOf(savedByLibreOffice("year", "xlsx"));
     cases.push_back({"year.xlsx", year, {"--month", "4", "year.xlsx:Октябрь"},
-                     "year.xlsx:Октябрь: its name names month 10, but it is imported as month 4\n"});
+                     "year.xlsx:Октябрь: its name names October, but it is imported as April\n"});
     cases.push_back({"year.xlsx", year.substr(0, year.size() / 2), {"--month", "4", "year.xlsx"},
                      "year.xlsx: a damaged zip archive\n"});
   }

@@ -331,12 +331,12 @@ inline constexpr Text kFoundByHeadings{"by its headings", "по заголовк
 inline constexpr Text kPlannedFound{"{1} -> {2} ({3})\n", "{1} -> {2} ({3})\n"};
 inline constexpr Text kPassedOver{"{1}: passed over, neither the list nor a month\n",
                                   "{1}: пропущен: ни список, ни месяц\n"};
-inline constexpr Text kNameOtherMonth{"{1}: its name names month {2}, but it is imported as month {3}",
-                                      "{1}: по названию это месяц {2}, а переводится как месяц {3}"};
-inline constexpr Text kTitleOtherMonth{"{1}: its title \"{2}\" names month {3}, but it is imported as month {4}",
-                                       "{1}: заголовок «{2}» называет месяц {3}, а переводится как месяц {4}"};
-inline constexpr Text kTitleOtherThanName{"{1}: its title \"{2}\" names month {3}, but its name month {4}",
-                                          "{1}: заголовок «{2}» называет месяц {3}, а название — месяц {4}"};
+inline constexpr Text kNameOtherMonth{"{1}: its name names {2}, but it is imported as {3}",
+                                      "{1}: по названию это {2}, а переводится как {3}"};
+inline constexpr Text kTitleOtherMonth{"{1}: its title \"{2}\" names {3}, but it is imported as {4}",
+                                       "{1}: заголовок «{2}» называет {3}, а переводится как {4}"};
+inline constexpr Text kTitleOtherThanName{"{1}: its title \"{2}\" names {3}, but its name {4}",
+                                          "{1}: заголовок «{2}» называет {3}, а название — {4}"};
 inline constexpr Text kNameOtherYear{"{1}: its name names the year {2}, not {3}", "{1}: в названии год {2}, а не {3}"};
 inline constexpr Text kTitleOtherYear{"{1}: its title \"{2}\" names the year {3}, not {4}",
                                       "{1}: заголовок «{2}» называет год {3}, а не {4}"};

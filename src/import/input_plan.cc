@@ -9,6 +9,7 @@
 #include "plain/plain_value.h"
 #include "plain/text_class.h"
 #include "system/folder.h"
+#include "system/language.h"
 
 namespace {
 
@@ -160,12 +161,12 @@ int Planner::checkedMonth(const std::string& label, const std::optional<NamedMon
   const int titled = head.titleMonth ? head.titleMonth->month : 0;
   const int expected = month != 0 ? month : named != 0 ? named : titled;
   if (named != 0 && named != expected) {
-    problem(fill(kNameOtherMonth, {label, std::to_string(named), std::to_string(expected)}));
+    problem(fill(kNameOtherMonth, {label, monthName(named), monthName(expected)}));
     refused = true;
   }
   if (titled != 0 && titled != expected) {
     problem(fill(month != 0 || named == 0 ? kTitleOtherMonth : kTitleOtherThanName,
-                 {label, head.title, std::to_string(titled), std::to_string(expected)}));
+                 {label, head.title, monthName(titled), monthName(expected)}));
     refused = true;
   }
   return refused ? 0 : expected;
