@@ -112,18 +112,23 @@ try {
   // import does not know is refused at its line, a right text saved.
   await page.click('#columns summary');
   await page.waitForFunction(() => document.querySelectorAll('#columns-fields tbody tr').length > 0, {timeout: 10000});
+  // A save's answer is its refusal or its "saved": the page takes away the
+  // last save's refusal as the next one begins (the click's own handler),
+  // so that neither the test nor the user takes it for this save's.
   const setColumns = async (value) => {
     await page.$eval('#columns-text', (area, value) => { area.value = value; }, value);
-    await page.$eval('#columns-problem', (problem) => { problem.hidden = true; });
     await page.click('#columns-save');
+    const stale = await page.$eval('#columns-problem', (problem) => problem.hidden ? '' : problem.textContent);
     await page.waitForFunction(() => !document.querySelector('#columns-problem').hidden ||
                                      !document.querySelector('#columns-saved').hidden, {timeout: 10000});
+    return stale;
   };
   await setColumns('[list]\nkey = "Таб. №"\nsignature = "Подпись"\n');
   check('a key pfimport.toml does not take is refused at its line',
         (await text(page, '#columns-problem')).includes('3') && !fs.existsSync(path.join(dataFolder, 'pfimport.toml')),
         await text(page, '#columns-problem'));
-  await setColumns('[list]\nkey = "Таб. №"\n');
+  const stale = await setColumns('[list]\nkey = "Таб. №"\n');
+  check('the refusal of the last save is gone once the next save begins', stale === '', stale);
   check('a right pfimport.toml is saved', fs.existsSync(path.join(dataFolder, 'pfimport.toml')) &&
                                              fs.readFileSync(path.join(dataFolder, 'pfimport.toml'), 'utf8') === '[list]\nkey = "Таб. №"\n',
         await text(page, '#columns-problem'));

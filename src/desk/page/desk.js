@@ -42,7 +42,19 @@ async function state() {
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
 // Runs a step and waits for its answer, showing its progress meanwhile.
-async function runStep(name, body) {
+// The program runs one step at a time and refuses another meanwhile, so
+// the page's own steps go one after another: one asked for while another
+// runs (the folder shown again after a save, a click meanwhile) waits for
+// it, and is not refused as busy.
+let stepsBefore = Promise.resolve();
+
+function runStep(name, body) {
+  const answer = stepsBefore.then(() => runStepNow(name, body));
+  stepsBefore = answer.catch(() => {});
+  return answer;
+}
+
+async function runStepNow(name, body) {
   const started = await post('/api/step/' + name, Object.assign({lang: language}, body || {}));
   if (started.status !== 200) {
     if (started.value && started.value.noFolder) {
@@ -329,6 +341,7 @@ async function loadColumns() {
 
 async function saveColumns() {
   $('columns-saved').hidden = true;
+  showProblem($('columns-problem'), '');  // the last save's refusal is not this one's
   const answer = await runStep('save-columns', {text: $('columns-text').value});
   showProblem($('columns-problem'), answer.problem ? word('columnsLine', answer.line, answer.problem) : '');
   if (answer.saved) {
@@ -374,6 +387,7 @@ async function saveEmployer(event) {
     $(field).classList.remove('wrong');
   }
   $('employer-saved').hidden = true;
+  showProblem($('employer-problem'), '');  // the last save's refusal is not this one's
   const answer = await runStep('save-employer', form);
   showProblem($('employer-problem'), answer.problem);
   if (answer.problem) {
