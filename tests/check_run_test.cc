@@ -203,6 +203,19 @@ const std::vector<MistakeCase>& mistakeCases() {
        {"gotprog/ok/cpisok:2: error: the list ends here: this line does not begin with a number (a heading, a "
         "letter, a blank field, or a line shifted by the one before); 2 lines from here are never read "
         "[list-ended-early]"}},
+      {Rule::kListEndedEarly, "an empty document kind ends the list inside its line",
+       [](const RunFixture& tree) {
+         // Line 2 is read up to its empty field 7 (its person is in the
+         // list, with no employment dates); line 3 is never read.
+         tree.writeFile(kListPath, kIvanov +
+                                       dosText("27,Сидорова,Анна,Ивановна,1,234-567-890 99,,,,,,,0,,,,,,,,,,,,"
+                                               "10.02.1998\n") +
+                                       kPetrova);
+         payOnlyIvanov(tree);
+       },
+       {"gotprog/ok/cpisok:2: error: the list ends in this line: one of its fields cannot be read (an empty field "
+        "where a number belongs, as field 5 or the document's kind, field 7, is the usual cause), so the fields "
+        "after it, the employment dates too, are empty; 1 line after it is never read [list-ended-early]"}},
       {Rule::kNoInsuranceNumber, "no insurance number",
        [](const RunFixture& tree) {
          tree.writeFile(kListPath, kIvanov + listLine("27", "Петрова", "Мария", "Сергеевна", ""));
@@ -486,8 +499,9 @@ const std::vector<MistakeCase>& mistakeCases() {
        {"gotprog/ok/cpisok:2: error: the surname fills all 39 bytes: a longer one is cut, and its rest is read as the "
         "following fields [long-surname]",
         // the cut surname's last two letters move every later field along, and the line's tail is read as a key
-        "gotprog/ok/cpisok:2: error: the list ends here: this line does not begin with a number (a heading, a letter, "
-        "a blank field, or a line shifted by the one before); 1 line from here is never read [list-ended-early]"}},
+        "gotprog/ok/cpisok:2: error: the list ends in this line: one of its fields cannot be read (an empty field "
+        "where a number belongs, as field 5 or the document's kind, field 7, is the usual cause), so the fields "
+        "after it, the employment dates too, are empty [list-ended-early]"}},
       {Rule::kMissingSheet, "a missing sheet",
        [](const RunFixture& tree) { std::filesystem::remove(tree.path(sheet(4))); },
        {"zarplata/vedzar.4: warning: the sheet does not exist: pfreport creates it empty; no rows for April [missing-sheet]"}},

@@ -333,7 +333,9 @@ class CheckObserver final : public PlainCursor::Resolver {
     std::uint64_t offset;  // where reading stopped
     bool heading;          // at the sheet's first line
     bool lost;             // a line after it pays a person
+    bool inLine = false;   // the list's: inside a line read in part (a field of it failed)
   };
+  std::uint64_t failedListLine_ = 0;  // the list line whose read failed, or 0
   std::vector<Ended> ended_;  // files whose reading stopped early
   std::vector<std::unique_ptr<PlainCursor>>& plain_;  // each file's rows, plainly read
   std::vector<PlainRow> passed_;                      // rows no row read began at

@@ -258,6 +258,13 @@ inline constexpr Text kCommaCount{
 inline constexpr Noun kRows{"row", "rows", "строка", "строки", "строк"};
 inline constexpr Noun kLines{"line", "lines", "строка", "строки", "строк"};
 inline constexpr Text kNeverRead{"{1} {2} from here {3} never read", "дальше ничего не читается ({1} {2})"};
+inline constexpr Text kNeverReadAfter{"; {1} {2} after it {3} never read", "; дальше ничего не читается ({1} {2})"};
+inline constexpr Text kListEndsInLine{
+    "the list ends in this line: one of its fields cannot be read (an empty field where a number belongs, as "
+    "field 5 or the document's kind, field 7, is the usual cause), so the fields after it, the employment dates "
+    "too, are empty{1}",
+    "список кончается в этой строке: одно из её полей не читается (обычно это пустое поле, где должно стоять "
+    "число: поле 5 или вид документа, поле 7), поэтому следующие поля, даты работы тоже, пусты{1}"};
 inline constexpr Text kListEnds{
     "the list ends here: this line does not begin with a number (a heading, a letter, a blank field, or a line "
     "shifted by the one before); {1}",

@@ -61,7 +61,13 @@ void CheckObserver::finish() {
     const std::uint64_t unread = lines.linesFrom(end.offset);
     const std::string never =
         fill(kNeverRead, {std::to_string(unread), nounFor(unread, kLines), unread == 1 ? "is" : "are"});
-    if (end.file == 0) {
+    if (end.file == 0 && end.inLine) {
+      const std::uint64_t after = unread - 1;
+      add(0, line, Rule::kListEndedEarly,
+          fill(kListEndsInLine, {after == 0 ? std::string()
+                                            : fill(kNeverReadAfter, {std::to_string(after), nounFor(after, kLines),
+                                                                     after == 1 ? "is" : "are"})}));
+    } else if (end.file == 0) {
       add(0, line, Rule::kListEndedEarly,
           fill(kListEnds, {never}));
     } else if (!end.lost) {

@@ -203,7 +203,10 @@ void CheckObserver::on(const ListLineRead& e) {
   }
   // On a line whose read failed, the fields after the failure are empty;
   // the end of the list is told, not each empty field.
-  if (e.failed) return;
+  if (e.failed) {
+    failedListLine_ = line;
+    return;
+  }
   // A value the report writes otherwise than the line means is told once;
   // the warnings about its form would only repeat it.
   const bool told = meant && compareListLine(e, line, *plain, *meant, shaped);
@@ -368,7 +371,10 @@ void CheckObserver::on(const ListEnded& e) {
     // A line read to its last field, a date, leaves the reading at its line
     // end: the line that ends the list is the next one.
     const std::uint64_t at = lines_[0].lineOf(e.offset + 1) > lines_[0].lineOf(e.offset) ? e.offset + 1 : e.offset;
-    ended_.push_back({0, at, false, true});
+    // A read that failed inside a line ends the list there: that line is
+    // read in part (its person is in the list), the lines after it not.
+    const bool inLine = failedListLine_ != 0 && lines_[0].lineOf(e.offset) == failedListLine_;
+    ended_.push_back({0, inLine ? e.offset : at, false, true, inLine});
   }
   // Only the list's lines are compared with each other.
   keys_ = {};
