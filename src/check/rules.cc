@@ -54,10 +54,14 @@ constexpr RuleRow kRules[] = {
   {Rule::kListEndedEarly, "list-ended-early", kError,
    {"the list ends where a key belongs: no later line is read, and those persons are left out",
     "список обрывается там, где должен стоять табельный номер: следующие строки не читаются, и эти люди не попадают в отчёт"},
-   {"a heading, a letter or a shifted line where a key belongs",
-    "заголовок, буква или сдвинутая строка на месте табельного номера"},
-   {"remove the heading, or mend the line before so that it has 25 fields",
-    "удалите заголовок или исправьте предыдущую строку, чтобы в ней было 25 полей"}},
+   {"a heading, a letter or a shifted line where a key belongs; or a field of a line that cannot be read (an empty "
+    "field 5 or 7, where a number belongs), which ends the list inside that line: its person is listed without the "
+    "later fields",
+    "заголовок, буква или сдвинутая строка на месте табельного номера; или поле строки, которое не читается (пустое "
+    "поле 5 или 7, где должно стоять число): тогда список обрывается внутри этой строки, и её человек попадает в "
+    "список без следующих полей"},
+   {"remove the heading, or mend the line before so that it has 25 fields; fill the field told",
+    "удалите заголовок или исправьте предыдущую строку, чтобы в ней было 25 полей; заполните названное поле"}},
   {Rule::kNoInsuranceNumber, "no-insurance-number", kError,
    {"a person without an insurance number is left out of the report",
     "человек без страхового номера не попадает в отчёт"},
