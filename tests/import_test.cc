@@ -622,6 +622,10 @@ TEST(ImportProgram, RussianTellsInRussian) {
       runImport(tree, {"--lang", "ru", "--month", "1", "jan.csv", "--month", "2", "feb.csv"});
   EXPECT_EQ(refused.status, 1);
   EXPECT_EQ(refused.err, "feb.csv:1: столбец 2: отрицательная сумма\npfimport: ничего не записано\n");
+  // One error or several, the pointer to them agrees with any number.
+  EXPECT_TRUE(refused.out.ends_with("jan.csv: не записан, потому что отвергнут feb.csv\n"
+                                    "feb.csv: отвергнут, 1 ошибка (см. сообщения об ошибках)\n"))
+      << refused.out;
   EXPECT_FALSE(tree.exists("zarplata"));
   const RunFixture::Result written = runImport(tree, {"--month", "1", "jan.csv", "--lang", "ru"});
   EXPECT_EQ(written.status, 0) << written.err;

@@ -146,7 +146,7 @@ inline constexpr Text kPassedTotal{"the total", "итог"};
 inline constexpr Text kWrittenFiles{"written: {1}\n", "записаны: {1}\n"};
 inline constexpr Text kWouldWrite{"would write: {1} (nothing written)\n", "были бы записаны: {1} (ничего не записано)\n"};
 inline constexpr Text kFileRefused{"{1}: refused, {2} (on standard error)\n",
-                                   "{1}: отвергнут, {2} (они перечислены в сообщениях об ошибках)\n"};
+                                   "{1}: отвергнут, {2} (см. сообщения об ошибках)\n"};
 inline constexpr Text kFileNotWrittenSince{"{1}: not written, since {2} was refused\n",
                                            "{1}: не записан, потому что отвергнут {2}\n"};
 inline constexpr Noun kProblems{"problem", "problems", "ошибка", "ошибки", "ошибок"};
