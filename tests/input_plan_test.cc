@@ -5,6 +5,9 @@
 #include <filesystem>
 #include <fstream>
 
+#include "import/import_run.h"
+#include "run_fixture.h"
+#include "test_support.h"
 #include "workbook_writers.h"
 
 namespace {
@@ -80,6 +83,83 @@ TEST(InputPlan, ACsvTitleOfAnotherMonthIsRefused) {
   EXPECT_EQ(planLines(planInputs({{"mart.csv", false, 3}, {"plain.csv", false, 3}}, dir)),
             (std::vector<std::string>{"mart.csv -> 3", "month 3 given twice: mart.csv and plain.csv"}));
   std::filesystem::remove_all(folder);
+}
+
+// The library's import (runImport, which pfimport's main and pfdesk both
+// call) plans the inputs as given: a year's workbook given alone, read under
+// a name of the caller's own (as pfdesk keeps a dropped file), becomes the
+// list and the twelve months, named by the user's name of it in the plan,
+// the outcome and the record; a workbook that names other months is refused
+// by its plan, before any file is read.
+TEST(InputPlan, TheImportPlansTheInputsAsGiven) {
+  if (std::string missing = libreOfficeMissing(); !missing.empty()) GTEST_SKIP() << missing;
+  struct Told : ImportListener {
+    void planned(const InputPlan& plan) override { ++plans, inputs = plan.inputs.size(), held = plan.workbooks.size(); }
+    void fileBegun(const ImportedFile& file) override { begun.push_back(file.input.shownName()); }
+    int plans = 0;
+    std::size_t inputs = 0, held = 0;
+    std::vector<std::string> begun;
+  };
+  RunFixture tree;
+  tree.makeDir("data");
+  std::filesystem::copy_file(savedByLibreOffice("year", "xlsx"), tree.path("input-1.xlsx"));
+  ImportRequest request;
+  request.folder = tree.path("data");
+  request.given = {{tree.path("input-1.xlsx"), false, 0, "zarplata-2001.xlsx"}};
+  Told told;
+  const ImportOutcome outcome = runImport(request, &told);
+  ASSERT_EQ(outcome.status, ImportStatus::kWritten) << outcome.failure;
+  EXPECT_EQ(told.plans, 1);
+  EXPECT_EQ(told.inputs, 13u);
+  EXPECT_EQ(told.held, 1u);  // the workbook read once for all its sheets
+  const std::string y = "zarplata-2001.xlsx:";
+  std::vector<std::string> planned;
+  for (const PlannedInput& input : outcome.plan.inputs) {
+    planned.push_back(input.shownName() + " -> " + legacyTarget(importInput(input)) + " (" + input.found + ")");
+    EXPECT_EQ(input.path, tree.path("input-1.xlsx") + input.shownName().substr(y.size() - 1));
+  }
+  EXPECT_EQ(planned, (std::vector<std::string>{
+                         y + "Кадры -> gotprog/ok/cpisok (by its headings)", y + "Январь -> zarplata/vedzar.1 (by its name)",
+                         y + "фев -> zarplata/vedzar.2 (by its name)", y + "март 2001 -> zarplata/vedzar.3 (by its name)",
+                         y + "04 -> zarplata/vedzar.4 (by its name)", y + "5 -> zarplata/vedzar.5 (by its name)",
+                         y + "June -> zarplata/vedzar.6 (by its name)", y + "Июль -> zarplata/vedzar.7 (by its name)",
+                         y + "Август -> zarplata/vedzar.8 (by its name)", y + "Сентябрь -> zarplata/vedzar.9 (by its name)",
+                         y + "Октябрь -> zarplata/vedzar.10 (by its name)", y + "Ноябрь -> zarplata/vedzar.11 (by its name)",
+                         y + "Лист12 -> zarplata/vedzar.12 (by its title)"}));
+  EXPECT_EQ(outcome.plan.passedOver, (std::vector<std::string>{y + "Свод", y + "Лист3"}));
+  EXPECT_TRUE(outcome.plan.problems.empty());
+  EXPECT_TRUE(outcome.plan.workbooks.empty());  // not held past the import
+  ASSERT_EQ(outcome.files.size(), 13u);
+  EXPECT_EQ(told.begun.front(), y + "Кадры");
+  EXPECT_EQ(told.begun.back(), y + "Лист12");
+  EXPECT_EQ(tree.readFile("data/zarplata/vedzar.10"), dosText("15,1000.00,0.00,0.00,,0.00,,,,0.00,0.00,0.00,,,,\n"));
+  EXPECT_EQ(tree.readFile("data/gotprog/ok/cpisok").substr(0, 3), "15,");
+  // The record names the user's file and each sheet, never the caller's copy.
+  const std::string record = tree.readFile("data/pfimport-sources.txt");
+  EXPECT_NE(record.find("zarplata-2001.xlsx"), std::string::npos) << record;
+  EXPECT_NE(record.find("Октябрь"), std::string::npos) << record;
+  EXPECT_EQ(record.find("input-1"), std::string::npos) << record;
+
+  // Sheets that name other months: the plan's problems, by the user's name,
+  // and nothing read or written.
+  RunFixture refused;
+  refused.makeDir("data");
+  std::filesystem::copy_file(savedByLibreOffice("mislabelled", "xlsx"), refused.path("input-1.xlsx"));
+  request.folder = refused.path("data");
+  request.given = {{refused.path("input-1.xlsx"), false, 0, "zarplata.xlsx"}};
+  Told none;
+  const ImportOutcome plannedBadly = runImport(request, &none);
+  EXPECT_EQ(plannedBadly.status, ImportStatus::kRefused);
+  EXPECT_EQ(plannedBadly.exitStatus(), 1);
+  EXPECT_EQ(plannedBadly.plan.problems,
+            (std::vector<std::string>{"zarplata.xlsx:Март: its title \"Ведомость за апрель 2001 г.\" names month 4, but "
+                                      "its name month 3",
+                                      "zarplata.xlsx:Май 2000: its name names the year 2000, not 2001"}));
+  EXPECT_TRUE(plannedBadly.files.empty());
+  EXPECT_TRUE(none.begun.empty());
+  EXPECT_FALSE(refused.exists("data/gotprog"));
+  EXPECT_FALSE(refused.exists("data/zarplata"));
+  EXPECT_FALSE(refused.exists("data/pfimport-sources.txt"));
 }
 
 }  // namespace

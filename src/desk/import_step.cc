@@ -24,7 +24,9 @@ class ImportTeller : public ImportListener {
   explicit ImportTeller(std::vector<std::pair<std::string, std::string>> names) : names_(std::move(names)) {}
   void fileBegun(const ImportedFile&) override { ++progress.file; }
   void problem(const ImportedFile& file, const std::string& place, const ImportNote& note) override {
-    if (problems.size() < 2000) problems.push_back({{"file", shown(file.input.path)}, {"place", shown(place)}, {"what", note.what}});
+    if (problems.size() < 2000) {
+      problems.push_back({{"file", shown(file.input.shownName())}, {"place", shown(place)}, {"what", note.what}});
+    }
   }
   std::string shown(std::string text) const {
     for (const auto& [ours, theirs] : names_) {
@@ -100,20 +102,43 @@ json import(const std::vector<Upload>& uploads, const json& roles, bool dry, boo
     }
     written.push_back(path);
     names.emplace_back(path, uploads[index].name);
-    const bool list = role.value("layout", "") == "list";
-    request.inputs.push_back({path, list ? Layout::kList : Layout::kSheet, list ? 0 : role.value("month", 0), uploads[index].name});
+    // A workbook alone gives its sheets by what they name, as pfimport's
+    // FILE given alone; a role picked by the user gives the file or sheet.
+    const std::string layout = role.value("layout", "");
+    const bool list = layout == "list";
+    const int month = layout == "sheet" ? role.value("month", 0) : 0;
+    std::string given = path, name = uploads[index].name;
+    if (role.contains("sheet") && role["sheet"].is_string() && !role["sheet"].get<std::string>().empty()) {
+      given += ":" + role["sheet"].get<std::string>();
+      name += ":" + role["sheet"].get<std::string>();
+    }
+    request.given.push_back({given, list, month, name});
   }
   ImportTeller teller(names);
   progress.file = 0;
   const ImportOutcome outcome = runImport(request, &teller);
   removeWritten();
+  // Which file and sheet became which legacy file, before any was read.
+  json planned = json::array();
+  for (const PlannedInput& input : outcome.plan.inputs) {
+    const ImportInput becomes = importInput(input);
+    planned.push_back({{"input", teller.shown(input.shownName())},
+                       {"target", legacyTarget(becomes)},
+                       {"list", input.list},
+                       {"month", input.month},
+                       {"found", input.found}});
+  }
+  json passedOver = json::array();
+  for (const std::string& sheet : outcome.plan.passedOver) passedOver.push_back(teller.shown(sheet));
+  json planProblems = json::array();
+  for (const std::string& problem : outcome.plan.problems) planProblems.push_back(teller.shown(problem));
   json files = json::array();
   for (const ImportedFile& file : outcome.files) {
     json changes = json::array();
     for (const ChangeCount& count : file.changes) changes.push_back(changeCountText(count));
     json problems = json::array();
     for (const ImportNote& note : file.problems) problems.push_back({{"line", note.line}, {"what", note.what}});
-    files.push_back({{"input", teller.shown(file.input.path)},
+    files.push_back({{"input", teller.shown(file.input.shownName())},
                      {"target", file.target},
                      {"form", file.form},
                      {"columns", file.columns},
@@ -132,6 +157,7 @@ json import(const std::vector<Upload>& uploads, const json& roles, bool dry, boo
   return {{"status", statusName(outcome.status)},
           {"exitStatus", outcome.exitStatus()},
           {"dry", dry},
+          {"plan", {{"inputs", std::move(planned)}, {"passedOver", std::move(passedOver)}, {"problems", std::move(planProblems)}}},
           {"files", std::move(files)},
           {"places", std::move(teller.problems)},
           {"failure", teller.shown(outcome.failure)},

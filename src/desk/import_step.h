@@ -18,7 +18,9 @@ struct Upload {
 };
 
 // pfimport's run (runImport) on the uploads, each with its role in
-// roles ([{"upload": N, "layout": "list"|"sheet", "month": M}]): written
+// roles ([{"upload": N, "layout": "list"|"sheet"|"workbook", "month": M,
+// "sheet": NAME}]; a workbook alone gives its sheets by what they name, and
+// the answer's plan says which file and sheet became which input): written
 // for the run under names of the program's own in the private folder
 // scratch, then removed. dry: what would be written, and nothing is;
 // saveColumns: the columns placed by their headings saved in pfimport.toml.

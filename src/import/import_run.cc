@@ -478,9 +478,32 @@ void saveFoundColumns(const ImportRequest& request, const FoundPlacings& found, 
   outcome.columnsSaved = true;
 }
 
+ImportInput importInput(const PlannedInput& planned) {
+  return {planned.path, planned.list ? Layout::kList : Layout::kSheet, planned.month, planned.name};
+}
+
+// The given inputs planned and told, then imported with the inputs planned.
+ImportOutcome planAndImport(const ImportRequest& request, ImportListener* listener) {
+  if (request.given.empty()) return importWithColumns(request, listener);
+  InputPlan plan = planInputs(request.given, request.folder);
+  if (listener) listener->planned(plan);
+  ImportOutcome outcome;
+  if (plan.problems.empty()) {
+    ImportRequest planned = request;
+    planned.given.clear();
+    for (const PlannedInput& input : plan.inputs) planned.inputs.push_back(importInput(input));
+    outcome = importWithColumns(planned, listener);
+  } else {
+    outcome.status = ImportStatus::kRefused;
+  }
+  plan.workbooks.clear();
+  outcome.plan = std::move(plan);
+  return outcome;
+}
+
 ImportOutcome runImport(const ImportRequest& request, ImportListener* listener) {
   try {
-    return importWithColumns(request, listener);
+    return planAndImport(request, listener);
   } catch (const std::bad_alloc&) {
     ImportOutcome outcome;
     outcome.status = ImportStatus::kOutOfMemory;

@@ -5,12 +5,14 @@
 #include <vector>
 
 #include "import/import.h"
+#include "import/input_plan.h"
 #include "system/replacement_set.h"
 
 // One import of spreadsheet exports into a data folder, as pfimport's main
-// and pfdesk ask for it: the inputs with their roles in, the plan and the
-// outcome of each file out, and the legacy files replaced all together or
-// not at all. Each input is read as it comes (import.h) and its lines go
+// and pfdesk ask for it: the inputs as the user gave them in, planned
+// (input_plan.h: which file and sheet becomes which legacy file), the plan
+// and the outcome of each file out, and the legacy files replaced all
+// together or not at all. Each input is read as it comes (import.h) and its lines go
 // straight into the temporary file of its member of one ReplacementSet
 // (system/replacement_set.h); nothing is replaced unless every file was read
 // without a problem, and then all are, at one commit point. The folder is
@@ -30,6 +32,12 @@ struct ImportInput {
 
 struct ImportRequest {
   std::string folder = ".";  // the data folder
+  // The inputs as given (a workbook alone gives its sheets by what they
+  // name), planned by planInputs before any row is read: the planned inputs
+  // are imported after those in inputs. A plan with problems is refused
+  // (kRefused, no file read).
+  std::vector<GivenInput> given;
+  // Inputs already planned, each with its legacy file.
   std::vector<ImportInput> inputs;
   // Read and check everything, and write nothing: the outcome says what
   // would have been written.
@@ -78,6 +86,10 @@ enum class ImportStatus {
 
 struct ImportOutcome {
   ImportStatus status = ImportStatus::kWritten;
+  // The plan of the given inputs (its workbooks no longer held): the inputs
+  // it chose, the sheets passed over, and its problems, which refuse the
+  // import before any file is read.
+  InputPlan plan;
   std::vector<ImportedFile> files;  // the inputs read, in order
   // The one line (with its line end) that says a failure other than a
   // refusal: a file not read, the folder in use, a file not written, out of
@@ -103,6 +115,9 @@ struct ImportOutcome {
 class ImportListener {
  public:
   virtual ~ImportListener() = default;
+  // The given inputs planned, before any file is read (only where inputs
+  // were given).
+  virtual void planned(const InputPlan&) {}
   virtual void fileBegun(const ImportedFile&) {}
   virtual void problem(const ImportedFile&, const std::string& /*place*/, const ImportNote&) {}
   virtual void change(const ImportedFile&, const std::string& /*place*/, const ImportChange&) {}
@@ -114,7 +129,11 @@ class ImportListener {
 // zarplata/vedzar.N.
 std::string legacyTarget(const ImportInput& input);
 
-// Runs the import the request asks for. Running out of memory is an outcome
+// The input a planned one becomes.
+ImportInput importInput(const PlannedInput& planned);
+
+// Runs the import the request asks for: plans the given inputs, tells the
+// plan, and imports the inputs planned. Running out of memory is an outcome
 // (kOutOfMemory; while a file's rows are read, kNotRead naming the file),
 // never an exception.
 ImportOutcome runImport(const ImportRequest& request, ImportListener* listener = nullptr);

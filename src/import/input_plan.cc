@@ -94,14 +94,15 @@ class Planner {
  private:
   struct Sheet {
     std::size_t index;
-    std::string label;  // FILE:SHEET
+    std::string label;  // FILE:SHEET, FILE as people know it
+    std::string path;   // FILE:SHEET, FILE as the import opens it
     std::optional<NamedMonth> nameMonth;
     Head head;
   };
-  // The workbook at file, or nullptr (told) for a file that is none; csv
-  // set when it is text.
-  std::shared_ptr<const OpenWorkbook> workbook(const std::string& file, bool& csv);
-  std::vector<Sheet> sheets(const std::shared_ptr<const OpenWorkbook>& book);
+  // The workbook at file, named shown, or nullptr (told) for a file that is
+  // none; csv set when it is text.
+  std::shared_ptr<const OpenWorkbook> workbook(const std::string& file, const std::string& shown, bool& csv);
+  std::vector<Sheet> sheets(const std::shared_ptr<const OpenWorkbook>& book, const std::string& file);
   // The month a sheet or file names, checked against month (0: any); its
   // month, or 0 with the problem told.
   int checkedMonth(const std::string& label, const std::optional<NamedMonth>& nameMonth, const Head& head,
@@ -115,7 +116,7 @@ class Planner {
   std::string list_;
 };
 
-std::shared_ptr<const OpenWorkbook> Planner::workbook(const std::string& file, bool& csv) {
+std::shared_ptr<const OpenWorkbook> Planner::workbook(const std::string& file, const std::string& shown, bool& csv) {
   csv = false;
   const std::string path = inFolder(folder_, file);
   if (!looksLikeWorkbook(path)) {
@@ -123,24 +124,25 @@ std::shared_ptr<const OpenWorkbook> Planner::workbook(const std::string& file, b
     return nullptr;
   }
   for (const auto& open : plan_.workbooks) {
-    if (open->name == file) return open;
+    if (open->name == shown) return open;
   }
   std::string failure;
-  std::shared_ptr<const OpenWorkbook> book = openWorkbook(path, file, failure);
+  std::shared_ptr<const OpenWorkbook> book = openWorkbook(path, shown, failure);
   if (!book) {
-    problem(file + ": " + failure);
+    problem(shown + ": " + failure);
     return nullptr;
   }
   plan_.workbooks.push_back(book);
   return book;
 }
 
-std::vector<Planner::Sheet> Planner::sheets(const std::shared_ptr<const OpenWorkbook>& book) {
+std::vector<Planner::Sheet> Planner::sheets(const std::shared_ptr<const OpenWorkbook>& book,
+                                            const std::string& file) {
   std::vector<Sheet> out;
   const std::vector<std::string>& names = book->book.sheetNames();
   for (std::size_t i = 0; i < names.size(); ++i) {
     WorkbookSource source(book, i);
-    out.push_back({i, book->name + ":" + names[i], monthOfSheetName(names[i]), readHead(source)});
+    out.push_back({i, book->name + ":" + names[i], file + ":" + names[i], monthOfSheetName(names[i]), readHead(source)});
   }
   return out;
 }
@@ -173,7 +175,8 @@ int Planner::checkedMonth(const std::string& label, const std::optional<NamedMon
 }
 
 void Planner::add(PlannedInput input) {
-  const std::string label = input.path;
+  if (input.name == input.path) input.name.clear();
+  const std::string label = input.shownName();
   if (input.list) {
     if (!list_.empty()) return problem(fill(kTwoLists, {list_, label}));
     list_ = label;
@@ -194,27 +197,32 @@ void Planner::given(const GivenInput& input) {
     sheetName = file.substr(colon + 1);
     file.resize(colon);
   }
+  // The file as people know it (without :SHEET).
+  std::string shown = input.name.empty() ? file : input.name;
+  if (!sheetName.empty() && shown.size() > sheetName.size() + 1 && shown.ends_with(":" + sheetName)) {
+    shown.resize(shown.size() - sheetName.size() - 1);
+  }
   bool csv = false;
-  std::shared_ptr<const OpenWorkbook> book = workbook(file, csv);
+  std::shared_ptr<const OpenWorkbook> book = workbook(file, shown, csv);
   if (csv) {
-    if (!input.list && input.month == 0) return problem(fill(kCsvAlone, {file}));
-    if (input.list) return add({file, true, 0, ""});
+    if (!input.list && input.month == 0) return problem(fill(kCsvAlone, {shown}));
+    if (input.list) return add({file, true, 0, "", shown});
     std::string failure;
-    std::unique_ptr<RowSource> source = openRowSource(inFolder(folder_, file), file, failure);
-    if (!source) return add({file, false, input.month, ""});  // the import tells why it is not read
+    std::unique_ptr<RowSource> source = openRowSource(inFolder(folder_, file), shown, failure);
+    if (!source) return add({file, false, input.month, "", shown});  // the import tells why it is not read
     const Head head = readHead(*source);
-    if (checkedMonth(file, std::nullopt, head, input.month) != 0) add({file, false, input.month, ""});
+    if (checkedMonth(shown, std::nullopt, head, input.month) != 0) add({file, false, input.month, "", shown});
     return;
   }
   if (!book) return;
-  std::vector<Sheet> all = sheets(book);
+  std::vector<Sheet> all = sheets(book, file);
   std::vector<const Sheet*> chosen;
   if (!sheetName.empty()) {
     const std::size_t index = book->sheetNamed(sheetName);
     if (index == std::string::npos) {
       std::string names;
       for (const std::string& name : book->book.sheetNames()) names += (names.empty() ? "" : ", ") + name;
-      return problem(fill(kNoSuchSheet, {file, sheetName, names}));
+      return problem(fill(kNoSuchSheet, {shown, sheetName, names}));
     }
     chosen.push_back(&all[index]);
   }
@@ -226,9 +234,9 @@ void Planner::given(const GivenInput& input) {
           chosen.push_back(&sheet);
         }
       }
-      if (chosen.size() != 1) return problem(fill(kWhichList, {file}));
+      if (chosen.size() != 1) return problem(fill(kWhichList, {shown}));
     }
-    return add({chosen[0]->label, true, 0, ""});
+    return add({chosen[0]->path, true, 0, "", chosen[0]->label});
   }
   if (input.month != 0) {
     if (chosen.empty()) {
@@ -239,11 +247,11 @@ void Planner::given(const GivenInput& input) {
         }
       }
       if (chosen.empty() && all.size() == 1) chosen.push_back(&all[0]);
-      if (chosen.size() != 1) return problem(fill(kWhichMonthSheet, {file, std::to_string(input.month)}));
+      if (chosen.size() != 1) return problem(fill(kWhichMonthSheet, {shown, std::to_string(input.month)}));
     }
     const Sheet& sheet = *chosen[0];
     if (checkedMonth(sheet.label, sheet.nameMonth, sheet.head, input.month) != 0) {
-      add({sheet.label, false, input.month, ""});
+      add({sheet.path, false, input.month, "", sheet.label});
     }
     return;
   }
@@ -252,11 +260,11 @@ void Planner::given(const GivenInput& input) {
     if (!chosen.empty() && &sheet != chosen[0]) continue;
     if (sheet.nameMonth || sheet.head.titleMonth) {
       if (const int month = checkedMonth(sheet.label, sheet.nameMonth, sheet.head, 0)) {
-        add({sheet.label, false, month, tr(sheet.nameMonth ? kFoundByName : kFoundByTitle)});
+        add({sheet.path, false, month, tr(sheet.nameMonth ? kFoundByName : kFoundByTitle), sheet.label});
       }
     } else if (!listGiven && !sheet.head.empty &&
                (looksLikeList(sheet.head) || namedAsList(book->book.sheetNames()[sheet.index]))) {
-      add({sheet.label, true, 0, tr(kFoundByHeadings)});
+      add({sheet.path, true, 0, tr(kFoundByHeadings), sheet.label});
     } else {
       plan_.passedOver.push_back(sheet.label);
     }

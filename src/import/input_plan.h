@@ -29,6 +29,10 @@ struct GivenInput {
   std::string file;
   bool list = false;
   int month = 0;  // 1 to 12 for --month; 0 for --list or a file given alone
+  // The file's name for people, where it is not file's (pfdesk reads the
+  // files dropped on its page under names of its own): the plan's lines and
+  // its inputs' names say it.
+  std::string name = {};
 };
 
 struct PlannedInput {
@@ -36,6 +40,8 @@ struct PlannedInput {
   bool list = false;
   int month = 0;      // 1 to 12 for a sheet
   std::string found;  // how the month was found, for people: "by its name", "by its title", "" when given
+  std::string name;   // path as people know it (GivenInput's name, with :SHEET); "" where it is path
+  const std::string& shownName() const { return name.empty() ? path : name; }
 };
 
 struct InputPlan {

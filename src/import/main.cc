@@ -36,6 +36,18 @@ class Teller : public ImportListener {
  public:
   explicit Teller(bool every) : every_(every) {}
 
+  // Which file and sheet becomes which legacy file, said first (a sheet
+  // given by hand is said as the import begins it).
+  void planned(const InputPlan& plan) override {
+    for (const std::string& problem : plan.problems) std::fprintf(stderr, "%s\n", problem.c_str());
+    for (const std::string& sheet : plan.passedOver) std::fputs(fill(kPassedOver, {sheet}).c_str(), stdout);
+    if (!plan.problems.empty()) return;
+    for (const PlannedInput& input : plan.inputs) {
+      if (input.found.empty()) continue;
+      std::fputs(fill(kPlannedFound, {input.shownName(), legacyTarget(importInput(input)), input.found}).c_str(), stdout);
+    }
+  }
+
   void fileBegun(const ImportedFile& file) override {
     writeText(stdout, fill(kFileBecomes, {file.input.path, file.target, file.form, file.columns}));
   }
@@ -189,22 +201,7 @@ static int importMain(int argc, char** argv) {
                           (colon != std::string::npos && looksLikeWorkbook(input.file.substr(0, colon)));
     if (!input.list && input.month == 0 && !workbook) return wrongArgument(input.file);
   }
-  // Which file and sheet becomes which legacy file, said first.
-  const InputPlan plan = planInputs(given, ".");
-  for (const std::string& problem : plan.problems) std::fprintf(stderr, "%s\n", problem.c_str());
-  for (const std::string& sheet : plan.passedOver) std::fputs(fill(kPassedOver, {sheet}).c_str(), stdout);
-  if (!plan.problems.empty()) {
-    std::fputs(tr(kNothingWritten), stderr);
-    return 1;
-  }
-  // (A sheet given by hand is said as the import begins it.)
-  for (const PlannedInput& input : plan.inputs) {
-    ImportInput planned{input.path, input.list ? Layout::kList : Layout::kSheet, input.month};
-    if (!input.found.empty()) {
-      std::fputs(fill(kPlannedFound, {input.path, legacyTarget(planned), input.found}).c_str(), stdout);
-    }
-    request.inputs.push_back(std::move(planned));
-  }
+  request.given = std::move(given);
   request.dry = dry;
   installSignalCleanup();
   // runImport turns running out of memory into its outcome.
@@ -212,7 +209,7 @@ static int importMain(int argc, char** argv) {
   const ImportOutcome outcome = runImport(request, &teller);
   try {
     tellOutcome(outcome, dry);
-    if (request.saveColumns) {
+    if (request.saveColumns && outcome.plan.problems.empty()) {
       writeText(stdout, fill(outcome.columnsSaved ? kColumnsSaved : kColumnsNotSaved, {kColumnSettingsFile}));
     }
   } catch (const std::bad_alloc&) {
@@ -223,8 +220,8 @@ static int importMain(int argc, char** argv) {
   return outcome.exitStatus();
 }
 
-// Running out of memory before the import (reading the arguments, planning
-// the workbooks' sheets) ends as it does within it: one line, status 2.
+// Running out of memory before the import (reading the arguments) ends as it
+// does within it (planning the workbooks' sheets too): one line, status 2.
 int main(int argc, char** argv) {
   try {
     return importMain(argc, argv);

@@ -76,7 +76,9 @@ async function runStepNow(name, body) {
       if (seconds > 0) busy.textContent = word('working') + ' ' + word('seconds', seconds);
       if (name === 'import' && now.progress && now.progress.file > 0) {
         const reading = roles()[now.progress.file - 1];
-        if (reading) busy.textContent = word('working') + ' ' + word('progressFile', uploads[reading.upload].name);
+        if (reading && roles().every((role) => role.layout !== 'workbook')) {
+          busy.textContent = word('working') + ' ' + word('progressFile', uploads[reading.upload].name);
+        }
       }
       if (name === 'check' && now.progress && now.progress.file >= 0) {
         const file = now.progress.file;
@@ -181,7 +183,9 @@ async function useFolder() {
 
 // The workbooks step: files dropped or picked go to the program's memory,
 // each with the role its name suggests, which the user may change.
-let uploads = [];  // {name, size, role: 'list' | 'sheet' | '', month}
+// A workbook whose name suggests nothing is given whole: its sheets become
+// the list and the months by what they name, as pfimport's FILE alone.
+let uploads = [];  // {name, size, role: 'list' | 'sheet' | 'workbook' | '', month}
 
 const monthWords = [
   ['jan', 'янв'], ['feb', 'фев'], ['mar', 'мар'], ['apr', 'апр'], ['may', 'май', 'мая'], ['jun', 'июн'],
@@ -196,6 +200,7 @@ function guessRole(name) {
   }
   const number = lower.match(/(?:^|[^0-9])(0?[1-9]|1[0-2])(?:[^0-9]|$)/);
   if (number) return {role: 'sheet', month: Number(number[1])};
+  if (/\.(xlsx|xlsm|ods)$/.test(lower)) return {role: 'workbook', month: 0};
   return {role: '', month: 0};
 }
 
@@ -233,9 +238,11 @@ function roleOptions(select, upload) {
     select.appendChild(option);
   };
   add('', word('roleNone'));
+  add('workbook', word('roleWorkbook'));
   add('list', word('roleList'));
   for (let month = 1; month <= 12; ++month) add('sheet-' + month, word('roleSheet', texts.months[month][language === 'ru' ? 1 : 0]));
-  select.value = upload.role === 'list' ? 'list' : upload.role === 'sheet' ? 'sheet-' + upload.month : '';
+  select.value = upload.role === 'list' || upload.role === 'workbook' ? upload.role
+               : upload.role === 'sheet' ? 'sheet-' + upload.month : '';
 }
 
 function showUploads() {
@@ -250,7 +257,7 @@ function showUploads() {
     roleOptions(select, upload);
     select.addEventListener('change', () => {
       const value = select.value;
-      upload.role = value === 'list' ? 'list' : value.startsWith('sheet-') ? 'sheet' : '';
+      upload.role = value === 'list' || value === 'workbook' ? value : value.startsWith('sheet-') ? 'sheet' : '';
       upload.month = value.startsWith('sheet-') ? Number(value.slice(6)) : 0;
       $('import-write').disabled = true;
     });
@@ -276,6 +283,30 @@ function showImport(answer) {
     status.textContent = answer.problem;
     status.className = 'problem';
     return;
+  }
+  // Which file and sheet becomes which input, the sheets passed over, and
+  // what keeps the inputs from being told apart: before any row is read.
+  const planned = answer.plan || {inputs: [], passedOver: [], problems: []};
+  if (planned.inputs.length || planned.passedOver.length || planned.problems.length) {
+    const list = document.createElement('ul');
+    list.id = 'import-planned';
+    for (const input of planned.inputs) {
+      const item = list.appendChild(document.createElement('li'));
+      item.textContent = input.found ? word('importPlannedFound', input.input, input.target, input.found)
+                                     : word('importPlanned', input.input, input.target);
+      item.className = 'planned';
+    }
+    for (const sheet of planned.passedOver) {
+      const item = list.appendChild(document.createElement('li'));
+      item.textContent = word('importPassedOver', sheet);
+      item.className = 'passed-over';
+    }
+    for (const problem of planned.problems) {
+      const item = list.appendChild(document.createElement('li'));
+      item.textContent = problem;
+      item.className = 'problem';
+    }
+    plan.appendChild(list);
   }
   for (const file of answer.files || []) {
     const block = document.createElement('div');
@@ -321,7 +352,7 @@ function showImport(answer) {
   status.className = done ? 'done' : 'problem';
   status.textContent = answer.status === 'written' ? word('importWritten')
                      : answer.status === 'wouldWrite' ? word('importWouldWrite')
-                     : answer.failure || word('importRefused');
+                     : answer.failure || (planned.problems.length ? word('importPlanRefused') : word('importRefused'));
   $('import-write').disabled = answer.status !== 'wouldWrite';
 }
 
