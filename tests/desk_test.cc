@@ -219,4 +219,52 @@ TEST(DeskPage, AColumnTheImportLeavesOpenIsNamedOnThePage) {
   }
 }
 
+// A year in two workbooks, made at test time by openpyxl from the year's
+// table of intended values: staff.xlsx (the list alone) and payroll.xlsx
+// (twelve months' sheets, a summary and an empty sheet), picked on the page
+// (tests/browser/desk_workbooks.mjs), which shows the plan and writes it;
+// the folder is then pfimport's on the same files given alone, byte for
+// byte, the record naming the same workbooks and sheets.
+TEST(DeskPage, AYearsWorkbooksArePlannedAsPfimportPlansThem) {
+#ifdef _WIN32
+  GTEST_SKIP() << "the page is tested in Chromium by the Linux build's run, whose tools these are";
+#endif
+  const std::string modules = std::string(PFREPORT_SOURCE_DIR) + "/tests/browser/node_modules/puppeteer-core";
+  if (std::system("command -v node >/dev/null 2>&1") != 0) GTEST_SKIP() << "no node here";
+  if (std::system("command -v chromium >/dev/null 2>&1") != 0) GTEST_SKIP() << "no chromium here";
+  if (!std::filesystem::exists(modules)) GTEST_SKIP() << "no puppeteer-core in tests/browser (scripts/install-deps.sh)";
+  if (std::string missing = openpyxlMissing(); !missing.empty()) GTEST_SKIP() << missing;
+  const IntendedWorkbook& year = intendedWorkbook("year");
+  const IntendedWorkbook staff{"staff", {year.sheets.front()}};
+  const IntendedWorkbook payroll{"payroll", {year.sheets.begin() + 1, year.sheets.end()}};
+  ASSERT_EQ(payroll.sheets.size(), 14u);
+  RunFixture tree;
+  tree.makeDir("data");
+  tree.makeDir("programs");
+  std::filesystem::copy_file(savedByOpenpyxl(staff), tree.path("programs/staff.xlsx"));
+  std::filesystem::copy_file(savedByOpenpyxl(payroll), tree.path("programs/payroll.xlsx"));
+  std::string output;
+  const int status = runCommand("node " + std::string(PFREPORT_SOURCE_DIR) + "/tests/browser/desk_workbooks.mjs " +
+                                    "\"$(command -v chromium)\" " + PFDESK_BINARY + " " + tree.path("programs/staff.xlsx") +
+                                    " " + tree.path("programs/payroll.xlsx") + " " + tree.path("data"),
+                                output);
+  EXPECT_EQ(status, 0) << output;
+  ASSERT_EQ(output.find("FAILED"), std::string::npos) << output;
+  ASSERT_EQ(runCommand(std::string(PFIMPORT_BINARY) + " -C " + tree.path("programs") + " staff.xlsx payroll.xlsx", output), 0)
+      << output;
+  std::filesystem::remove(tree.path("programs/staff.xlsx"));
+  std::filesystem::remove(tree.path("programs/payroll.xlsx"));
+  EXPECT_EQ(tree.listing("data"), tree.listing("programs"));
+  EXPECT_EQ(tree.listing("data/zarplata"), tree.listing("programs/zarplata"));
+  std::vector<std::string> files = {"gotprog/ok/cpisok", "pfimport-sources.txt"};
+  for (int month = 1; month <= 12; ++month) files.push_back("zarplata/vedzar." + std::to_string(month));
+  for (const std::string& file : files) {
+    ASSERT_TRUE(tree.exists("programs/" + file)) << file;
+    EXPECT_EQ(tree.readFile("data/" + file), tree.readFile("programs/" + file)) << file;
+  }
+  const std::string record = tree.readFile("data/pfimport-sources.txt");
+  EXPECT_NE(record.find("payroll.xlsx"), std::string::npos) << record;
+  EXPECT_NE(record.find("Октябрь"), std::string::npos) << record;
+}
+
 }  // namespace

@@ -1,0 +1,99 @@
+// A staff workbook and a year's payroll workbook of twelve sheets, picked on
+// pfdesk's page: each is given whole (its sheets by what they name, as
+// pfimport's FILE alone), the dry run shows which file and sheet becomes
+// which input and how its month was found, and the sheets passed over; the
+// staff workbook then picked as the list, the plan says so; "write" writes
+// the list and the twelve months.
+//
+//   node desk_workbooks.mjs CHROMIUM PFDESK STAFF PAYROLL DATA_FOLDER
+//
+// STAFF is staff.xlsx, whose one sheet Кадры is headed by persons' fields;
+// PAYROLL is payroll.xlsx, whose sheets are Январь, фев, март 2001, 04, 5,
+// June, Июль, Август, Сентябрь, Октябрь, Ноябрь, Лист12 (December by its
+// title), then Свод and an empty Лист3. Prints "ok WHAT" or
+// "FAILED WHAT: why" a case, and exits non-zero when any failed.
+import {spawn} from 'node:child_process';
+import fs from 'node:fs';
+import path from 'node:path';
+import puppeteer from 'puppeteer-core';
+
+const [chromium, pfdesk, staff, payroll, dataFolder] = process.argv.slice(2);
+if (!dataFolder) {
+  console.error('usage: node desk_workbooks.mjs CHROMIUM PFDESK STAFF PAYROLL DATA_FOLDER');
+  process.exit(2);
+}
+let failures = 0;
+function check(what, good, why) {
+  if (good) {
+    console.log(`ok ${what}`);
+  } else {
+    ++failures;
+    console.log(`FAILED ${what}: ${why}`);
+  }
+}
+
+// The plan as worked out from the workbooks' sheets.
+const months = ['Январь', 'фев', 'март 2001', '04', '5', 'June', 'Июль', 'Август', 'Сентябрь', 'Октябрь', 'Ноябрь'];
+const monthLines = months.map((sheet, i) => `payroll.xlsx:${sheet} -> zarplata/vedzar.${i + 1} (by its name)`)
+    .concat(['payroll.xlsx:Лист12 -> zarplata/vedzar.12 (by its title)']);
+const passedLines = ['payroll.xlsx:Свод: passed over, neither the list nor a month',
+                     'payroll.xlsx:Лист3: passed over, neither the list nor a month'];
+
+const desk = spawn(pfdesk, ['--no-browser', '-C', dataFolder, '--lang', 'en'], {stdio: ['ignore', 'pipe', 'inherit']});
+const address = await new Promise((resolve, reject) => {
+  let out = '';
+  desk.stdout.on('data', (chunk) => {
+    out += chunk;
+    const found = out.match(/http:\/\/127\.0\.0\.1:\d+\/\?secret=[0-9a-f]+/);
+    if (found) resolve(found[0]);
+  });
+  desk.on('exit', (code) => reject(new Error(`pfdesk ended with ${code}`)));
+});
+const browser = await puppeteer.launch({executablePath: chromium, headless: true,
+                                        args: ['--no-sandbox', '--disable-gpu', '--lang=en-US']});
+const text = (page, selector) => page.$eval(selector, (element) => element.textContent);
+try {
+  const page = await browser.newPage();
+  await page.goto(address, {waitUntil: 'load'});
+  await page.waitForSelector('body[data-ready]', {timeout: 10000});
+  await (await page.$('#import-pick')).uploadFile(staff, payroll);
+  await page.waitForFunction(() => document.querySelectorAll('#import-files tbody tr').length === 2, {timeout: 10000});
+  const roles = await page.$$eval('#import-files select', (selects) => selects.map((s) => s.value));
+  check('each workbook is given whole', roles.join(' ') === 'workbook workbook', roles.join(' '));
+  const dry = async () => {
+    await page.$eval('#import-status', (status) => { status.textContent = ''; });
+    await page.click('#import-dry');
+    await page.waitForFunction(() => document.querySelector('#import-status').textContent !== '', {timeout: 60000});
+  };
+  const planned = () => page.$$eval('#import-planned li', (items) => items.map((item) => item.textContent));
+  await dry();
+  let lines = await planned();
+  let expected = ['staff.xlsx:Кадры -> gotprog/ok/cpisok (by its headings)'].concat(monthLines, passedLines);
+  check('the dry run shows which sheet becomes which input, and those passed over',
+        JSON.stringify(lines) === JSON.stringify(expected), lines.join(' | ') || await text(page, '#import-plan'));
+  check('the dry run is clean', (await page.$eval('#import-status', (s) => s.className)) === 'done' &&
+                                    !(await page.$eval('#import-write', (b) => b.disabled)),
+        await text(page, '#import-status'));
+  const becomes = await page.$$eval('.import-target', (items) => items.map((item) => item.textContent));
+  check('each sheet is read as the input it becomes', becomes.length === 13 &&
+            becomes[0] === 'staff.xlsx:Кадры becomes gotprog/ok/cpisok' &&
+            becomes[10] === 'payroll.xlsx:Октябрь becomes zarplata/vedzar.10',
+        becomes.join(' | '));
+  // The staff workbook picked as the list: the plan says it without "found".
+  await page.select('#import-files select[data-upload="0"]', 'list');
+  await dry();
+  lines = await planned();
+  expected = ['staff.xlsx:Кадры -> gotprog/ok/cpisok'].concat(monthLines, passedLines);
+  check('a role picked by the user is the plan\'s', JSON.stringify(lines) === JSON.stringify(expected), lines.join(' | '));
+  await page.click('#import-write');
+  await page.waitForFunction(() => document.querySelector('#import-write').disabled &&
+                                   /written|записаны/.test(document.querySelector('#import-status').textContent), {timeout: 60000});
+  const written = ['gotprog/ok/cpisok'].concat([...Array(12).keys()].map((i) => `zarplata/vedzar.${i + 1}`));
+  const missing = written.filter((file) => !fs.existsSync(path.join(dataFolder, file)));
+  check('the list and the twelve months are written', missing.length === 0,
+        missing.join(', ') + ' ' + await text(page, '#import-status'));
+} finally {
+  await browser.close();
+  desk.kill();
+}
+process.exit(failures === 0 ? 0 : 1);
