@@ -152,8 +152,8 @@ TEST(InputPlan, TheImportPlansTheInputsAsGiven) {
   EXPECT_EQ(plannedBadly.status, ImportStatus::kRefused);
   EXPECT_EQ(plannedBadly.exitStatus(), 1);
   EXPECT_EQ(plannedBadly.plan.problems,
-            (std::vector<std::string>{"zarplata.xlsx:Март: its title \"Ведомость за апрель 2001 г.\" names month 4, but "
-                                      "its name month 3",
+            (std::vector<std::string>{"zarplata.xlsx:Март: its title \"Ведомость за апрель 2001 г.\" names April, but "
+                                      "its name March",
                                       "zarplata.xlsx:Май 2000: its name names the year 2000, not 2001"}));
   EXPECT_TRUE(plannedBadly.files.empty());
   EXPECT_TRUE(none.begun.empty());
