@@ -106,7 +106,10 @@ json import(const std::vector<Upload>& uploads, const json& roles, bool dry, boo
     // FILE given alone; a role picked by the user gives the file or sheet.
     const std::string layout = role.value("layout", "");
     const bool list = layout == "list";
-    const int month = layout == "sheet" ? role.value("month", 0) : 0;
+    const int month = layout == "sheet" && role.contains("month") && role["month"].is_number_integer()
+                          ? role["month"].get<int>()
+                          : 0;
+    if (layout == "sheet" && (month < 1 || month > 12)) continue;  // no month the page offers
     std::string given = path, name = uploads[index].name;
     if (role.contains("sheet") && role["sheet"].is_string() && !role["sheet"].get<std::string>().empty()) {
       given += ":" + role["sheet"].get<std::string>();
