@@ -224,7 +224,8 @@ TEST(DeskPage, AColumnTheImportLeavesOpenIsNamedOnThePage) {
 // (twelve months' sheets, a summary and an empty sheet), picked on the page
 // (tests/browser/desk_workbooks.mjs), which shows the plan and writes it;
 // the folder is then pfimport's on the same files given alone, byte for
-// byte, the record naming the same workbooks and sheets.
+// byte, the record naming the same workbooks and sheets. A workbook whose
+// sheets name other months is refused by its plan on the page.
 TEST(DeskPage, AYearsWorkbooksArePlannedAsPfimportPlansThem) {
 #ifdef _WIN32
   GTEST_SKIP() << "the page is tested in Chromium by the Linux build's run, whose tools these are";
@@ -243,10 +244,11 @@ TEST(DeskPage, AYearsWorkbooksArePlannedAsPfimportPlansThem) {
   tree.makeDir("programs");
   std::filesystem::copy_file(savedByOpenpyxl(staff), tree.path("programs/staff.xlsx"));
   std::filesystem::copy_file(savedByOpenpyxl(payroll), tree.path("programs/payroll.xlsx"));
+  const std::string mislabelled = savedByOpenpyxl(intendedWorkbook("mislabelled"));
   std::string output;
   const int status = runCommand("node " + std::string(PFREPORT_SOURCE_DIR) + "/tests/browser/desk_workbooks.mjs " +
                                     "\"$(command -v chromium)\" " + PFDESK_BINARY + " " + tree.path("programs/staff.xlsx") +
-                                    " " + tree.path("programs/payroll.xlsx") + " " + tree.path("data"),
+                                    " " + tree.path("programs/payroll.xlsx") + " " + mislabelled + " " + tree.path("data"),
                                 output);
   EXPECT_EQ(status, 0) << output;
   ASSERT_EQ(output.find("FAILED"), std::string::npos) << output;

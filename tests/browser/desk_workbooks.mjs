@@ -3,9 +3,11 @@
 // pfimport's FILE alone), the dry run shows which file and sheet becomes
 // which input and how its month was found, and the sheets passed over; the
 // staff workbook then picked as the list, the plan says so; "write" writes
-// the list and the twelve months.
+// the list and the twelve months. A workbook whose sheets name other months
+// than they are (MISLABELLED) is then refused by its plan, with both, and
+// nothing can be written.
 //
-//   node desk_workbooks.mjs CHROMIUM PFDESK STAFF PAYROLL DATA_FOLDER
+//   node desk_workbooks.mjs CHROMIUM PFDESK STAFF PAYROLL MISLABELLED DATA_FOLDER
 //
 // STAFF is staff.xlsx, whose one sheet Кадры is headed by persons' fields;
 // PAYROLL is payroll.xlsx, whose sheets are Январь, фев, март 2001, 04, 5,
@@ -17,9 +19,9 @@ import fs from 'node:fs';
 import path from 'node:path';
 import puppeteer from 'puppeteer-core';
 
-const [chromium, pfdesk, staff, payroll, dataFolder] = process.argv.slice(2);
+const [chromium, pfdesk, staff, payroll, mislabelled, dataFolder] = process.argv.slice(2);
 if (!dataFolder) {
-  console.error('usage: node desk_workbooks.mjs CHROMIUM PFDESK STAFF PAYROLL DATA_FOLDER');
+  console.error('usage: node desk_workbooks.mjs CHROMIUM PFDESK STAFF PAYROLL MISLABELLED DATA_FOLDER');
   process.exit(2);
 }
 let failures = 0;
@@ -92,6 +94,22 @@ try {
   const missing = written.filter((file) => !fs.existsSync(path.join(dataFolder, file)));
   check('the list and the twelve months are written', missing.length === 0,
         missing.join(', ') + ' ' + await text(page, '#import-status'));
+
+  // Sheets that name other months or years than they are: the plan's
+  // problems, and nothing to write.
+  await (await page.$('#import-pick')).uploadFile(mislabelled);
+  await page.waitForFunction(() => document.querySelectorAll('#import-files tbody tr').length === 1, {timeout: 10000});
+  await dry();
+  const problems = await page.$$eval('#import-planned li.problem', (items) => items.map((item) => item.textContent));
+  const name = path.basename(mislabelled);
+  check('a sheet that names another month or year is refused by the plan, with both',
+        JSON.stringify(problems) === JSON.stringify([
+          `${name}:Март: its title "Ведомость за апрель 2001 г." names April, but its name March`,
+          `${name}:Май 2000: its name names the year 2000, not 2001`]),
+        problems.join(' | ') || await text(page, '#import-plan'));
+  check('nothing can be written', await page.$eval('#import-write', (b) => b.disabled) &&
+            (await text(page, '#import-status')) === 'Refused before any row was read: nothing would be written.',
+        await text(page, '#import-status'));
 } finally {
   await browser.close();
   desk.kill();
