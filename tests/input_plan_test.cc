@@ -44,6 +44,12 @@ TEST(InputPlan, AYearInOneWorkbook) {
               (std::vector<std::string>{y + "март 2001 -> 3", y + "Кадры -> list", y + "Октябрь -> 10"}));
     EXPECT_EQ(planLines(planInputs({{path, true, 0}, {path}}, ".")).front(), y + "Кадры -> list");
     EXPECT_EQ(planLines(planInputs({{y + "Свод", false, 4}}, ".")), (std::vector<std::string>{y + "Свод -> 4"}));
+    // A sheet given alone that is neither the list nor a month: refused, not
+    // imported as nothing.
+    EXPECT_EQ(planLines(planInputs({{y + "Свод"}}, ".")),
+              (std::vector<std::string>{"passed over: " + y + "Свод",
+                                        path + ": none of its sheets is the list or a month: say --list or --month N "
+                                               "FILE:SHEET"}));
     // Mistakes: a sheet given as another month, one that is not there.
     EXPECT_EQ(planLines(planInputs({{y + "Октябрь", false, 11}, {y + "Декабрь", false, 12}}, ".")),
               (std::vector<std::string>{y + "Октябрь: its name names October, but it is imported as November",

@@ -84,7 +84,7 @@ inline constexpr PageWord kPageWords[] = {
     {"roleWorkbook", {"the whole workbook: each sheet by what it names", "всей книгой: каждый лист по тому, что он называет"}},
     {"importPlanned", {"{1} -> {2}", "{1} -> {2}"}},
     {"importPlannedFound", {"{1} -> {2} ({3})", "{1} -> {2} ({3})"}},
-    {"importPassedOver", {"{1}: passed over, neither the list nor a month", "{1}: пропущен, это не список и не месяц"}},
+    {"importPassedOver", {"{1}: passed over, neither the list nor a month", "{1}: пропущен: ни список, ни месяц"}},
     {"importPlanRefused", {"Refused before any row was read: nothing would be written.",
                            "Отказано до чтения строк: ничего не будет записано."}},
     {"importBecomes", {"{1} becomes {2}", "{1} станет {2}"}},

@@ -348,6 +348,8 @@ inline constexpr Text kWhichList{"{1}: which sheet is the list? name it as --lis
 inline constexpr Text kTwoLists{"{1} and {2} both look like the list: give one with --list",
                                 "{1} и {2} оба похожи на список: укажите один через --list"};
 inline constexpr Text kMonthFromTwo{"month {1} given twice: {2} and {3}", "месяц {1} указан дважды: {2} и {3}"};
+inline constexpr Text kNoSheetPlanned{"{1}: none of its sheets is the list or a month: say --list or --month N FILE:SHEET",
+                                      "{1}: ни один лист не список и не месяц: укажите --list или --month N ФАЙЛ:ЛИСТ"};
 inline constexpr Text kCsvAlone{"{1}: a CSV file given alone: say --list or --month N before it",
                                 "{1}: файл CSV без роли: укажите перед ним --list или --month N"};
 

@@ -255,7 +255,9 @@ void Planner::given(const GivenInput& input) {
     }
     return;
   }
-  // A workbook alone: each sheet by what it names.
+  // A workbook alone: each sheet by what it names; one that gives none is
+  // refused rather than imported as nothing.
+  const std::size_t planned = plan_.inputs.size(), told = plan_.problems.size();
   for (const Sheet& sheet : all) {
     if (!chosen.empty() && &sheet != chosen[0]) continue;
     if (sheet.nameMonth || sheet.head.titleMonth) {
@@ -269,6 +271,7 @@ void Planner::given(const GivenInput& input) {
       plan_.passedOver.push_back(sheet.label);
     }
   }
+  if (plan_.inputs.size() == planned && plan_.problems.size() == told) problem(fill(kNoSheetPlanned, {shown}));
 }
 
 }  // namespace

@@ -18,7 +18,8 @@
 //   names a month, by its name (monthOfSheetName) or its title row
 //   (monthOfTitle), as that month's sheet, and, when no --list is given,
 //   the sheet whose headings name persons' fields as the list; every other
-//   sheet (Свод, an empty Лист3) is passed over and named.
+//   sheet (Свод, an empty Лист3) is passed over and named; a workbook alone
+//   none of whose sheets is either is refused.
 // - A sheet or a CSV file whose name or title names another month than the
 //   one it is imported as, or a year other than 2001, is refused with both;
 //   so is a month given twice, a sheet that does not exist, and a CSV file
