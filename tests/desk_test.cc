@@ -98,6 +98,29 @@ TEST(DeskPage, TheYearInTheBrowserIsWhatTheProgramsWrite) {
     EXPECT_EQ(tree.readFile("page/hand.txt"), tree.readFile("programs/hand.txt"));
     EXPECT_FALSE(tree.readFile("page/out.txt").empty());
 
+    // pfimport's record names each file as the user dropped it, never the
+    // copy pfdesk read it from: the list's four persons came from rows 3 to 6
+    // of list.csv (a title and the headings above them), October's three
+    // lines from rows 4 to 6 of payroll-10.csv (a title, the headings and the
+    // columns' numbers above, the total below). The rest is the programs'
+    // record, whose files are named as they were given, with their folder.
+    const std::string record = tree.readFile("data/pfimport-sources.txt");
+    const struct {
+      const char* head;
+      const char* rows;
+    } entries[] = {{"file\tgotprog/ok/cpisok\tlist.csv\t\n", "rows\t3-6\n"},
+                   {"file\tzarplata/vedzar.10\tpayroll-10.csv\t\n", "rows\t4-6\n"}};
+    for (const auto& entry : entries) {
+      const std::size_t head = record.find(entry.head);
+      ASSERT_NE(head, std::string::npos) << entry.head << record;
+      const std::size_t rows = record.find("\nrows\t", head);
+      ASSERT_NE(rows, std::string::npos) << record;
+      EXPECT_EQ(record.substr(rows + 1, std::string(entry.rows).size()), entry.rows) << record;
+    }
+    std::string programs = tree.readFile("programs/pfimport-sources.txt");
+    for (std::size_t at; (at = programs.find(exports + "/")) != std::string::npos;) programs.erase(at, exports.size() + 1);
+    EXPECT_EQ(record, programs);
+
     ASSERT_EQ(runCommand("pdftotext -layout " + tree.path("page/review.pdf") + " -", output), 0) << output;
     EXPECT_NE(output.find(std::string(language) == "ru" ? "дек" : "Dec"), std::string::npos) << output;
   }

@@ -59,6 +59,22 @@ std::string percentDecoded(const std::string& text) {
   return out;
 }
 
+// The name a file dropped on the page is known by: the browser sends its
+// own name, but a request may send a path (a folder of the client's, "..",
+// a drive), which the import would tell and record as the file's; only
+// what follows the last / or \ is kept, at most 200 bytes of it, never cut
+// inside a letter.
+std::string uploadName(const std::string& sent) {
+  const std::size_t slash = sent.find_last_of("/\\");
+  std::string name = slash == std::string::npos ? sent : sent.substr(slash + 1);
+  if (name.size() > 200) {
+    std::size_t end = 200;
+    while (end > 0 && (static_cast<unsigned char>(name[end]) & 0xC0) == 0x80) --end;
+    name.resize(end);
+  }
+  return name;
+}
+
 }  // namespace
 
 Desk::Desk(Guard guard, std::string scratch, bool folderChosen)
@@ -134,8 +150,8 @@ HttpResponse Desk::upload(const HttpRequest& request) {
   std::size_t total = request.body.size();
   for (const desk_steps::Upload& kept : uploads_) total += kept.bytes.size();
   if (uploads_.size() >= kMaxUploads || total > kMaxTotal) return plain(413, "too many files\n");
-  // The name is shown, never used for a file: at most 200 bytes of it.
-  std::string shown = name ? percentDecoded(*name).substr(0, 200) : "";
+  // The name is shown and recorded, never used for a file.
+  std::string shown = name ? uploadName(percentDecoded(*name)) : "";
   uploads_.push_back({std::move(shown), request.body});
   return jsonAnswer({{"upload", uploads_.size() - 1}, {"size", request.body.size()}});
 }

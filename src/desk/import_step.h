@@ -11,7 +11,9 @@ namespace desk_steps {
 using nlohmann::json;
 
 // A workbook or CSV file dropped on the page, kept in memory; its name is
-// the browser's, shown and never used for a file.
+// the file's own (what the browser sent, less any folder), shown and
+// recorded as the source of the lines written from it, never used for a
+// file.
 struct Upload {
   std::string name;
   std::string bytes;

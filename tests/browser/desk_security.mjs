@@ -202,6 +202,16 @@ try {
     const employer = {registration: '012-345-678901', name: 'ООО ЛУНДАР', number: '1', date: '20/01/2002'};
     const free = await step(two, 'save-employer', employer);
     check('a second pfdesk in the folder works while the first is idle', free.saved !== undefined, JSON.stringify(free));
+    // An upload's name sent as a path: the import tells it, and would
+    // record it, by the file's own name alone.
+    for (const sent of ['../../zarplata/payroll-10.csv', 'C:\\Users\\anna\\Desktop\\payroll-10.csv']) {
+      await request(two.port, 'POST', '/api/upload?first',
+                    {Cookie: two.cookie, Origin: `http://127.0.0.1:${two.port}`, 'X-Pfdesk-Token': two.token,
+                     'X-Pfdesk-Name': encodeURIComponent(sent)}, '101;100,00\n');
+      const dry = await step(two, 'import', {roles: [{upload: 0, layout: 'sheet', month: 10}], dry: true});
+      const input = ((dry.files || [])[0] || {}).input;
+      check(`an upload named ${sent} is known by its own name`, input === 'payroll-10.csv', JSON.stringify(dry).slice(0, 300));
+    }
     const holder = spawn('flock', ['-x', folder, 'sleep', '30'], {stdio: 'ignore', detached: true});
     await sleep(300);
     const held = await step(two, 'save-employer', employer);
