@@ -91,7 +91,14 @@ TEST(CellFormat, NumbersAsTheCellShowsThem) {
       {0.004, {Kind::kFixed, 2}, "0.00"},
       {-5.5, {Kind::kFixed, 2}, "-5.50"},
       {-0.001, {Kind::kFixed, 2}, "0.00"},
-      {1234.5, {Kind::kFixed, 0}, "1235"},
+      // A format of fewer decimals than kopecks keeps the kopecks the value has.
+      {1234.5, {Kind::kFixed, 0}, "1234.5"},
+      {1234.504, {Kind::kFixed, 0}, "1234.5"},
+      {1234.996, {Kind::kFixed, 0}, "1235"},
+      {1235, {Kind::kFixed, 0}, "1235"},
+      {12837.55, {Kind::kFixed, 1}, "12837.55"},
+      {12837.5, {Kind::kFixed, 1}, "12837.5"},
+      {-0.004, {Kind::kFixed, 0}, "0"},
       {0.125, {Kind::kPercent, 1}, "12.5%"},
       {0, {Kind::kFixed, 2}, "0.00"},
       {36965, {Kind::kDate, 0}, "15.03.2001"},
@@ -122,6 +129,10 @@ TEST(CellFormat, DecimalTextAsItsValue) {
   EXPECT_FALSE(formatDecimalText("36965", {Kind::kDate, 0}, written));
   EXPECT_TRUE(formatDecimalText("172.82999999", {Kind::kFixed, 2}, written));
   EXPECT_EQ(written, "172.83");
+  EXPECT_TRUE(formatDecimalText("12837.5", {Kind::kFixed, 0}, written));
+  EXPECT_EQ(written, "12837.5");
+  EXPECT_TRUE(formatDecimalText("12837.004", {Kind::kFixed, 0}, written));
+  EXPECT_EQ(written, "12837");
   // Amounts as payroll sheets hold them, and their noise.
   std::mt19937_64 random(2001);
   for (int i = 0; i < 20000; ++i) {

@@ -1,5 +1,6 @@
 #include "workbook/cell_format.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -96,6 +97,23 @@ std::string fixedText(double value, int decimals) {
   return text;
 }
 
+// A fixed format of fewer decimals than kopecks (0, "# ##0") shows 1234.5 as
+// 1235, but the cell holds 1234.50 roubles: its kopecks are kept, so that no
+// money is lost to the way a column is shown (and a sheet's total, which
+// adds the values, still matches).
+constexpr int kKopeckDecimals = 2;
+
+// Drops the trailing zeros of a fixed text's decimals down to at most
+// decimals of them: 1235.00 with 0 is 1235, 1234.50 with 0 is 1234.5.
+void dropZerosDownTo(std::string& text, int decimals) {
+  const std::size_t point = text.find('.');
+  if (point == std::string::npos) return;
+  std::size_t end = text.size();
+  while (end > point + 1 + static_cast<std::size_t>(decimals) && text[end - 1] == '0') --end;
+  if (end == point + 1) --end;
+  text.resize(end);
+}
+
 // "%.15g" without an exponent and without trailing zeros.
 std::string generalText(double value) {
   if (value == 0 || !std::isfinite(value)) return "0";
@@ -132,7 +150,7 @@ bool formatDecimalText(std::string_view text, CellFormat format, std::string& in
   if (format.kind == CellFormat::Kind::kGeneral) {
     while (decimals > 0 && fraction[decimals - 1] == '0') --decimals;
   } else {
-    decimals = static_cast<std::size_t>(format.decimals);
+    decimals = static_cast<std::size_t>(std::max(format.decimals, kKopeckDecimals));
   }
   // The digits kept, as one number: whole, then the fraction to decimals.
   std::string digits(whole);
@@ -154,6 +172,7 @@ bool formatDecimalText(std::string_view text, CellFormat format, std::string& in
     into += '.';
     into.append(digits, wholeSize, decimals);
   }
+  if (format.kind == CellFormat::Kind::kFixed) dropZerosDownTo(into, format.decimals);
   return true;
 }
 
@@ -280,8 +299,11 @@ std::string formatNumber(double value, CellFormat format, bool dateSystem1904) {
     case CellFormat::Kind::kDate:
       if (std::optional<CalendarDate> date = dateFromSerial(value, dateSystem1904)) return dateText(*date);
       return generalText(value);
-    case CellFormat::Kind::kFixed:
-      return fixedText(value, format.decimals);
+    case CellFormat::Kind::kFixed: {
+      std::string text = fixedText(value, std::max(format.decimals, kKopeckDecimals));
+      dropZerosDownTo(text, format.decimals);
+      return text;
+    }
     case CellFormat::Kind::kPercent:
       return fixedText(value * 100, format.decimals) + "%";
     case CellFormat::Kind::kGeneral:

@@ -48,7 +48,9 @@ CellFormat builtInFormat(int id);
 // General form "%.15g" without an exponent ("172.83" for
 // 172.82999999999998, "15000", "0.5"); a fixed form rounded half away from
 // zero at 15 significant digits as a spreadsheet rounds (2.675 with two
-// decimals is "2.68", 172.82999999 is "172.83"); a date as dd.mm.yyyy
+// decimals is "2.68", 172.82999999 is "172.83"), but never to fewer than
+// the kopecks the value has (1234.5 shown with no decimals is "1234.5",
+// 1235 is "1235"); a date as dd.mm.yyyy
 // (dateSystem1904 picks the serial numbers' origin). A date format on a
 // number that is no date of the calendar's years 1 to 9999 gives General.
 std::string formatNumber(double value, CellFormat format, bool dateSystem1904);
