@@ -262,34 +262,38 @@ TEST(DeskPage, AYearsWorkbooksArePlannedAsPfimportPlansThem) {
   const IntendedWorkbook staff{"staff", {year.sheets.front()}};
   const IntendedWorkbook payroll{"payroll", {year.sheets.begin() + 1, year.sheets.end()}};
   ASSERT_EQ(payroll.sheets.size(), 14u);
-  RunFixture tree;
-  tree.makeDir("data");
-  tree.makeDir("programs");
-  std::filesystem::copy_file(savedByOpenpyxl(staff), tree.path("programs/staff.xlsx"));
-  std::filesystem::copy_file(savedByOpenpyxl(payroll), tree.path("programs/payroll.xlsx"));
-  const std::string mislabelled = savedByOpenpyxl(intendedWorkbook("mislabelled"));
-  std::string output;
-  const int status = runCommand("node " + std::string(PFREPORT_SOURCE_DIR) + "/tests/browser/desk_workbooks.mjs " +
-                                    "\"$(command -v chromium)\" " + PFDESK_BINARY + " " + tree.path("programs/staff.xlsx") +
-                                    " " + tree.path("programs/payroll.xlsx") + " " + mislabelled + " " + tree.path("data"),
-                                output);
-  EXPECT_EQ(status, 0) << output;
-  ASSERT_EQ(output.find("FAILED"), std::string::npos) << output;
-  ASSERT_EQ(runCommand(std::string(PFIMPORT_BINARY) + " -C " + tree.path("programs") + " staff.xlsx payroll.xlsx", output), 0)
-      << output;
-  std::filesystem::remove(tree.path("programs/staff.xlsx"));
-  std::filesystem::remove(tree.path("programs/payroll.xlsx"));
-  EXPECT_EQ(tree.listing("data"), tree.listing("programs"));
-  EXPECT_EQ(tree.listing("data/zarplata"), tree.listing("programs/zarplata"));
-  std::vector<std::string> files = {"gotprog/ok/cpisok", "pfimport-sources.txt"};
-  for (int month = 1; month <= 12; ++month) files.push_back("zarplata/vedzar." + std::to_string(month));
-  for (const std::string& file : files) {
-    ASSERT_TRUE(tree.exists("programs/" + file)) << file;
-    EXPECT_EQ(tree.readFile("data/" + file), tree.readFile("programs/" + file)) << file;
+  for (const char* language : {"en", "ru"}) {
+    SCOPED_TRACE(language);
+    RunFixture tree;
+    tree.makeDir("data");
+    tree.makeDir("programs");
+    std::filesystem::copy_file(savedByOpenpyxl(staff), tree.path("programs/staff.xlsx"));
+    std::filesystem::copy_file(savedByOpenpyxl(payroll), tree.path("programs/payroll.xlsx"));
+    const std::string mislabelled = savedByOpenpyxl(intendedWorkbook("mislabelled"));
+    std::string output;
+    const int status =
+        runCommand("node " + std::string(PFREPORT_SOURCE_DIR) + "/tests/browser/desk_workbooks.mjs " +
+                       "\"$(command -v chromium)\" " + PFDESK_BINARY + " " + tree.path("programs/staff.xlsx") + " " +
+                       tree.path("programs/payroll.xlsx") + " " + mislabelled + " " + tree.path("data") + " " + language,
+                   output);
+    EXPECT_EQ(status, 0) << output;
+    ASSERT_EQ(output.find("FAILED"), std::string::npos) << output;
+    ASSERT_EQ(runCommand(std::string(PFIMPORT_BINARY) + " -C " + tree.path("programs") + " staff.xlsx payroll.xlsx", output), 0)
+        << output;
+    std::filesystem::remove(tree.path("programs/staff.xlsx"));
+    std::filesystem::remove(tree.path("programs/payroll.xlsx"));
+    EXPECT_EQ(tree.listing("data"), tree.listing("programs"));
+    EXPECT_EQ(tree.listing("data/zarplata"), tree.listing("programs/zarplata"));
+    std::vector<std::string> files = {"gotprog/ok/cpisok", "pfimport-sources.txt"};
+    for (int month = 1; month <= 12; ++month) files.push_back("zarplata/vedzar." + std::to_string(month));
+    for (const std::string& file : files) {
+      ASSERT_TRUE(tree.exists("programs/" + file)) << file;
+      EXPECT_EQ(tree.readFile("data/" + file), tree.readFile("programs/" + file)) << file;
+    }
+    const std::string record = tree.readFile("data/pfimport-sources.txt");
+    EXPECT_NE(record.find("payroll.xlsx"), std::string::npos) << record;
+    EXPECT_NE(record.find("Октябрь"), std::string::npos) << record;
   }
-  const std::string record = tree.readFile("data/pfimport-sources.txt");
-  EXPECT_NE(record.find("payroll.xlsx"), std::string::npos) << record;
-  EXPECT_NE(record.find("Октябрь"), std::string::npos) << record;
 }
 
 }  // namespace

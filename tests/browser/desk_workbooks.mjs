@@ -7,7 +7,7 @@
 // than they are (MISLABELLED) is then refused by its plan, with both, and
 // nothing can be written.
 //
-//   node desk_workbooks.mjs CHROMIUM PFDESK STAFF PAYROLL MISLABELLED DATA_FOLDER
+//   node desk_workbooks.mjs CHROMIUM PFDESK STAFF PAYROLL MISLABELLED DATA_FOLDER en|ru
 //
 // STAFF is staff.xlsx, whose one sheet Кадры is headed by persons' fields;
 // PAYROLL is payroll.xlsx, whose sheets are Январь, фев, март 2001, 04, 5,
@@ -19,9 +19,9 @@ import fs from 'node:fs';
 import path from 'node:path';
 import puppeteer from 'puppeteer-core';
 
-const [chromium, pfdesk, staff, payroll, mislabelled, dataFolder] = process.argv.slice(2);
-if (!dataFolder) {
-  console.error('usage: node desk_workbooks.mjs CHROMIUM PFDESK STAFF PAYROLL MISLABELLED DATA_FOLDER');
+const [chromium, pfdesk, staff, payroll, mislabelled, dataFolder, language] = process.argv.slice(2);
+if (!language) {
+  console.error('usage: node desk_workbooks.mjs CHROMIUM PFDESK STAFF PAYROLL MISLABELLED DATA_FOLDER en|ru');
   process.exit(2);
 }
 let failures = 0;
@@ -34,14 +34,19 @@ function check(what, good, why) {
   }
 }
 
-// The plan as worked out from the workbooks' sheets.
+// The plan as worked out from the workbooks' sheets, in the page's language.
+const russian = language === 'ru';
+const byName = russian ? 'по названию' : 'by its name';
+const byTitle = russian ? 'по заголовку' : 'by its title';
+const byHeadings = russian ? 'по заголовкам столбцов' : 'by its headings';
+const passed = russian ? 'пропущен: ни список, ни месяц' : 'passed over, neither the list nor a month';
+const becomesWord = russian ? 'станет' : 'becomes';
 const months = ['Январь', 'фев', 'март 2001', '04', '5', 'June', 'Июль', 'Август', 'Сентябрь', 'Октябрь', 'Ноябрь'];
-const monthLines = months.map((sheet, i) => `payroll.xlsx:${sheet} -> zarplata/vedzar.${i + 1} (by its name)`)
-    .concat(['payroll.xlsx:Лист12 -> zarplata/vedzar.12 (by its title)']);
-const passedLines = ['payroll.xlsx:Свод: passed over, neither the list nor a month',
-                     'payroll.xlsx:Лист3: passed over, neither the list nor a month'];
+const monthLines = months.map((sheet, i) => `payroll.xlsx:${sheet} -> zarplata/vedzar.${i + 1} (${byName})`)
+    .concat([`payroll.xlsx:Лист12 -> zarplata/vedzar.12 (${byTitle})`]);
+const passedLines = [`payroll.xlsx:Свод: ${passed}`, `payroll.xlsx:Лист3: ${passed}`];
 
-const desk = spawn(pfdesk, ['--no-browser', '-C', dataFolder, '--lang', 'en'], {stdio: ['ignore', 'pipe', 'inherit']});
+const desk = spawn(pfdesk, ['--no-browser', '-C', dataFolder, '--lang', language], {stdio: ['ignore', 'pipe', 'inherit']});
 const address = await new Promise((resolve, reject) => {
   let out = '';
   desk.stdout.on('data', (chunk) => {
@@ -52,7 +57,7 @@ const address = await new Promise((resolve, reject) => {
   desk.on('exit', (code) => reject(new Error(`pfdesk ended with ${code}`)));
 });
 const browser = await puppeteer.launch({executablePath: chromium, headless: true,
-                                        args: ['--no-sandbox', '--disable-gpu', '--lang=en-US']});
+                                        args: ['--no-sandbox', '--disable-gpu', `--lang=${russian ? 'ru-RU' : 'en-US'}`]});
 const text = (page, selector) => page.$eval(selector, (element) => element.textContent);
 try {
   const page = await browser.newPage();
@@ -70,7 +75,7 @@ try {
   const planned = () => page.$$eval('#import-planned li', (items) => items.map((item) => item.textContent));
   await dry();
   let lines = await planned();
-  let expected = ['staff.xlsx:Кадры -> gotprog/ok/cpisok (by its headings)'].concat(monthLines, passedLines);
+  let expected = [`staff.xlsx:Кадры -> gotprog/ok/cpisok (${byHeadings})`].concat(monthLines, passedLines);
   check('the dry run shows which sheet becomes which input, and those passed over',
         JSON.stringify(lines) === JSON.stringify(expected), lines.join(' | ') || await text(page, '#import-plan'));
   check('the dry run is clean', (await page.$eval('#import-status', (s) => s.className)) === 'done' &&
@@ -78,8 +83,8 @@ try {
         await text(page, '#import-status'));
   const becomes = await page.$$eval('.import-target', (items) => items.map((item) => item.textContent));
   check('each sheet is read as the input it becomes', becomes.length === 13 &&
-            becomes[0] === 'staff.xlsx:Кадры becomes gotprog/ok/cpisok' &&
-            becomes[10] === 'payroll.xlsx:Октябрь becomes zarplata/vedzar.10',
+            becomes[0] === `staff.xlsx:Кадры ${becomesWord} gotprog/ok/cpisok` &&
+            becomes[10] === `payroll.xlsx:Октябрь ${becomesWord} zarplata/vedzar.10`,
         becomes.join(' | '));
   // The staff workbook picked as the list: the plan says it without "found".
   await page.select('#import-files select[data-upload="0"]', 'list');
@@ -102,13 +107,17 @@ try {
   await dry();
   const problems = await page.$$eval('#import-planned li.problem', (items) => items.map((item) => item.textContent));
   const name = path.basename(mislabelled);
+  // (The import's own words for them are held to in its tests; here, in
+  // English, that the page shows them as they are.)
   check('a sheet that names another month or year is refused by the plan, with both',
-        JSON.stringify(problems) === JSON.stringify([
-          `${name}:Март: its title "Ведомость за апрель 2001 г." names April, but its name March`,
-          `${name}:Май 2000: its name names the year 2000, not 2001`]),
+        russian ? problems.length === 2 && problems[0].startsWith(`${name}:Март: `) && problems[1].startsWith(`${name}:Май 2000: `)
+                : JSON.stringify(problems) === JSON.stringify([
+                    `${name}:Март: its title "Ведомость за апрель 2001 г." names April, but its name March`,
+                    `${name}:Май 2000: its name names the year 2000, not 2001`]),
         problems.join(' | ') || await text(page, '#import-plan'));
   check('nothing can be written', await page.$eval('#import-write', (b) => b.disabled) &&
-            (await text(page, '#import-status')) === 'Refused before any row was read: nothing would be written.',
+            (await text(page, '#import-status')) === (russian ? 'Отказано до чтения строк: ничего не будет записано.'
+                                                              : 'Refused before any row was read: nothing would be written.'),
         await text(page, '#import-status'));
 } finally {
   await browser.close();
