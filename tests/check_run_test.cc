@@ -21,6 +21,7 @@
 #include <functional>
 #include <map>
 #include <random>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -34,6 +35,7 @@
 #include "system/file.h"
 #include "failing_allocator.h"
 #include "run_fixture.h"
+#include "meant_tree.h"
 #include "test_trees.h"
 
 namespace {
@@ -599,18 +601,24 @@ const std::vector<MistakeCase>& mistakeCases() {
        {"zarplata/vedzar.3:3: note: reading the sheet stops here, at a line that is not a row (a total?); no line after "
         "it pays anybody [total-line]"},
        0},
-      {Rule::kCommaCount, "a decimal comma, and a comma doubled after a key",
+      {Rule::kCommaCount, "a decimal comma, a comma doubled after a key, and commas too many that move nothing",
        [](const RunFixture& tree) {
          std::string doubled = sheetRow({"27", "", "2000", "", "", "", "280"});
          doubled.insert(doubled.size() - 2, ",");
+         std::string endsEmpty = sheetRow({"15", "30", "", "", "", "3"});
+         endsEmpty.insert(endsEmpty.size() - 2, ",");
          tree.writeFile(sheet(4), sheetRow({"15", "1000", "", "", "", "140"}) +
                                       sheetRow({"27", "2000,50", "", "", "", "280"}) +
                                       sheetRow({"15", "10", "", "", "", "1"}) + doubled +
-                                      sheetRow({"15", "20", "", "", "", "2"}));
+                                      sheetRow({"15", "20", "", "", "", "2"}) + endsEmpty +
+                                      sheetRow({"15", "40", "", "", "", "4,00"}));
        },
        // the decimal comma is told by the amounts it moves; the doubled comma
        // moves 2000 to column 3 and 280 to column 7, where both readings
-       // take them so
+       // take them so; line 6's 16th comma closes an empty cell at its end,
+       // and line 7's 4,00 puts 00 into column 7, which is not read: both
+       // are credited as they say (30 and 3, 40 and 4), wherever the comma
+       // too many stands
        {"zarplata/vedzar.4:2: error: the row is read as 2,050.00 and 0.00 where it says 2,000.50 and 280.00: a decimal "
         "comma is read as a separator, so the later columns moved [decimal-comma]",
         "zarplata/vedzar.4:4: error: the row has 16 commas where the sheet's rows have 15 (a decimal comma, 12,50, or "
@@ -1441,6 +1449,90 @@ TEST(CheckRun, CleanTreesGiveNoErrorOrWarning) {
     EXPECT_NE(result.out.find("\n0 errors, 0 warnings, "), std::string::npos);
     EXPECT_EQ(result.out.find("does not carry"), std::string::npos);
   }
+}
+
+// pfcheck against what pfreport makes of rows whose meaning is recorded
+// (tests/meant_tree.h): an error or warning where the report holds the row
+// as meant is a false alarm, a row the report holds otherwise with none at
+// the line that causes it a miss. The figures of docs/benchmarks.md's
+// section on them come from this count (PFCHECK_TRUTH_ROWS rows per sheet).
+TEST(CheckRun, OnRowsOfRecordedMeaningNoFalseAlarmAndNoMiss) {
+  const char* const rowsSetting = std::getenv("PFCHECK_TRUTH_ROWS");
+  const int rowsPerSheet = rowsSetting != nullptr ? std::atoi(rowsSetting) : 60;
+  RunFixture tree;
+  const std::vector<MeantRow> rows = writeMeantTree(tree, 33, rowsPerSheet, kSettings);
+  ASSERT_EQ(tree.run().status, 0);
+  const std::string report = tree.readFile("out.txt");
+  const std::vector<bool> missed = meantRowsMissed(rows, report);
+
+  auto result = check(tree, {"--json", "--all"});
+  if (std::getenv("PFCHECK_TRUTH_KEEP") != nullptr) std::filesystem::copy(tree.dir(), std::getenv("PFCHECK_TRUTH_KEEP"), std::filesystem::copy_options::recursive);
+  ASSERT_LE(result.status, 1) << result.err;  // 1: errors found
+  // The errors and warnings at each line of each sheet; those elsewhere apart.
+  std::map<std::pair<int, int>, std::vector<std::string>> alarms;
+  std::vector<std::string> elsewhere;
+  const nlohmann::json document = nlohmann::json::parse(result.out);
+  for (const auto& finding : document["findings"]) {
+    const std::string severity = finding["severity"];
+    if (severity != "error" && severity != "warning") continue;
+    const std::string file = finding["file"], code = finding["code"];
+    const std::string prefix = "zarplata/vedzar.";
+    if (file.rfind(prefix, 0) == 0 && finding["line"].is_number()) {
+      alarms[{std::stoi(file.substr(prefix.size())), finding["line"].get<int>()}].push_back(code);
+    } else {
+      elsewhere.push_back(file + " " + code);
+    }
+  }
+  std::map<std::string, int> falseAlarms, misses, differ, slips;
+  int falseAlarmCount = 0, alarmCount = 0, missCount = 0, differCount = 0, undecidable = 0;
+  std::set<std::pair<int, int>> causesFound;
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const MeantRow& row = rows[i];
+    ++slips[slipName(row.slip)];
+    const auto own = alarms.find({row.month, row.line});
+    const std::size_t ownCount = own == alarms.end() ? 0 : own->second.size();
+    alarmCount += static_cast<int>(ownCount);
+    // A row swallowed by the one before differs by that one's slip.
+    const bool causeDiffers = missed[i] || (i + 1 < rows.size() && rows[i + 1].cause == row.line &&
+                                            rows[i + 1].month == row.month && missed[i + 1]);
+    if (!causeDiffers && ownCount > 0 && row.nameInAmountColumn()) {
+      undecidable += static_cast<int>(ownCount);
+    } else if (!causeDiffers && ownCount > 0) {
+      falseAlarmCount += static_cast<int>(ownCount);
+      for (const std::string& code : own->second) ++falseAlarms[std::string(slipName(row.slip)) + " " + code];
+    }
+    if (missed[i]) {
+      ++differCount;
+      const MeantRow& cause = rows[i - (row.cause == row.line ? 0 : 1)];
+      ++differ[slipName(cause.slip)];
+      if (alarms.count({row.month, row.cause}) == 0) {
+        ++missCount;
+        ++misses[slipName(cause.slip)];
+      }
+    }
+  }
+  std::string figures = "rows " + std::to_string(rows.size()) + ", rows the report holds otherwise " +
+                        std::to_string(differCount) + ", errors and warnings at rows " +
+                        std::to_string(alarmCount) + ", false alarms " + std::to_string(falseAlarmCount) +
+                        " (and " + std::to_string(undecidable) + " where a name stands in column 6)" +
+                        ", misses " + std::to_string(missCount) + ", elsewhere " +
+                        std::to_string(elsewhere.size()) + "\n";
+  for (const auto& [what, count] : slips) {
+    figures += "  slip " + what + ": " + std::to_string(count) + " rows, " + std::to_string(differ[what]) +
+               " held otherwise, " + std::to_string(misses[what]) + " missed\n";
+  }
+  for (const auto& [what, count] : falseAlarms) figures += "  false alarm " + what + ": " + std::to_string(count) + "\n";
+  for (const std::string& what : elsewhere) figures += "  elsewhere " + what + "\n";
+  std::printf("%s", figures.c_str());
+  // Every slip either changes what the reading takes from an amount column,
+  // and then the report differs, or leaves each cell the report reads where
+  // it belongs (a blank or quotes around the name, a blank before the key, an
+  // empty cell or a zero decimal past column 6), where the check's plain
+  // reading sees the same amounts: no false alarm, and no row that differs
+  // untold. A decimal comma is found whatever else the row holds.
+  EXPECT_EQ(falseAlarmCount, 0) << figures;
+  EXPECT_EQ(missCount, 0) << figures;
+  EXPECT_TRUE(elsewhere.empty()) << figures;
 }
 
 TEST(CheckRun, TheRowsTheCheckSeesCreditedAreTheReportsAccrualLines) {

@@ -67,13 +67,13 @@ bool isDecimals(const std::string& cell) { return (cell.size() == 1 || cell.size
 
 }  // namespace
 
-MeantRow meantRow(const PlainRow& row, std::size_t cells) {
+MeantRow meantRow(const PlainRow& row, std::size_t cells, bool restEmpty) {
   MeantRow meant;
-  meantRow(row, meant, cells);
+  meantRow(row, meant, cells, restEmpty);
   return meant;
 }
 
-void meantRow(const PlainRow& row, MeantRow& meant, std::size_t cellCount) {
+void meantRow(const PlainRow& row, MeantRow& meant, std::size_t cellCount, bool restEmpty) {
   meant.key = keyIdentity(row.cell(0));
   meant.amountA = meant.amountB = 0;
   meant.decimalComma = meant.thousandsBlanks = meant.currencyWord = meant.skippedAmount = false;
@@ -81,6 +81,7 @@ void meantRow(const PlainRow& row, MeantRow& meant, std::size_t cellCount) {
   meant.unclearCell.clear();
   meant.unclearNegative = false;
   meant.nameColumn = 0;
+  meant.extraCommasMoveNothing = false;
   // The cells as read, or, after decimal commas, joined again (below).
   std::vector<std::string> joined;
   const std::vector<std::string>* cellsRead = &row.cells;
@@ -145,6 +146,14 @@ void meantRow(const PlainRow& row, MeantRow& meant, std::size_t cellCount) {
     meant.decimalComma = meant.decimalComma || amount.decimalComma;
     meant.thousandsBlanks = meant.thousandsBlanks || amount.thousandsBlanks;
     meant.currencyWord = meant.currencyWord || amount.currencyWord;
+  }
+  if (meant.nameColumn == 0 && cellTotal > kSheetCells && restEmpty && meant.unclearColumn == 0) {
+    const std::string& name = cellAt(4);
+    bool moveNothing = name.empty() || !text_class::isDigit(name[0]);
+    for (std::size_t index = 6; index < cellsRead->size() && moveNothing; ++index) {
+      moveNothing = (index >= 9 && index <= 11) || (*cellsRead)[index].empty();
+    }
+    meant.extraCommasMoveNothing = moveNothing;
   }
 }
 

@@ -67,14 +67,20 @@ struct MeantRow {
   // commas (1000,50) make, and the amounts are read with those commas as
   // decimal commas; 0 otherwise.
   int nameColumn = 0;
+  // More commas than a row's 15 that move nothing the report takes: each
+  // is a decimal comma joined again, or an empty cell at the end, and the
+  // columns no amount is read from (7 to 9, 13 to 15) are empty, the name
+  // column holds no number, and every amount cell is a plain amount. An
+  // empty cell put in earlier would have moved a cell into one of those.
+  bool extraCommasMoveNothing = false;
 
   bool operator==(const MeantRow&) const = default;
 };
 // cells: how many the row has, where row holds only its first ones; 0 when
-// row holds them all.
-MeantRow meantRow(const PlainRow& row, std::size_t cells = 0);
+// row holds them all. restEmpty: the cells past those row holds are empty.
+MeantRow meantRow(const PlainRow& row, std::size_t cells = 0, bool restEmpty = true);
 // The same into meant, whose strings keep their buffers from row to row.
-void meantRow(const PlainRow& row, MeantRow& meant, std::size_t cells = 0);
+void meantRow(const PlainRow& row, MeantRow& meant, std::size_t cells = 0, bool restEmpty = true);
 
 // What the sheet row at the start of text means when it is of the common
 // shape, read straight from its CP866 bytes without splitting it into

@@ -73,7 +73,10 @@ inline void CheckObserver::on(const SheetRowRead& e) {
   const bool differs = paying && (!sameAmount(e.row.amountA, meant.amountA) || !sameAmount(e.row.amountB, meant.amountB));
   // A row whose amounts differ is told as such; its comma count would only
   // repeat it.
-  if (!tookNextLine && e.commas >= 0 && paying && !differs) commaCounts_.add({line, e.commas, e.row});
+  // Commas too many that move nothing count as the row's 15.
+  if (!tookNextLine && e.commas >= 0 && paying && !differs) {
+    commaCounts_.add({line, meant.extraCommasMoveNothing ? 15 : e.commas, e.row});
+  }
   if (tookNextLine) {
     add(file_, line, Rule::kRowTookNextLine, tr(kRowTookNextLine));
   } else if (!paying) {

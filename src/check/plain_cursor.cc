@@ -85,7 +85,11 @@ bool PlainCursor::RowReader::read(PlainRow& row) {
       place_ = reader.place();
       read_ = text_.size() - reader.rest().size();
       if (kind_ == RowKind::kSheetRows) {
-        meantRow(sheetCells_, row.meant, row_.size());
+        // The cells past those decoded matter only to a row of more than
+        // 15 commas, whose are looked at.
+        bool restEmpty = true;
+        for (std::size_t i = cells; i < row_.size() && restEmpty; ++i) restEmpty = row_.cell(i).text.empty();
+        meantRow(sheetCells_, row.meant, row_.size(), restEmpty);
         row.cells.clear();
         row.quoted.clear();
       }

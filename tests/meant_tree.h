@@ -1,0 +1,210 @@
+#pragma once
+
+// A seeded tree whose every sheet row's meaning is recorded: 30 listed
+// persons paid the whole year, each row paying one person an amount that no
+// other row pays, written clean or with one of the slips people make in a
+// payroll sheet. What the report makes of each row is then read from
+// pfreport's own out.txt (meantRowsMissed), not from pfcheck, so that the
+// check can be counted against it.
+
+#include <cstdio>
+#include <map>
+#include <random>
+#include <set>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "output/amount_form.h"
+#include "output/cp866.h"
+#include "plain/insurance_digits.h"
+#include "run_fixture.h"
+#include "test_trees.h"
+
+// The slips a sheet row is written with. Some change what the report makes
+// of the row, some do not; which is which is told by the report itself.
+enum class RowSlip {
+  kClean,
+  kDecimalComma,          // 1234,56 for 1234.56
+  kDecimalCommaInB,       // column 6 written 12,50
+  kCurrencyWord,          // 1234.56р
+  kCurrencyWordBlank,     // 1234.56 руб.
+  kCommaAndCurrency,      // 1234,56 руб.
+  kMissingEmptyCell,      // one of the empty columns 3, 4 left out
+  kExtraEmptyCellInside,  // an empty column after column 2
+  kExtraEmptyCellAtEnd,   // a 16th empty column
+  kCommaAndCellAtEnd,     // a decimal comma and a 16th empty column
+  kQuotedName,            // "Фамилия И.О."
+  kQuotedAmount,          // "1234.56"
+  kBlanksAroundName,      //   Фамилия И.О.
+  kPlusSign,              // +1234.56
+  kBlankBeforeAmount,     //  1234.56
+  kBlankBeforeKey,        //  105
+  kLeadingZeroKey,        // 0105
+  kThousandsBlank,        // 1 234.56
+  kCount
+};
+
+inline const char* slipName(RowSlip slip) {
+  static const char* const names[] = {
+      "clean",           "decimal comma",         "decimal comma in column 6", "currency word",
+      "currency word after a blank", "decimal comma and currency word", "missing empty cell",
+      "extra empty cell inside", "extra empty cell at the end", "decimal comma and extra cell at the end",
+      "quoted name",     "quoted amount",         "blanks around the name",    "plus sign",
+      "blank before the amount", "blank before the key", "leading zero in the key", "blank in thousands"};
+  return names[static_cast<int>(slip)];
+}
+
+struct MeantRow {
+  int month = 0;
+  int line = 0;   // 1-based line of its sheet
+  int cause = 0;  // the line whose slip makes the report differ here (a row swallowed by the one before)
+  int key = 0;
+  std::string amountA, amountB;  // as the report would write the meant amounts
+  RowSlip slip = RowSlip::kClean;
+  // An empty cell put in before the name moves the name into column 6, an
+  // amount column: what that column meant no reading of the row can tell,
+  // so a finding there stands even where the amount meant was none.
+  bool nameInAmountColumn() const { return slip == RowSlip::kExtraEmptyCellInside; }
+};
+
+inline constexpr int kMeantPersons = 30;
+
+// Writes the tree and returns its rows' meaning. Every row credits (its
+// column 2 is never zero), and its amounts are the tree's own.
+inline std::vector<MeantRow> writeMeantTree(const RunFixture& tree, unsigned seed, int rowsPerSheet,
+                                            const std::string& settings) {
+  std::mt19937 random(seed);
+  auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+  tree.writeFile("pfreport.toml", settings);
+  std::string list;
+  for (int person = 1; person <= kMeantPersons; ++person) {
+    InsuranceDigits number;
+    for (std::size_t i = 0; i < 9; ++i) number.digits[i] = static_cast<char>('0' + (person * 7 + i * 3 + seed) % 10);
+    number.digits[0] = static_cast<char>('1' + person % 9);
+    const int check = expectedInsuranceCheck(number);
+    number.digits[9] = static_cast<char>('0' + check / 10);
+    number.digits[10] = static_cast<char>('0' + check % 10);
+    list += listLine(std::to_string(100 + person), "Фамилия", "Имя", "Отчество", formatInsuranceDigits(number));
+  }
+  tree.writeFile(kListPath, list);
+
+  std::vector<MeantRow> rows;
+  int serial = 0;
+  auto form = [](float value) {
+    char text[kAmountFormMaxSize + 1];
+    text[formatAmount(value, text)] = 0;
+    return std::string(text);
+  };
+  for (int month = 1; month <= 12; ++month) {
+    std::string sheetText;
+    int line = 0;
+    bool swallowNext = false;
+    for (int r = 0; r < rowsPerSheet; ++r) {
+      ++serial;
+      // Amounts below 10,000 with two decimals (or whole), unique in the tree.
+      const int whole = 1000 + serial;
+      const int cents = pick(4) == 0 ? 0 : 1 + pick(99);
+      const int b = pick(3) == 0 ? 0 : 1 + pick(900);
+      const int bCents = pick(2) == 0 ? 0 : 10 * (1 + pick(9));
+      char a[32], bText[32], aComma[32], bComma[32];
+      if (cents == 0) {
+        std::snprintf(a, sizeof a, "%d", whole);
+        std::snprintf(aComma, sizeof aComma, "%d,00", whole);
+      } else {
+        std::snprintf(a, sizeof a, "%d.%02d", whole, cents);
+        std::snprintf(aComma, sizeof aComma, "%d,%02d", whole, cents);
+      }
+      if (bCents == 0) {
+        std::snprintf(bText, sizeof bText, "%d", b);
+        std::snprintf(bComma, sizeof bComma, "%d,00", b);
+      } else {
+        std::snprintf(bText, sizeof bText, "%d.%02d", b, bCents);
+        std::snprintf(bComma, sizeof bComma, "%d,%02d", b, bCents);
+      }
+      MeantRow meant;
+      meant.month = month;
+      meant.line = ++line;
+      meant.cause = swallowNext ? line - 1 : line;
+      meant.key = 100 + 1 + pick(kMeantPersons);
+      meant.amountA = form(static_cast<float>(std::strtod(a, nullptr)));
+      meant.amountB = form(static_cast<float>(std::strtod(bText, nullptr)));
+      // Two rows in three clean; the slips share the rest alike.
+      meant.slip = pick(3) != 0 ? RowSlip::kClean
+                                : static_cast<RowSlip>(1 + pick(static_cast<int>(RowSlip::kCount) - 1));
+      // A row swallowed by the one before is written clean: its own slip would not be read.
+      if (swallowNext) meant.slip = RowSlip::kClean;
+      swallowNext = false;
+      std::vector<std::string> columns(15);
+      columns[0] = std::to_string(meant.key);
+      columns[1] = a;
+      columns[4] = "Фамилия И.О.";
+      columns[5] = b == 0 && bCents == 0 && pick(2) == 0 ? "" : bText;
+      switch (meant.slip) {
+        case RowSlip::kClean: break;
+        case RowSlip::kDecimalComma: columns[1] = aComma; break;
+        case RowSlip::kDecimalCommaInB: columns[5] = bComma; break;
+        case RowSlip::kCurrencyWord: columns[1] += "р"; break;
+        case RowSlip::kCurrencyWordBlank: columns[1] += " руб."; break;
+        case RowSlip::kCommaAndCurrency: columns[1] = std::string(aComma) + " руб."; break;
+        case RowSlip::kMissingEmptyCell:
+          columns.erase(columns.begin() + 2 + pick(2));
+          swallowNext = true;
+          break;
+        case RowSlip::kExtraEmptyCellInside: columns.insert(columns.begin() + 2, ""); break;
+        case RowSlip::kExtraEmptyCellAtEnd: columns.push_back(""); break;
+        case RowSlip::kCommaAndCellAtEnd:
+          columns[1] = aComma;
+          columns.push_back("");
+          break;
+        case RowSlip::kQuotedName: columns[4] = "\"" + columns[4] + "\""; break;
+        case RowSlip::kQuotedAmount: columns[1] = "\"" + columns[1] + "\""; break;
+        case RowSlip::kBlanksAroundName: columns[4] = "  " + columns[4] + " "; break;
+        case RowSlip::kPlusSign: columns[1] = "+" + columns[1]; break;
+        case RowSlip::kBlankBeforeAmount: columns[1] = " " + columns[1]; break;
+        case RowSlip::kBlankBeforeKey: columns[0] = " " + columns[0]; break;
+        case RowSlip::kLeadingZeroKey: columns[0] = "0" + columns[0]; break;
+        case RowSlip::kThousandsBlank: columns[1] = columns[1].substr(0, 1) + " " + columns[1].substr(1); break;
+        case RowSlip::kCount: break;
+      }
+      std::string row;
+      for (const std::string& column : columns) row += column + ",";
+      sheetText += dosText(row + "\n");
+      rows.push_back(meant);
+    }
+    tree.writeFile("zarplata/vedzar." + std::to_string(month), sheetText);
+  }
+  return rows;
+}
+
+// Whether each row's meaning is missing from out.txt: its (month, amounts)
+// accrual line is not among its meant person's lines. Every meant amount is
+// the tree's own, so no other row's line can stand for it.
+inline std::vector<bool> meantRowsMissed(const std::vector<MeantRow>& rows, const std::string& report) {
+  // The accrual lines of each person, by the key of the list's order (101 onwards).
+  std::map<int, std::multiset<std::tuple<int, std::string, std::string>>> lines;
+  const std::string person = cp866("\"ИНДС\","), accrual = cp866("\"НЧСЛ\",");
+  std::size_t at = report.find(person, report.find(person) + 1);  // past the header's ИНДС
+  int key = 100;
+  while (at != std::string::npos) {
+    ++key;
+    const std::size_t next = report.find(person, at + 1);
+    const std::string block = report.substr(at, next - at);
+    for (std::size_t line = block.find(accrual); line != std::string::npos; line = block.find(accrual, line + 1)) {
+      const std::size_t end = block.find('\r', line);
+      const std::string fields = block.substr(line + accrual.size(), end - line - accrual.size());
+      const std::size_t first = fields.find(','), second = fields.find(',', first + 1);
+      lines[key].insert({std::stoi(fields.substr(0, first)), fields.substr(first + 1, second - first - 1),
+                         fields.substr(second + 1)});
+    }
+    at = next;
+  }
+  std::vector<bool> missed;
+  for (const MeantRow& row : rows) {
+    auto& own = lines[row.key];
+    const auto found = own.find({row.month, row.amountA, row.amountB});
+    missed.push_back(found == own.end());
+    if (found != own.end()) own.erase(found);
+  }
+  return missed;
+}
