@@ -48,6 +48,26 @@ TEST(DeskServer, RefusesEveryRequestButThePagesAndSurvivesSlowClients) {
   EXPECT_NE(output.find("ok the page's Close ends pfdesk"), std::string::npos) << output;
 }
 
+// pfdesk's private folder for the uploads (in TMPDIR) goes with it when a
+// signal ends it, as when the page's Close does.
+TEST(PosixDesk, ASignalLeavesNoPrivateFolderBehind) {
+  for (const char* signal : {"TERM", "HUP"}) {
+    SCOPED_TRACE(signal);
+    RunFixture tree;
+    copyDemo(tree);
+    tree.makeDir("tmp");
+    std::string output;
+    const std::string script = "TMPDIR=" + tree.path("tmp") + " " + PFDESK_BINARY + " --no-browser -C " + tree.dir() +
+                               " >" + tree.path("said") + " & pid=$!; n=0; " +
+                               "while ! grep -q secret " + tree.path("said") + " && [ $n -lt 300 ]; do sleep 0.1; n=$((n+1)); done; " +
+                               "ls -A " + tree.path("tmp") + " | wc -l; kill -" + signal + " $pid; { wait $pid; } 2>/dev/null; echo status $?; " +
+                               "ls -A " + tree.path("tmp");
+    ASSERT_EQ(runCommand("sh -c '" + script + "'", output), 0) << output;
+    const int number = std::string(signal) == "TERM" ? 15 : 1;
+    EXPECT_EQ(output, "1\nstatus " + std::to_string(128 + number) + "\n") << output;
+  }
+}
+
 // The year in the page, in Chromium, in each language: the shipped export
 // imported into an empty folder, the employer form, the check's filters,
 // the report (tests/browser/desk_page.mjs). What the page wrote is then held

@@ -79,10 +79,17 @@ int main(int argc, char** argv) {
     std::fputs(fill(kNoRandom, {errorText(error)}).c_str(), stderr);
     return 1;
   }
+  // The private folder for the uploads goes with pfdesk however it ends:
+  // removed at the end, and by a signal or the console's closing
+  // (registered as a run's temporaries are, while nothing can end it).
   std::string scratch;
-  if (int error = makePrivateFolder(scratch)) {
-    std::fputs(fill(kCannotWorkIn, {"temporary folder", errorText(error)}).c_str(), stderr);
-    return 1;
+  {
+    SignalHold hold;
+    if (int error = makePrivateFolder(scratch)) {
+      std::fputs(fill(kCannotWorkIn, {"temporary folder", errorText(error)}).c_str(), stderr);
+      return 1;
+    }
+    registerTemporary(scratch.c_str());
   }
   int status = 0;
   {
@@ -107,5 +114,6 @@ int main(int argc, char** argv) {
     }
   }
   removePath(scratch);
+  unregisterTemporary(scratch.c_str());
   return status;
 }
