@@ -1455,21 +1455,30 @@ TEST(CheckRun, CleanTreesGiveNoErrorOrWarning) {
 // (tests/meant_tree.h): an error or warning where the report holds the row
 // as meant is a false alarm, a row the report holds otherwise with none at
 // the line that causes it a miss. The figures of docs/benchmarks.md's
-// section on them come from this count (PFCHECK_TRUTH_ROWS rows per sheet).
+// section on them come from this count (PFCHECK_TRUTH_ROWS rows per sheet,
+// PFCHECK_TRUTH_SEED for another tree than the test's).
 TEST(CheckRun, OnRowsOfRecordedMeaningNoFalseAlarmAndNoMiss) {
   const char* const rowsSetting = std::getenv("PFCHECK_TRUTH_ROWS");
   const int rowsPerSheet = rowsSetting != nullptr ? std::atoi(rowsSetting) : 60;
+  const char* const seedSetting = std::getenv("PFCHECK_TRUTH_SEED");
+  const unsigned seed = seedSetting != nullptr ? static_cast<unsigned>(std::atoi(seedSetting)) : 33;
+  // The sheets' slips on a clean list of one name; then with the list's
+  // slips too, each person of a surname of its own named so in the rows.
+  for (const bool withList : {false, true}) {
+  SCOPED_TRACE(withList ? "the list's slips too" : "the sheets' slips");
   RunFixture tree;
-  const std::vector<MeantRow> rows = writeMeantTree(tree, 33, rowsPerSheet, kSettings);
+  std::vector<MeantListLine> listed;
+  const std::vector<MeantRow> rows = writeMeantTree(tree, seed, rowsPerSheet, kSettings, withList ? &listed : nullptr);
   ASSERT_EQ(tree.run().status, 0);
   const std::string report = tree.readFile("out.txt");
   const std::vector<bool> missed = meantRowsMissed(rows, report);
+  const std::vector<bool> listMissed = meantListLinesMissed(listed, rows, missed, report);
 
   auto result = check(tree, {"--json", "--all"});
-  if (std::getenv("PFCHECK_TRUTH_KEEP") != nullptr) std::filesystem::copy(tree.dir(), std::getenv("PFCHECK_TRUTH_KEEP"), std::filesystem::copy_options::recursive);
   ASSERT_LE(result.status, 1) << result.err;  // 1: errors found
   // The errors and warnings at each line of each sheet; those elsewhere apart.
   std::map<std::pair<int, int>, std::vector<std::string>> alarms;
+  std::map<int, std::vector<std::string>> listAlarms;
   std::vector<std::string> elsewhere;
   const nlohmann::json document = nlohmann::json::parse(result.out);
   for (const auto& finding : document["findings"]) {
@@ -1479,6 +1488,8 @@ TEST(CheckRun, OnRowsOfRecordedMeaningNoFalseAlarmAndNoMiss) {
     const std::string prefix = "zarplata/vedzar.";
     if (file.rfind(prefix, 0) == 0 && finding["line"].is_number()) {
       alarms[{std::stoi(file.substr(prefix.size())), finding["line"].get<int>()}].push_back(code);
+    } else if (file == kListPath && finding["line"].is_number()) {
+      listAlarms[finding["line"].get<int>()].push_back(code);
     } else {
       elsewhere.push_back(file + " " + code);
     }
@@ -1505,13 +1516,42 @@ TEST(CheckRun, OnRowsOfRecordedMeaningNoFalseAlarmAndNoMiss) {
       ++differCount;
       const MeantRow& cause = rows[i - (row.cause == row.line ? 0 : 1)];
       ++differ[slipName(cause.slip)];
-      if (alarms.count({row.month, row.cause}) == 0) {
+      // A row whose person's list line differs, told there, is that line's.
+      const std::size_t person = static_cast<std::size_t>(row.key - 101);
+      const bool toldAtList = person < listMissed.size() && listMissed[person] &&
+                              listAlarms.count(static_cast<int>(person) + 1) != 0;
+      if (alarms.count({row.month, row.cause}) == 0 && !toldAtList) {
         ++missCount;
         ++misses[slipName(cause.slip)];
       }
     }
   }
-  std::string figures = "rows " + std::to_string(rows.size()) + ", rows the report holds otherwise " +
+  int listAlarmCount = 0, listFalseAlarms = 0, listMisses = 0, listDiffer = 0;
+  std::string listFigures;
+  for (std::size_t person = 0; person < listed.size(); ++person) {
+    const auto own = listAlarms.find(static_cast<int>(person) + 1);
+    const std::size_t ownCount = own == listAlarms.end() ? 0 : own->second.size();
+    listAlarmCount += static_cast<int>(ownCount);
+    listDiffer += listMissed[person] ? 1 : 0;
+    if (!listMissed[person] && ownCount > 0) {
+      listFalseAlarms += static_cast<int>(ownCount);
+      for (const std::string& code : own->second) {
+        listFigures += "  false alarm at list line " + std::to_string(person + 1) + " (" +
+                       listSlipName(listed[person].slip) + ") " + code + "\n";
+      }
+    }
+    if (listMissed[person] && ownCount == 0) {
+      ++listMisses;
+      listFigures += "  missed list line " + std::to_string(person + 1) + " (" + listSlipName(listed[person].slip) + ")\n";
+    }
+  }
+  for (const auto& [line, codes] : listAlarms) {
+    if (line > static_cast<int>(listed.size())) listAlarmCount += static_cast<int>(codes.size()), listFalseAlarms += static_cast<int>(codes.size());
+  }
+  std::string figures = "list lines " + std::to_string(listed.size()) + ", held otherwise " + std::to_string(listDiffer) +
+                        ", errors and warnings at them " + std::to_string(listAlarmCount) + ", false alarms " +
+                        std::to_string(listFalseAlarms) + ", misses " + std::to_string(listMisses) + "\n" + listFigures +
+                        "rows " + std::to_string(rows.size()) + ", rows the report holds otherwise " +
                         std::to_string(differCount) + ", errors and warnings at rows " +
                         std::to_string(alarmCount) + ", false alarms " + std::to_string(falseAlarmCount) +
                         " (and " + std::to_string(undecidable) + " where a name stands in column 6)" +
@@ -1533,6 +1573,9 @@ TEST(CheckRun, OnRowsOfRecordedMeaningNoFalseAlarmAndNoMiss) {
   EXPECT_EQ(falseAlarmCount, 0) << figures;
   EXPECT_EQ(missCount, 0) << figures;
   EXPECT_TRUE(elsewhere.empty()) << figures;
+  EXPECT_EQ(listFalseAlarms, 0) << figures;
+  EXPECT_EQ(listMisses, 0) << figures;
+  }
 }
 
 TEST(CheckRun, TheRowsTheCheckSeesCreditedAreTheReportsAccrualLines) {

@@ -70,10 +70,34 @@ struct MeantRow {
 
 inline constexpr int kMeantPersons = 30;
 
+// The slips a list line is written with, one person in four.
+enum class ListSlip { kClean, kBlankBeforeSurname, kWholeNameInSurname, kLeadingZeroKey, kCount };
+
+inline const char* listSlipName(ListSlip slip) {
+  static const char* const names[] = {"clean", "blank before the surname", "whole name in the surname field",
+                                      "leading zero in the key"};
+  return names[static_cast<int>(slip)];
+}
+
+// A listed person as meant: its list line is line key - 100.
+struct MeantListLine {
+  std::string surname, firstName = "Иван", patronymic = "Петрович";
+  ListSlip slip = ListSlip::kClean;
+};
+
+inline const char* meantSurname(int person) {
+  static const char* const surnames[kMeantPersons] = {
+      "Лебедев", "Соколов", "Морозов",  "Волков",   "Зайцев",  "Павлов",   "Семёнов", "Голубев",
+      "Виноградов", "Богданов", "Воробьёв", "Фёдоров", "Михайлов", "Беляев", "Тарасов",  "Белов",
+      "Комаров", "Орлов",   "Киселёв",  "Макаров",  "Андреев", "Ковалёв",  "Ильин",   "Гусев",
+      "Титов",   "Кузьмин", "Кудрявцев", "Баранов", "Куликов", "Алексеев"};
+  return surnames[person - 1];
+}
+
 // Writes the tree and returns its rows' meaning. Every row credits (its
 // column 2 is never zero), and its amounts are the tree's own.
 inline std::vector<MeantRow> writeMeantTree(const RunFixture& tree, unsigned seed, int rowsPerSheet,
-                                            const std::string& settings) {
+                                            const std::string& settings, std::vector<MeantListLine>* listed = nullptr) {
   std::mt19937 random(seed);
   auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
   tree.writeFile("pfreport.toml", settings);
@@ -85,7 +109,25 @@ inline std::vector<MeantRow> writeMeantTree(const RunFixture& tree, unsigned see
     const int check = expectedInsuranceCheck(number);
     number.digits[9] = static_cast<char>('0' + check / 10);
     number.digits[10] = static_cast<char>('0' + check % 10);
-    list += listLine(std::to_string(100 + person), "Фамилия", "Имя", "Отчество", formatInsuranceDigits(number));
+    MeantListLine meant;
+    meant.surname = meantSurname(person);
+    meant.slip = listed == nullptr || pick(4) != 0 ? ListSlip::kClean
+                                                   : static_cast<ListSlip>(1 + pick(static_cast<int>(ListSlip::kCount) - 1));
+    std::string key = std::to_string(100 + person), surname = meant.surname, firstName = meant.firstName,
+                patronymic = meant.patronymic;
+    switch (meant.slip) {
+      case ListSlip::kClean: break;
+      case ListSlip::kBlankBeforeSurname: surname = " " + surname; break;
+      case ListSlip::kWholeNameInSurname:
+        surname += " " + firstName + " " + patronymic;
+        firstName = patronymic = "";
+        break;
+      case ListSlip::kLeadingZeroKey: key = "0" + key; break;
+      case ListSlip::kCount: break;
+    }
+    if (listed != nullptr) listed->push_back(meant);
+    list += listLine(key, listed == nullptr ? "Фамилия" : surname, listed == nullptr ? "Имя" : firstName,
+                     listed == nullptr ? "Отчество" : patronymic, formatInsuranceDigits(number));
   }
   tree.writeFile(kListPath, list);
 
@@ -138,7 +180,7 @@ inline std::vector<MeantRow> writeMeantTree(const RunFixture& tree, unsigned see
       std::vector<std::string> columns(15);
       columns[0] = std::to_string(meant.key);
       columns[1] = a;
-      columns[4] = "Фамилия И.О.";
+      columns[4] = listed == nullptr ? std::string("Фамилия И.О.") : std::string(meantSurname(meant.key - 100)) + " И.П.";
       columns[5] = b == 0 && bCents == 0 && pick(2) == 0 ? "" : bText;
       switch (meant.slip) {
         case RowSlip::kClean: break;
@@ -180,6 +222,31 @@ inline std::vector<MeantRow> writeMeantTree(const RunFixture& tree, unsigned see
 // Whether each row's meaning is missing from out.txt: its (month, amounts)
 // accrual line is not among its meant person's lines. Every meant amount is
 // the tree's own, so no other row's line can stand for it.
+// Whether each listed person's ИНДС line names it otherwise than meant, or
+// a row of its written clean is missed (rowsMissed, of meantRowsMissed):
+// its key read otherwise.
+inline std::vector<bool> meantListLinesMissed(const std::vector<MeantListLine>& listed,
+                                              const std::vector<MeantRow>& rows, const std::vector<bool>& rowsMissed,
+                                              const std::string& report) {
+  const std::string person = cp866("\"ИНДС\",");
+  std::vector<bool> missed;
+  std::size_t at = report.find(person, report.find(person) + 1);
+  for (std::size_t i = 0; i < listed.size(); ++i) {
+    const std::size_t next = at == std::string::npos ? at : report.find(person, at + 1);
+    const std::string block = at == std::string::npos ? std::string() : report.substr(at, next - at);
+    const MeantListLine& meant = listed[i];
+    const std::string names = cp866("\"" + meant.surname + "\",\"" + meant.firstName + "\",\"" + meant.patronymic + "\",");
+    bool cleanRowMissed = false;
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+      cleanRowMissed = cleanRowMissed || (rows[r].key == 101 + static_cast<int>(i) && rows[r].slip == RowSlip::kClean &&
+                                          rows[r].cause == rows[r].line && rowsMissed[r]);
+    }
+    missed.push_back(block.find(names) == std::string::npos || cleanRowMissed);
+    at = next;
+  }
+  return missed;
+}
+
 inline std::vector<bool> meantRowsMissed(const std::vector<MeantRow>& rows, const std::string& report) {
   // The accrual lines of each person, by the key of the list's order (101 onwards).
   std::map<int, std::multiset<std::tuple<int, std::string, std::string>>> lines;
