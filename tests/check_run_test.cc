@@ -1468,10 +1468,10 @@ TEST(CheckRun, OnRowsOfRecordedMeaningNoFalseAlarmAndNoMiss) {
   SCOPED_TRACE(withList ? "the list's slips too" : "the sheets' slips");
   RunFixture tree;
   std::vector<MeantListLine> listed;
-  const std::vector<MeantRow> rows = writeMeantTree(tree, seed, rowsPerSheet, kSettings, withList ? &listed : nullptr);
+  const std::vector<MeantRow> rows = writeMeantTree(tree, seed, rowsPerSheet, kSettings, withList, listed);
   ASSERT_EQ(tree.run().status, 0);
   const std::string report = tree.readFile("out.txt");
-  const std::vector<bool> missed = meantRowsMissed(rows, report);
+  const std::vector<bool> missed = meantRowsMissed(rows, listed, report);
   const std::vector<bool> listMissed = meantListLinesMissed(listed, rows, missed, report);
 
   auto result = check(tree, {"--json", "--all"});

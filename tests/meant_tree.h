@@ -71,17 +71,29 @@ struct MeantRow {
 inline constexpr int kMeantPersons = 30;
 
 // The slips a list line is written with, one person in four.
-enum class ListSlip { kClean, kBlankBeforeSurname, kWholeNameInSurname, kLeadingZeroKey, kCount };
+enum class ListSlip {
+  kClean,
+  kBlankBeforeSurname,
+  kWholeNameInSurname,
+  kLeadingZeroKey,
+  kSwappedDates,   // hired 01.02.2001 and left 30.11.2001, written in each other's field
+  kDateOtherForm,  // left 30.06.2001, written 2001-06-30
+  kTwoDigitYear,   // left 30.06.2001, written 30.06.01
+  kCount
+};
 
 inline const char* listSlipName(ListSlip slip) {
   static const char* const names[] = {"clean", "blank before the surname", "whole name in the surname field",
-                                      "leading zero in the key"};
+                                      "leading zero in the key", "swapped employment dates",
+                                      "a date in another form", "a two-digit year"};
   return names[static_cast<int>(slip)];
 }
 
 // A listed person as meant: its list line is line key - 100.
 struct MeantListLine {
   std::string surname, firstName = "Иван", patronymic = "Петрович";
+  std::string periodStart = "01/01/2001", periodEnd = "31/12/2001";  // as the СТАЖ line writes them
+  std::string insurance;  // its own: the report's ИНДС line is found by it
   ListSlip slip = ListSlip::kClean;
 };
 
@@ -97,7 +109,8 @@ inline const char* meantSurname(int person) {
 // Writes the tree and returns its rows' meaning. Every row credits (its
 // column 2 is never zero), and its amounts are the tree's own.
 inline std::vector<MeantRow> writeMeantTree(const RunFixture& tree, unsigned seed, int rowsPerSheet,
-                                            const std::string& settings, std::vector<MeantListLine>* listed = nullptr) {
+                                            const std::string& settings, bool listSlips,
+                                            std::vector<MeantListLine>& listed) {
   std::mt19937 random(seed);
   auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
   tree.writeFile("pfreport.toml", settings);
@@ -111,10 +124,11 @@ inline std::vector<MeantRow> writeMeantTree(const RunFixture& tree, unsigned see
     number.digits[10] = static_cast<char>('0' + check % 10);
     MeantListLine meant;
     meant.surname = meantSurname(person);
-    meant.slip = listed == nullptr || pick(4) != 0 ? ListSlip::kClean
+    meant.insurance = formatInsuranceDigits(number);
+    meant.slip = !listSlips || pick(4) != 0 ? ListSlip::kClean
                                                    : static_cast<ListSlip>(1 + pick(static_cast<int>(ListSlip::kCount) - 1));
     std::string key = std::to_string(100 + person), surname = meant.surname, firstName = meant.firstName,
-                patronymic = meant.patronymic;
+                patronymic = meant.patronymic, until, from;
     switch (meant.slip) {
       case ListSlip::kClean: break;
       case ListSlip::kBlankBeforeSurname: surname = " " + surname; break;
@@ -123,11 +137,24 @@ inline std::vector<MeantRow> writeMeantTree(const RunFixture& tree, unsigned see
         firstName = patronymic = "";
         break;
       case ListSlip::kLeadingZeroKey: key = "0" + key; break;
+      case ListSlip::kSwappedDates:
+        until = "01.02.2001", from = "30.11.2001";
+        meant.periodStart = "01/02/2001", meant.periodEnd = "30/11/2001";
+        break;
+      case ListSlip::kDateOtherForm:
+        until = "2001-06-30";
+        meant.periodEnd = "30/06/2001";
+        break;
+      case ListSlip::kTwoDigitYear:
+        until = "30.06.01";
+        meant.periodEnd = "30/06/2001";
+        break;
       case ListSlip::kCount: break;
     }
-    if (listed != nullptr) listed->push_back(meant);
-    list += listLine(key, listed == nullptr ? "Фамилия" : surname, listed == nullptr ? "Имя" : firstName,
-                     listed == nullptr ? "Отчество" : patronymic, formatInsuranceDigits(number));
+    if (!listSlips) meant.surname = surname = "Фамилия", meant.firstName = firstName = "Имя",
+                    meant.patronymic = patronymic = "Отчество";
+    listed.push_back(meant);
+    list += listLine(key, surname, firstName, patronymic, meant.insurance, until, from);
   }
   tree.writeFile(kListPath, list);
 
@@ -180,7 +207,7 @@ inline std::vector<MeantRow> writeMeantTree(const RunFixture& tree, unsigned see
       std::vector<std::string> columns(15);
       columns[0] = std::to_string(meant.key);
       columns[1] = a;
-      columns[4] = listed == nullptr ? std::string("Фамилия И.О.") : std::string(meantSurname(meant.key - 100)) + " И.П.";
+      columns[4] = !listSlips ? std::string("Фамилия И.О.") : std::string(meantSurname(meant.key - 100)) + " И.П.";
       columns[5] = b == 0 && bCents == 0 && pick(2) == 0 ? "" : bText;
       switch (meant.slip) {
         case RowSlip::kClean: break;
@@ -220,43 +247,51 @@ inline std::vector<MeantRow> writeMeantTree(const RunFixture& tree, unsigned see
 }
 
 // Whether each row's meaning is missing from out.txt: its (month, amounts)
-// accrual line is not among its meant person's lines. Every meant amount is
+// accrual line is not among its meant person's lines (of listed, as
+// writeMeantTree gives them). Every meant amount is
 // the tree's own, so no other row's line can stand for it.
-// Whether each listed person's ИНДС line names it otherwise than meant, or
+// The report's lines of a listed person: from its ИНДС line, found by its
+// insurance number, to the next; empty when it is not reported.
+inline std::string reportBlock(const std::string& report, const MeantListLine& person) {
+  const std::string start = cp866("\"ИНДС\",");
+  const std::size_t number = report.find(cp866("\"" + person.insurance + "\""));
+  if (number == std::string::npos) return {};
+  const std::size_t at = report.rfind(start, number);
+  return report.substr(at, report.find(start, number) - at);
+}
+
+// Whether each listed person's ИНДС line names it otherwise than meant, its
+// СТАЖ line gives another period, or
 // a row of its written clean is missed (rowsMissed, of meantRowsMissed):
 // its key read otherwise.
 inline std::vector<bool> meantListLinesMissed(const std::vector<MeantListLine>& listed,
                                               const std::vector<MeantRow>& rows, const std::vector<bool>& rowsMissed,
                                               const std::string& report) {
-  const std::string person = cp866("\"ИНДС\",");
   std::vector<bool> missed;
-  std::size_t at = report.find(person, report.find(person) + 1);
   for (std::size_t i = 0; i < listed.size(); ++i) {
-    const std::size_t next = at == std::string::npos ? at : report.find(person, at + 1);
-    const std::string block = at == std::string::npos ? std::string() : report.substr(at, next - at);
     const MeantListLine& meant = listed[i];
+    const std::string block = reportBlock(report, meant);
     const std::string names = cp866("\"" + meant.surname + "\",\"" + meant.firstName + "\",\"" + meant.patronymic + "\",");
     bool cleanRowMissed = false;
     for (std::size_t r = 0; r < rows.size(); ++r) {
       cleanRowMissed = cleanRowMissed || (rows[r].key == 101 + static_cast<int>(i) && rows[r].slip == RowSlip::kClean &&
                                           rows[r].cause == rows[r].line && rowsMissed[r]);
     }
-    missed.push_back(block.find(names) == std::string::npos || cleanRowMissed);
-    at = next;
+    const std::string period = cp866(",\"" + meant.periodStart + "\",\"" + meant.periodEnd + "\",");
+    missed.push_back(block.find(names) == std::string::npos || block.find(period) == std::string::npos ||
+                     cleanRowMissed);
   }
   return missed;
 }
 
-inline std::vector<bool> meantRowsMissed(const std::vector<MeantRow>& rows, const std::string& report) {
-  // The accrual lines of each person, by the key of the list's order (101 onwards).
+inline std::vector<bool> meantRowsMissed(const std::vector<MeantRow>& rows, const std::vector<MeantListLine>& listed,
+                                         const std::string& report) {
+  // The accrual lines of each person, by its key (101 onwards).
   std::map<int, std::multiset<std::tuple<int, std::string, std::string>>> lines;
-  const std::string person = cp866("\"ИНДС\","), accrual = cp866("\"НЧСЛ\",");
-  std::size_t at = report.find(person, report.find(person) + 1);  // past the header's ИНДС
-  int key = 100;
-  while (at != std::string::npos) {
-    ++key;
-    const std::size_t next = report.find(person, at + 1);
-    const std::string block = report.substr(at, next - at);
+  const std::string accrual = cp866("\"НЧСЛ\",");
+  for (std::size_t person = 0; person < listed.size(); ++person) {
+    const int key = 101 + static_cast<int>(person);
+    const std::string block = reportBlock(report, listed[person]);
     for (std::size_t line = block.find(accrual); line != std::string::npos; line = block.find(accrual, line + 1)) {
       const std::size_t end = block.find('\r', line);
       const std::string fields = block.substr(line + accrual.size(), end - line - accrual.size());
@@ -264,7 +299,6 @@ inline std::vector<bool> meantRowsMissed(const std::vector<MeantRow>& rows, cons
       lines[key].insert({std::stoi(fields.substr(0, first)), fields.substr(first + 1, second - first - 1),
                          fields.substr(second + 1)});
     }
-    at = next;
   }
   std::vector<bool> missed;
   for (const MeantRow& row : rows) {
