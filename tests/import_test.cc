@@ -846,17 +846,32 @@ TEST(ImportProgram, TheDemoExportChecksClean) {
 }
 
 TEST(ImportProgram, WrongArgumentsGiveTheUsage) {
-  const std::vector<std::string> cases[] = {
-      {}, {"--month", "13", "x.csv"}, {"--month", "0", "x.csv"}, {"-C", "."}, {"--month", "1"}, {"--list"}, {"--list", "a", "--list", "b"},
-      {"--month", "1", "a", "--month", "1", "b"}, {"x.csv"},
+  // An argument that is wrong is named; arguments wrong as a whole are told why.
+  const struct {
+    std::vector<std::string> arguments;
+    const char* firstLine;
+  } cases[] = {
+      {{}, "pfimport: wrong arguments: no --list, --month or workbook\n"},
+      {{"--month", "13", "x.csv"}, "pfimport: wrong argument '13'\n"},
+      {{"--month", "0", "x.csv"}, "pfimport: wrong argument '0'\n"},
+      {{"-C", "."}, "pfimport: wrong arguments: no --list, --month or workbook\n"},
+      {{"-C"}, "pfimport: wrong arguments: -C without a folder\n"},
+      {{"--month", "1"}, "pfimport: wrong arguments: --month without a month and a file\n"},
+      {{"--list"}, "pfimport: wrong arguments: --list without a file\n"},
+      {{"--list", "a", "--list", "b"}, "pfimport: wrong arguments: --list given twice\n"},
+      {{"--month", "1", "a", "--month", "1", "b"}, "pfimport: wrong arguments: --month 1 given twice\n"},
+      {{"x.csv"}, "pfimport: wrong argument 'x.csv'\n"},
   };
-  for (const auto& arguments : cases) {
+  for (const auto& c : cases) {
     RunFixture tree;
-    const RunFixture::Result result = runImport(tree, arguments);
+    const RunFixture::Result result = runImport(tree, c.arguments);
     EXPECT_EQ(result.status, 64);
-    EXPECT_EQ(result.err.rfind("pfimport: wrong argument", 0), 0u) << result.err;
+    EXPECT_EQ(result.err.substr(0, result.err.find('\n') + 1), c.firstLine) << result.err;
     EXPECT_NE(result.err.find("usage: pfimport"), std::string::npos);
   }
+  RunFixture tree;
+  const RunFixture::Result russian = runImport(tree, {"--lang", "ru", "--list"});
+  EXPECT_EQ(russian.err.substr(0, russian.err.find('\n') + 1), "pfimport: неверные аргументы: --list без файла\n");
 }
 
 #ifdef __linux__

@@ -73,6 +73,8 @@ inline constexpr Text kUsage{
     "64 — неверный ключ (месяц не от 1 до 12, месяц указан дважды, нет файла).\n"};
 
 inline constexpr Text kWrongArgument{"pfimport: wrong argument '{1}'\n", "pfimport: неверный аргумент «{1}»\n"};
+// The arguments as a whole are wrong, for the reason below.
+inline constexpr Text kWrongArguments{"pfimport: wrong arguments: {1}\n", "pfimport: неверные аргументы: {1}\n"};
 inline constexpr Text kNoFolder{"-C without a folder", "-C без папки"};
 inline constexpr Text kListWithoutFile{"--list without a file", "--list без файла"};
 inline constexpr Text kListTwice{"--list given twice", "--list указан дважды"};

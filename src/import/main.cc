@@ -29,6 +29,12 @@ int wrongArgument(std::string_view argument) {
   return 64;
 }
 
+// The arguments are wrong as a whole: reason says why ("-C without a folder").
+int wrongArguments(std::string_view reason) {
+  writeText(stderr, fill(kWrongArguments, {reason}) + tr(kUsage));
+  return 64;
+}
+
 // What the import tells as it goes, in UTF-8: on standard output each
 // file's plan, then its counts and its changes counted by kind (each change
 // too with --all); on standard error every refusal as FILE:LINE: what.
@@ -139,7 +145,7 @@ static int importMain(int argc, char** argv) {
   ProgramArguments arguments(argc, argv);  // in UTF-8, as paths are
   argc = arguments.count();
   argv = arguments.values();
-  if (!setLanguageFromArguments(argc, argv)) return wrongArgument(tr(kBadLanguage));
+  if (!setLanguageFromArguments(argc, argv)) return wrongArguments(tr(kBadLanguage));
   ImportRequest request;
   std::vector<GivenInput> given;
   bool every = false;
@@ -165,18 +171,18 @@ static int importMain(int argc, char** argv) {
     } else if (argument == "--save-columns") {
       request.saveColumns = true;
     } else if (argument == "-C") {
-      if (++i == argc) return wrongArgument(tr(kNoFolder));
+      if (++i == argc) return wrongArguments(tr(kNoFolder));
       if (int error = changeFolder(argv[i])) {
         writeText(stderr, fill(kCannotWorkIn, {argv[i], errorText(error)}));
         return 1;
       }
     } else if (argument == "--list") {
-      if (++i == argc) return wrongArgument(tr(kListWithoutFile));
-      if (list) return wrongArgument(tr(kListTwice));
+      if (++i == argc) return wrongArguments(tr(kListWithoutFile));
+      if (list) return wrongArguments(tr(kListTwice));
       list = true;
       given.push_back({argv[i], true, 0});
     } else if (argument == "--month") {
-      if (i + 2 >= argc) return wrongArgument(tr(kMonthWithoutFile));
+      if (i + 2 >= argc) return wrongArguments(tr(kMonthWithoutFile));
       const std::string_view month = argv[++i];
       const int number = month.size() == 1 && month[0] >= '1' && month[0] <= '9' ? month[0] - '0'
                          : month == "10"                                       ? 10
@@ -184,7 +190,7 @@ static int importMain(int argc, char** argv) {
                          : month == "12"                                       ? 12
                                                                                : 0;
       if (number == 0) return wrongArgument(month);
-      if (months[number]) return wrongArgument(fill(kMonthTwice, {month}));
+      if (months[number]) return wrongArguments(fill(kMonthTwice, {month}));
       months[number] = true;
       given.push_back({argv[++i], false, number});
     } else if (!argument.empty() && argument[0] != '-') {
@@ -193,7 +199,7 @@ static int importMain(int argc, char** argv) {
       return wrongArgument(argument);
     }
   }
-  if (given.empty()) return wrongArgument(tr(kNoFile));
+  if (given.empty()) return wrongArguments(tr(kNoFile));
   // A file given alone must be a workbook, found in the folder -C named.
   for (const GivenInput& input : given) {
     const std::size_t colon = input.file.rfind(':');
