@@ -49,7 +49,8 @@ TEST(DeskServer, RefusesEveryRequestButThePagesAndSurvivesSlowClients) {
 }
 
 // pfdesk's private folder for the uploads (in TMPDIR) goes with it when a
-// signal ends it, as when the page's Close does.
+// signal ends it, as when the page's Close does. (The file pfdesk's address
+// goes to is made by the shell that starts it, maybe after the first look.)
 TEST(PosixDesk, ASignalLeavesNoPrivateFolderBehind) {
   for (const char* signal : {"TERM", "HUP"}) {
     SCOPED_TRACE(signal);
@@ -59,7 +60,7 @@ TEST(PosixDesk, ASignalLeavesNoPrivateFolderBehind) {
     std::string output;
     const std::string script = "TMPDIR=" + tree.path("tmp") + " " + PFDESK_BINARY + " --no-browser -C " + tree.dir() +
                                " >" + tree.path("said") + " & pid=$!; n=0; " +
-                               "while ! grep -q secret " + tree.path("said") + " && [ $n -lt 300 ]; do sleep 0.1; n=$((n+1)); done; " +
+                               "while ! grep -qs secret " + tree.path("said") + " && [ $n -lt 300 ]; do sleep 0.1; n=$((n+1)); done; " +
                                "ls -A " + tree.path("tmp") + " | wc -l; kill -" + signal + " $pid; { wait $pid; } 2>/dev/null; echo status $?; " +
                                "ls -A " + tree.path("tmp");
     ASSERT_EQ(runCommand("sh -c '" + script + "'", output), 0) << output;
