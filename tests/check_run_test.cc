@@ -1468,7 +1468,7 @@ TEST(CheckRun, OnRowsOfRecordedMeaningNoFalseAlarmAndNoMiss) {
   SCOPED_TRACE(withList ? "the list's slips too" : "the sheets' slips");
   RunFixture tree;
   std::vector<MeantListLine> listed;
-  const std::vector<MeantRow> rows = writeMeantTree(tree, seed, rowsPerSheet, kSettings, withList, listed);
+  const std::vector<RecordedRow> rows = writeMeantTree(tree, seed, rowsPerSheet, kSettings, withList, listed);
   ASSERT_EQ(tree.run().status, 0);
   const std::string report = tree.readFile("out.txt");
   const std::vector<bool> missed = meantRowsMissed(rows, listed, report);
@@ -1498,7 +1498,7 @@ TEST(CheckRun, OnRowsOfRecordedMeaningNoFalseAlarmAndNoMiss) {
   int falseAlarmCount = 0, alarmCount = 0, missCount = 0, differCount = 0, undecidable = 0;
   std::set<std::pair<int, int>> causesFound;
   for (std::size_t i = 0; i < rows.size(); ++i) {
-    const MeantRow& row = rows[i];
+    const RecordedRow& row = rows[i];
     ++slips[slipName(row.slip)];
     const auto own = alarms.find({row.month, row.line});
     const std::size_t ownCount = own == alarms.end() ? 0 : own->second.size();
@@ -1514,7 +1514,7 @@ TEST(CheckRun, OnRowsOfRecordedMeaningNoFalseAlarmAndNoMiss) {
     }
     if (missed[i]) {
       ++differCount;
-      const MeantRow& cause = rows[i - (row.cause == row.line ? 0 : 1)];
+      const RecordedRow& cause = rows[i - (row.cause == row.line ? 0 : 1)];
       ++differ[slipName(cause.slip)];
       // A row whose person's list line differs, told there, is that line's.
       const std::size_t person = static_cast<std::size_t>(row.key - 101);

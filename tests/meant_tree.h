@@ -55,7 +55,7 @@ inline const char* slipName(RowSlip slip) {
   return names[static_cast<int>(slip)];
 }
 
-struct MeantRow {
+struct RecordedRow {
   int month = 0;
   int line = 0;   // 1-based line of its sheet
   int cause = 0;  // the line whose slip makes the report differ here (a row swallowed by the one before)
@@ -108,7 +108,7 @@ inline const char* meantSurname(int person) {
 
 // Writes the tree and returns its rows' meaning. Every row credits (its
 // column 2 is never zero), and its amounts are the tree's own.
-inline std::vector<MeantRow> writeMeantTree(const RunFixture& tree, unsigned seed, int rowsPerSheet,
+inline std::vector<RecordedRow> writeMeantTree(const RunFixture& tree, unsigned seed, int rowsPerSheet,
                                             const std::string& settings, bool listSlips,
                                             std::vector<MeantListLine>& listed) {
   std::mt19937 random(seed);
@@ -158,7 +158,7 @@ inline std::vector<MeantRow> writeMeantTree(const RunFixture& tree, unsigned see
   }
   tree.writeFile(kListPath, list);
 
-  std::vector<MeantRow> rows;
+  std::vector<RecordedRow> rows;
   int serial = 0;
   auto form = [](float value) {
     char text[kAmountFormMaxSize + 1];
@@ -191,7 +191,7 @@ inline std::vector<MeantRow> writeMeantTree(const RunFixture& tree, unsigned see
         std::snprintf(bText, sizeof bText, "%d.%02d", b, bCents);
         std::snprintf(bComma, sizeof bComma, "%d,%02d", b, bCents);
       }
-      MeantRow meant;
+      RecordedRow meant;
       meant.month = month;
       meant.line = ++line;
       meant.cause = swallowNext ? line - 1 : line;
@@ -265,7 +265,7 @@ inline std::string reportBlock(const std::string& report, const MeantListLine& p
 // a row of its written clean is missed (rowsMissed, of meantRowsMissed):
 // its key read otherwise.
 inline std::vector<bool> meantListLinesMissed(const std::vector<MeantListLine>& listed,
-                                              const std::vector<MeantRow>& rows, const std::vector<bool>& rowsMissed,
+                                              const std::vector<RecordedRow>& rows, const std::vector<bool>& rowsMissed,
                                               const std::string& report) {
   std::vector<bool> missed;
   for (std::size_t i = 0; i < listed.size(); ++i) {
@@ -284,7 +284,7 @@ inline std::vector<bool> meantListLinesMissed(const std::vector<MeantListLine>& 
   return missed;
 }
 
-inline std::vector<bool> meantRowsMissed(const std::vector<MeantRow>& rows, const std::vector<MeantListLine>& listed,
+inline std::vector<bool> meantRowsMissed(const std::vector<RecordedRow>& rows, const std::vector<MeantListLine>& listed,
                                          const std::string& report) {
   // The accrual lines of each person, by its key (101 onwards).
   std::map<int, std::multiset<std::tuple<int, std::string, std::string>>> lines;
@@ -301,7 +301,7 @@ inline std::vector<bool> meantRowsMissed(const std::vector<MeantRow>& rows, cons
     }
   }
   std::vector<bool> missed;
-  for (const MeantRow& row : rows) {
+  for (const RecordedRow& row : rows) {
     auto& own = lines[row.key];
     const auto found = own.find({row.month, row.amountA, row.amountB});
     missed.push_back(found == own.end());
