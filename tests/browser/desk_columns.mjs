@@ -8,39 +8,18 @@
 //
 // SHEET's name says its month (october.xlsx). Prints "ok WHAT" or
 // "FAILED WHAT: why" a case, and exits non-zero when any failed.
-import {spawn} from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
-import puppeteer from 'puppeteer-core';
+import {check, exitStatus, launchBrowser, startDesk, text} from './desk_harness.mjs';
 
 const [chromium, pfdesk, list, sheet, dataFolder] = process.argv.slice(2);
 if (!dataFolder) {
   console.error('usage: node desk_columns.mjs CHROMIUM PFDESK LIST SHEET DATA_FOLDER');
   process.exit(2);
 }
-let failures = 0;
-function check(what, good, why) {
-  if (good) {
-    console.log(`ok ${what}`);
-  } else {
-    ++failures;
-    console.log(`FAILED ${what}: ${why}`);
-  }
-}
 
-const desk = spawn(pfdesk, ['--no-browser', '-C', dataFolder, '--lang', 'en'], {stdio: ['ignore', 'pipe', 'inherit']});
-const address = await new Promise((resolve, reject) => {
-  let out = '';
-  desk.stdout.on('data', (chunk) => {
-    out += chunk;
-    const found = out.match(/http:\/\/127\.0\.0\.1:\d+\/\?secret=[0-9a-f]+/);
-    if (found) resolve(found[0]);
-  });
-  desk.on('exit', (code) => reject(new Error(`pfdesk ended with ${code}`)));
-});
-const browser = await puppeteer.launch({executablePath: chromium, headless: true,
-                                        args: ['--no-sandbox', '--disable-gpu', '--lang=en-US']});
-const text = (page, selector) => page.$eval(selector, (element) => element.textContent);
+const {desk, address} = await startDesk(pfdesk, dataFolder, 'en');
+const browser = await launchBrowser(chromium, 'en');
 try {
   const page = await browser.newPage();
   await page.goto(address, {waitUntil: 'load'});
@@ -76,4 +55,4 @@ try {
   await browser.close();
   desk.kill();
 }
-process.exit(failures === 0 ? 0 : 1);
+process.exit(exitStatus());

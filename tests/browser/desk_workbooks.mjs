@@ -14,24 +14,14 @@
 // June, Июль, Август, Сентябрь, Октябрь, Ноябрь, Лист12 (December by its
 // title), then Свод and an empty Лист3. Prints "ok WHAT" or
 // "FAILED WHAT: why" a case, and exits non-zero when any failed.
-import {spawn} from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
-import puppeteer from 'puppeteer-core';
+import {check, exitStatus, launchBrowser, startDesk, text} from './desk_harness.mjs';
 
 const [chromium, pfdesk, staff, payroll, mislabelled, dataFolder, language] = process.argv.slice(2);
 if (!language) {
   console.error('usage: node desk_workbooks.mjs CHROMIUM PFDESK STAFF PAYROLL MISLABELLED DATA_FOLDER en|ru');
   process.exit(2);
-}
-let failures = 0;
-function check(what, good, why) {
-  if (good) {
-    console.log(`ok ${what}`);
-  } else {
-    ++failures;
-    console.log(`FAILED ${what}: ${why}`);
-  }
 }
 
 // The plan as worked out from the workbooks' sheets, in the page's language.
@@ -46,19 +36,8 @@ const monthLines = months.map((sheet, i) => `payroll.xlsx:${sheet} -> zarplata/v
     .concat([`payroll.xlsx:Лист12 -> zarplata/vedzar.12 (${byTitle})`]);
 const passedLines = [`payroll.xlsx:Свод: ${passed}`, `payroll.xlsx:Лист3: ${passed}`];
 
-const desk = spawn(pfdesk, ['--no-browser', '-C', dataFolder, '--lang', language], {stdio: ['ignore', 'pipe', 'inherit']});
-const address = await new Promise((resolve, reject) => {
-  let out = '';
-  desk.stdout.on('data', (chunk) => {
-    out += chunk;
-    const found = out.match(/http:\/\/127\.0\.0\.1:\d+\/\?secret=[0-9a-f]+/);
-    if (found) resolve(found[0]);
-  });
-  desk.on('exit', (code) => reject(new Error(`pfdesk ended with ${code}`)));
-});
-const browser = await puppeteer.launch({executablePath: chromium, headless: true,
-                                        args: ['--no-sandbox', '--disable-gpu', `--lang=${russian ? 'ru-RU' : 'en-US'}`]});
-const text = (page, selector) => page.$eval(selector, (element) => element.textContent);
+const {desk, address} = await startDesk(pfdesk, dataFolder, language);
+const browser = await launchBrowser(chromium, language);
 try {
   const page = await browser.newPage();
   await page.goto(address, {waitUntil: 'load'});
@@ -123,4 +102,4 @@ try {
   await browser.close();
   desk.kill();
 }
-process.exit(failures === 0 ? 0 : 1);
+process.exit(exitStatus());

@@ -1,0 +1,40 @@
+// What the desk's browser scripts share: a case told as "ok WHAT" or
+// "FAILED WHAT: why", pfdesk started on a data folder with its address read
+// from what it prints, and the system's Chromium started in a language.
+import {spawn} from 'node:child_process';
+import puppeteer from 'puppeteer-core';
+
+let failures = 0;
+export function check(what, good, why) {
+  if (good) {
+    console.log(`ok ${what}`);
+  } else {
+    ++failures;
+    console.log(`FAILED ${what}: ${why}`);
+  }
+}
+// The script's exit status: 1 when any case failed.
+export const exitStatus = () => (failures === 0 ? 0 : 1);
+
+// pfdesk in dataFolder, its texts in language; its address, secret and all.
+export async function startDesk(pfdesk, dataFolder, language) {
+  const desk = spawn(pfdesk, ['--no-browser', '-C', dataFolder, '--lang', language], {stdio: ['ignore', 'pipe', 'inherit']});
+  const address = await new Promise((resolve, reject) => {
+    let out = '';
+    desk.stdout.on('data', (chunk) => {
+      out += chunk;
+      const found = out.match(/http:\/\/127\.0\.0\.1:\d+\/\?secret=[0-9a-f]+/);
+      if (found) resolve(found[0]);
+    });
+    desk.on('exit', (code) => reject(new Error(`pfdesk ended with ${code}`)));
+  });
+  return {desk, address};
+}
+
+// Chromium headless, its language the browser's language the page follows.
+export function launchBrowser(chromium, language) {
+  return puppeteer.launch({executablePath: chromium, headless: true,
+                           args: ['--no-sandbox', '--disable-gpu', `--lang=${language === 'ru' ? 'ru-RU' : 'en-US'}`]});
+}
+
+export const text = (page, selector) => page.$eval(selector, (element) => element.textContent);
