@@ -135,7 +135,7 @@ for page in no yes; do
   [ "$page" = yes ] && options=(--html "$scratch/review.html")
   # pfcheck exits 1 on a tree with findings, so it is timed by /usr/bin/time.
   (cd "$dir" && /usr/bin/time -f "%e %M" -o "$scratch/time" "$checker" "${options[@]}" >/dev/null) || true
-  read -r t m <"$scratch/time"
+  read -r t m < <(tail -n 1 "$scratch/time")  # after time's line on pfcheck's status 1
   size=0
   [ "$page" = yes ] && size=$(stat -c %s "$scratch/review.html")
   awk -v l="pfcheck$([ "$page" = yes ] && echo " --html")" -v t="$t" -v pf="$t_pf" -v m="$m" -v p="$size" \
@@ -164,7 +164,7 @@ for json in no yes; do
   options=(--all)
   [ "$json" = yes ] && options=(--json --all)
   (cd "$dir" && /usr/bin/time -f "%e %M" -o "$scratch/time" "$checker" "${options[@]}" >"$scratch/out") || true
-  read -r t m <"$scratch/time"
+  read -r t m < <(tail -n 1 "$scratch/time")  # after time's line on pfcheck's status 1
   size=$(stat -c %s "$scratch/out")
   awk -v l="pfcheck ${options[*]}" -v t="$t" -v m="$m" -v s="$size" \
     'BEGIN { printf "%-16s %10.2f %14.0f %12.1f\n", l, t, m / 1024, s / 1e6 }'
