@@ -58,6 +58,15 @@ TEST(WorkbookImport, AYearInOneWorkbook) {
     EXPECT_EQ(one.readFile("data/zarplata/vedzar.10"), dosText("15,1000.00,0.00,0.00,,0.00,,,,0.00,0.00,0.00,,,,\n"));
     EXPECT_FALSE(std::filesystem::exists(one.dir() + "/data/zarplata/vedzar.9"));
     EXPECT_FALSE(std::filesystem::exists(one.dir() + "/data/gotprog"));
+    // In a tree copied from DOS media the plan names the file in the
+    // spelling that is written.
+    RunFixture upper;
+    upper.writeFile("data/" + name, bytesOf(savedByLibreOffice("year", format)));
+    upper.writeFile("data/ZARPLATA/VEDZAR.10", "15,1,,,,,,,,,,,,,,\r\n");
+    const RunFixture::Result dos = runImport(upper, {"-C", "data", name});
+    ASSERT_EQ(dos.status, 0) << dos.err;
+    EXPECT_NE(dos.out.find("\n" + name + ":Октябрь -> ZARPLATA/VEDZAR.10 (by its name)\n"), std::string::npos) << dos.out;
+    EXPECT_EQ(upper.readFile("data/ZARPLATA/VEDZAR.10"), dosText("15,1000.00,0.00,0.00,,0.00,,,,0.00,0.00,0.00,,,,\n"));
   }
 }
 

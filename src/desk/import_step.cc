@@ -124,9 +124,8 @@ json import(const std::vector<Upload>& uploads, const json& roles, bool dry, boo
   // Which file and sheet became which legacy file, before any was read.
   json planned = json::array();
   for (const PlannedInput& input : outcome.plan.inputs) {
-    const ImportInput becomes = importInput(input);
     planned.push_back({{"input", teller.shown(input.shownName())},
-                       {"target", legacyTarget(becomes)},
+                       {"target", plannedTarget(request.folder, input)},
                        {"list", input.list},
                        {"month", input.month},
                        {"found", input.found}});

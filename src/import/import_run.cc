@@ -482,6 +482,14 @@ ImportInput importInput(const PlannedInput& planned) {
   return {planned.path, planned.list ? Layout::kList : Layout::kSheet, planned.month, planned.name};
 }
 
+std::string plannedTarget(const std::string& folder, const PlannedInput& input) {
+  ImportRequest request;
+  request.folder = folder;
+  std::string target;
+  if (!settledTarget(request, importInput(input), target).empty()) return legacyTarget(importInput(input));
+  return target;
+}
+
 // The given inputs planned and told, then imported with the inputs planned.
 ImportOutcome planAndImport(const ImportRequest& request, ImportListener* listener) {
   if (request.given.empty()) return importWithColumns(request, listener);

@@ -132,6 +132,11 @@ std::string legacyTarget(const ImportInput& input);
 // The input a planned one becomes.
 ImportInput importInput(const PlannedInput& planned);
 
+// The legacy file a planned input becomes below folder, in the spelling that
+// stands there (ZARPLATA/VEDZAR.1 in a tree copied from DOS media), the
+// plain one where none can be chosen (the import then says why).
+std::string plannedTarget(const std::string& folder, const PlannedInput& input);
+
 // Runs the import the request asks for: plans the given inputs, tells the
 // plan, and imports the inputs planned. Running out of memory is an outcome
 // (kOutOfMemory; while a file's rows are read, kNotRead naming the file),

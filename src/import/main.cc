@@ -5,6 +5,7 @@
 #include <new>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "import/import_run.h"
@@ -40,7 +41,7 @@ int wrongArguments(std::string_view reason) {
 // too with --all); on standard error every refusal as FILE:LINE: what.
 class Teller : public ImportListener {
  public:
-  explicit Teller(bool every) : every_(every) {}
+  Teller(bool every, std::string folder) : every_(every), folder_(std::move(folder)) {}
 
   // Which file and sheet becomes which legacy file, said first (a sheet
   // given by hand is said as the import begins it).
@@ -50,7 +51,7 @@ class Teller : public ImportListener {
     if (!plan.problems.empty()) return;
     for (const PlannedInput& input : plan.inputs) {
       if (input.found.empty()) continue;
-      std::fputs(fill(kPlannedFound, {input.shownName(), legacyTarget(importInput(input)), input.found}).c_str(), stdout);
+      std::fputs(fill(kPlannedFound, {input.shownName(), plannedTarget(folder_, input), input.found}).c_str(), stdout);
     }
   }
 
@@ -94,6 +95,7 @@ class Teller : public ImportListener {
 
  private:
   bool every_;
+  std::string folder_;  // the data folder, where the plan's targets are settled
 };
 
 // What became of the files, after the import.
@@ -211,7 +213,7 @@ static int importMain(int argc, char** argv) {
   request.dry = dry;
   installSignalCleanup();
   // runImport turns running out of memory into its outcome.
-  Teller teller(every);
+  Teller teller(every, request.folder);
   const ImportOutcome outcome = runImport(request, &teller);
   try {
     tellOutcome(outcome, dry);
