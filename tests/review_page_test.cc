@@ -47,23 +47,23 @@ TEST(ReviewPage, EscapesEveryText) {
   EXPECT_NE(withFinding.find("&lt;u&gt;01.01.2001&lt;/u&gt;"), std::string::npos);
 }
 
-TEST(ReviewPage, CellKindsByPrecedence) {
+TEST(ReviewPage, MonthCellsByPrecedence) {
   struct Case {
     bool paid, inPeriod;
     std::size_t finding;
-    CellKind kind;
+    MonthCell kind;
   };
   const Case cases[] = {
-      {false, false, 0, CellKind::kNone},       {false, true, 0, CellKind::kGap},
-      {true, true, 0, CellKind::kPaid},         {true, false, 0, CellKind::kPaidOutside},
-      {true, true, 3, CellKind::kFinding},      {false, false, 3, CellKind::kFinding},
+      {false, false, 0, MonthCell::kNone},       {false, true, 0, MonthCell::kGap},
+      {true, true, 0, MonthCell::kPaid},         {true, false, 0, MonthCell::kPaidOutside},
+      {true, true, 3, MonthCell::kFinding},      {false, false, 3, MonthCell::kFinding},
   };
   for (const Case& c : cases) {
     ReportedPerson person;
     person.paid[4] = c.paid;
     person.inPeriod[4] = c.inPeriod;
     person.finding[4] = c.finding;
-    EXPECT_EQ(cellKind(person, 4), c.kind) << c.paid << c.inPeriod << c.finding;
+    EXPECT_EQ(monthCell(person, 4), c.kind) << c.paid << c.inPeriod << c.finding;
   }
 }
 

@@ -42,9 +42,9 @@ Money ReportedPerson::year() const {
   return total;
 }
 
-CellKind cellKind(const ReportedPerson& person, int month) {
-  if (person.finding[month] != 0) return CellKind::kFinding;
-  if (person.paid[month]) return person.inPeriod[month] ? CellKind::kPaid : CellKind::kPaidOutside;
-  if (person.inPeriod[month]) return CellKind::kGap;
-  return CellKind::kNone;
+MonthCell monthCell(const ReportedPerson& person, int month) {
+  if (person.finding[month] != 0) return MonthCell::kFinding;
+  if (person.paid[month]) return person.inPeriod[month] ? MonthCell::kPaid : MonthCell::kPaidOutside;
+  if (person.inPeriod[month]) return MonthCell::kGap;
+  return MonthCell::kNone;
 }

@@ -81,7 +81,7 @@ struct Shortfall {
 // What a month's cell of a person shows, by precedence: a finding about that
 // person and month; pay outside the insured period; pay; no row in a month
 // inside the insured period; nothing.
-enum class CellKind { kNone, kGap, kPaid, kPaidOutside, kFinding };
+enum class MonthCell { kNone, kGap, kPaid, kPaidOutside, kFinding };
 
 struct ReportedPerson {
   std::size_t ordinal = 0;  // in the report, from 1; 0 when not reported
@@ -101,7 +101,7 @@ struct ReportedPerson {
   Money year() const;                     // the paid months added up
 };
 
-CellKind cellKind(const ReportedPerson& person, int month);  // month 0 to 11
+MonthCell monthCell(const ReportedPerson& person, int month);  // month 0 to 11
 
 struct CheckReport {
   struct File {

@@ -38,17 +38,17 @@ std::string decimal(double value, int decimals) {
   return text;
 }
 
-const char* classOf(CellKind kind) {
+const char* classOf(MonthCell kind) {
   switch (kind) {
-    case CellKind::kNone:
+    case MonthCell::kNone:
       return "none";
-    case CellKind::kGap:
+    case MonthCell::kGap:
       return "gap";
-    case CellKind::kPaid:
+    case MonthCell::kPaid:
       return "paid";
-    case CellKind::kPaidOutside:
+    case MonthCell::kPaidOutside:
       return "outside";
-    case CellKind::kFinding:
+    case MonthCell::kFinding:
       return "finding";
   }
   return "none";
@@ -124,7 +124,7 @@ LeftOutWhy leftOutWhy(const CheckReport& report, const ReportedPerson& person, i
 // insurance contributions, and the money left out in red, with why.
 void cell(HtmlWriter& out, const CheckReport& report, const ReportedPerson& person, int month,
           const std::string& anchor) {
-  const CellKind kind = cellKind(person, month);
+  const MonthCell kind = monthCell(person, month);
   const bool paid = person.paid[month];
   const bool leftOut = person.leftOut[month] != Money{};
   out.markup("<td class=\"cell ").text(classOf(kind)).markup("\"");
@@ -132,7 +132,7 @@ void cell(HtmlWriter& out, const CheckReport& report, const ReportedPerson& pers
   // its tooltip.
   if (leftOut) out.markup(" title=\"").text(leftOutWhy(report, person, month).whole).markup("\"");
   out.markup(">");
-  if (kind == CellKind::kFinding) out.markup("<a href=\"#").text(anchor).markup("\">");
+  if (kind == MonthCell::kFinding) out.markup("<a href=\"#").text(anchor).markup("\">");
   if (paid) {
     out.text(money(person.credited[month].first)).markup("<br><span class=\"second\">");
     out.text(money(person.credited[month].second)).markup("</span>");
@@ -143,8 +143,8 @@ void cell(HtmlWriter& out, const CheckReport& report, const ReportedPerson& pers
     out.text(money(person.leftOut[month].second)).markup("</span><br><span class=\"why\">");
     out.text(leftOutWhy(report, person, month).words).markup("</span>");
   }
-  if (kind == CellKind::kFinding && !paid && !leftOut) out.text("!");
-  if (kind == CellKind::kFinding) out.markup("</a>");
+  if (kind == MonthCell::kFinding && !paid && !leftOut) out.text("!");
+  if (kind == MonthCell::kFinding) out.markup("</a>");
   out.markup("</td>");
 }
 
