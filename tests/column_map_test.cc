@@ -251,6 +251,41 @@ TEST(ColumnMap, SavedColumnsPlaceTheSameAgain) {
   EXPECT_EQ(columnSettingsText(nullptr, nullptr), "");
 }
 
+// --save-columns in a folder whose pfimport.toml the user wrote: the table
+// of a layout placed is replaced where it stands; the other table and the
+// comments stay as they are.
+TEST(ColumnMap, SavedColumnsKeepTheRestOfTheFile) {
+  const Placing list = placeColumns(kList, {{"Таб. №", "ФИО", "СНИЛС"}});
+  const Placing sheet = placeColumns(kSheet, {{"Таб. №", "ФИО", "Оклад"}});
+  const std::string newList = "[list]\nkey = \"Таб. №\"\nfull_name = \"ФИО\"\ninsurance_number = \"СНИЛС\"\n";
+  const std::string newSheet = "[sheet]\nkey = \"Таб. №\"\nname = [\"ФИО\"]\nfirst_amount = [\"Оклад\"]\n";
+  const struct {
+    const char* what;
+    std::string existing;
+    bool listPlaced, sheetPlaced;
+    std::string saved;
+  } kCases[] = {
+      {"no file", "", false, true, newSheet},
+      {"a comment above the table replaced", "# our headings\n[sheet]\nkey = \"Код\"\n", false, true,
+       "# our headings\n" + newSheet},
+      {"the other table kept, with the comments above the one replaced",
+       "[list]\nkey = \"Код\"  # ours\n\n# the payroll:\n[sheet]\nkey = \"Код\"\nname = [\n  \"Сотрудник\",\n]\n", false,
+       true, "[list]\nkey = \"Код\"  # ours\n\n# the payroll:\n" + newSheet},
+      {"a table replaced before one kept: the lines after its last key stay",
+       "[list]\nkey = \"Код\"\n# kept\n\n[sheet]\nkey = \"Код\"\n", true, false,
+       newList + "# kept\n\n[sheet]\nkey = \"Код\"\n"},
+      {"a table the file lacks added after a blank line", "[list]\nkey = \"Код\"\n# end", false, true,
+       "[list]\nkey = \"Код\"\n# end\n\n" + newSheet},
+      {"both replaced", "  [ sheet ]\nkey = \"Код\"\n[list]\nkey = \"Код\"\n", true, true, newSheet + newList},
+  };
+  for (const auto& c : kCases) {
+    EXPECT_EQ(columnSettingsText(c.existing, c.listPlaced ? &list : nullptr, c.sheetPlaced ? &sheet : nullptr), c.saved)
+        << c.what;
+    ColumnSettings settings;
+    EXPECT_FALSE(parseColumnSettings(c.saved, settings)) << c.what;
+  }
+}
+
 SourceRow rowOf(const std::vector<std::string>& cells) {
   SourceRow row;
   row.number = 8;

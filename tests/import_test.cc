@@ -1158,7 +1158,7 @@ TEST(ImportProgram, AFirmsOwnLayout) {
   EXPECT_EQ(named.status, 0) << named.err;
   EXPECT_EQ(tree.readFile("data/zarplata/vedzar.12"), dosText("15,100.00,0.00,0.00,Иванов И.П.,0.00,,,,0.00,0.00,0.00,,,,\n"));
   EXPECT_EQ(tree.readFile("data/pfimport.toml"),
-            "[sheet]\nkey = \"Код\"\nname = [\"Сотрудник\"]\nfirst_amount = [\"Оклад\"]\n");
+            "# our headings\n[sheet]\nkey = \"Код\"\nname = [\"Сотрудник\"]\nfirst_amount = [\"Оклад\"]\n");
   EXPECT_NE(named.out.find("the columns found written to pfimport.toml, to check\n"), std::string::npos);
   const RunFixture::Result again = runImport(tree, {"-C", "data", "--month", "12", "dec.csv"});
   EXPECT_EQ(again.status, 0) << again.err;

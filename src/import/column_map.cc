@@ -521,10 +521,59 @@ std::optional<ColumnSettingsProblem> parseColumnSettings(std::string_view text, 
   return std::nullopt;
 }
 
-std::string columnSettingsText(const Placing* list, const Placing* sheet) {
+std::string columnSettingsText(const Placing* list, const Placing* sheet) { return columnSettingsText("", list, sheet); }
+
+std::string columnSettingsText(std::string_view existing, const Placing* list, const Placing* sheet) {
+  std::string tables[2];  // [list] and [sheet], each as its own text
+  appendTable(tables[0], "list", list);
+  appendTable(tables[1], "sheet", sheet);
+  if (tables[0].empty() && tables[1].empty()) return {};
+  auto blankOrComment = [](std::string_view line) {
+    const std::size_t first = line.find_first_not_of(" \t\r\n");
+    return first == std::string_view::npos || line[first] == '#';
+  };
+  // The file a line at a time; a line beginning with [ begins a table. Of a
+  // table replaced, the comments and blank lines after its last key stay:
+  // they stand above the next table.
   std::string text;
-  appendTable(text, "list", list);
-  appendTable(text, "sheet", sheet);
+  bool replaced[2] = {false, false};
+  bool replacing = false;
+  std::string after;  // a replaced table's comments and blank lines since its last key
+  while (!existing.empty()) {
+    const std::size_t end = existing.find('\n');
+    const std::string_view line = existing.substr(0, end == std::string_view::npos ? existing.size() : end + 1);
+    existing.remove_prefix(line.size());
+    const std::size_t first = line.find_first_not_of(" \t");
+    if (first != std::string_view::npos && line[first] == '[') {
+      text += after;
+      after.clear();
+      std::string_view name = line.substr(first + 1, line.find(']', first) - first - 1);
+      name = name.substr(0, name.find_last_not_of(" \t") + 1);
+      name.remove_prefix(std::min(name.size(), name.find_first_not_of(" \t")));
+      const int table = name == "list" ? 0 : name == "sheet" ? 1 : -1;
+      replacing = table >= 0 && !tables[table].empty();
+      if (replacing) {
+        if (!text.empty() && text.back() != '\n') text += '\n';
+        text += tables[table];
+        replaced[table] = true;
+        continue;
+      }
+    }
+    if (!replacing) {
+      text += line;
+    } else if (blankOrComment(line)) {
+      after += line;
+    } else {
+      after.clear();
+    }
+  }
+  text += after;
+  for (int table = 0; table < 2; ++table) {
+    if (replaced[table] || tables[table].empty()) continue;
+    if (!text.empty() && text.back() != '\n') text += '\n';
+    if (!text.empty() && !text.ends_with("\n\n")) text += '\n';
+    text += tables[table];
+  }
   return text;
 }
 

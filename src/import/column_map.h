@@ -98,9 +98,13 @@ std::optional<ColumnSettingsProblem> parseColumnSettings(std::string_view text, 
 
 // pfimport.toml's text for the placings found (--save-columns): each field
 // placed, under [list] and [sheet], by the heading of its column; a layout
-// read in the legacy order or not placed is left out.
+// read in the legacy order or not placed is left out. Where existing, the
+// file's text, holds a table of a layout placed, that table is replaced in
+// its place; everything else of it (the other table, comments) stays as it
+// stands. "" when nothing was placed.
 struct Placing;
 std::string columnSettingsText(const Placing* list, const Placing* sheet);
+std::string columnSettingsText(std::string_view existing, const Placing* list, const Placing* sheet);
 
 // A field still open, and why.
 struct OpenField {

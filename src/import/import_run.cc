@@ -220,14 +220,14 @@ ImportOutcome failed(ImportOutcome outcome, ImportStatus status, std::string lin
   return outcome;
 }
 
-// pfimport.toml of the data folder read into settings; "" or the line that
-// says why it cannot be used. No file names nothing.
-std::string readColumnSettings(const ImportRequest& request, ColumnSettings& settings) {
+// pfimport.toml of the data folder read into settings, its text kept in
+// text; "" or the line that says why it cannot be used. No file names
+// nothing.
+std::string readColumnSettings(const ImportRequest& request, ColumnSettings& settings, std::string& text) {
   const std::string path = inFolder(request.folder, kColumnSettingsFile);
   if (!somethingAt(path)) return {};
   File file;
   if (int error = File::openExisting(path, file)) return fill(kFailed, {kColumnSettingsFile, errorText(error)});
-  std::string text;
   std::string block(std::size_t{1} << 16, '\0');
   for (;;) {
     std::size_t got = 0;
@@ -443,20 +443,22 @@ std::string legacyTarget(const ImportInput& input) {
   return input.layout == Layout::kList ? "gotprog/ok/cpisok" : "zarplata/vedzar." + std::to_string(input.month);
 }
 
-void saveFoundColumns(const ImportRequest& request, const FoundPlacings& found, ImportOutcome& outcome);
+void saveFoundColumns(const ImportRequest& request, std::string_view settingsText, const FoundPlacings& found,
+                      ImportOutcome& outcome);
 
 // The import, with the columns named in pfimport.toml, and the placing
 // found saved there when asked.
 ImportOutcome importWithColumns(const ImportRequest& request, ImportListener* listener) {
   ColumnSettings columnNames;
-  if (std::string failure = readColumnSettings(request, columnNames); !failure.empty()) {
+  std::string settingsText;
+  if (std::string failure = readColumnSettings(request, columnNames, settingsText); !failure.empty()) {
     return failed(ImportOutcome{}, ImportStatus::kNotRead, failure);
   }
   FoundPlacings found;
   ImportOutcome outcome = importAll(request, listener, columnNames, found);
   if (!request.saveColumns || outcome.status == ImportStatus::kFolderInUse) return outcome;
   try {
-    saveFoundColumns(request, found, outcome);
+    saveFoundColumns(request, settingsText, found, outcome);
   } catch (const std::bad_alloc&) {
     // The files stand as the outcome says; only the columns are not saved.
     outcome.columnsSaved = false;
@@ -466,9 +468,12 @@ ImportOutcome importWithColumns(const ImportRequest& request, ImportListener* li
   return outcome;
 }
 
-// pfimport.toml written with the placings found, and the outcome told so.
-void saveFoundColumns(const ImportRequest& request, const FoundPlacings& found, ImportOutcome& outcome) {
-  const std::string text = columnSettingsText(found.list ? &*found.list : nullptr, found.sheet ? &*found.sheet : nullptr);
+// pfimport.toml written with the placings found in place of its tables of
+// them, the rest of it kept, and the outcome told so.
+void saveFoundColumns(const ImportRequest& request, std::string_view settingsText, const FoundPlacings& found,
+                      ImportOutcome& outcome) {
+  const std::string text =
+      columnSettingsText(settingsText, found.list ? &*found.list : nullptr, found.sheet ? &*found.sheet : nullptr);
   if (text.empty()) return;
   if (int error = saveColumns(request, text)) {
     if (outcome.failure.empty()) outcome.failure = fill(kColumnsNotWritten, {inFolder(request.folder, kColumnSettingsFile), errorText(error)});
