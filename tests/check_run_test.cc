@@ -687,6 +687,18 @@ const std::vector<MistakeCase>& mistakeCases() {
        },
        {"gotprog/ok/cpisok: error: the file looks like Windows-1251, not CP866: its names are written garbled; "
         "convert it to CP866 first [not-cp866]"}},
+      {Rule::kNotCp866, "a list in Windows-1251 of short names, its fields left empty written as dashes",
+       [](const RunFixture& tree) {
+         // Ли Ян — (CB E8, DF ED, 97), issued by «—» (AB 97 BB): the dashes
+         // and the quote are CP866's Ч and л, as many as the capitals
+         std::string line = listLine("15", "A", "B", "C", "112-233-445 95");
+         line.replace(line.find("A,B,C"), 5, "\xCB\xE8,\xDF\xED,\x97");
+         line.replace(line.find(cp866("ОВД")), 3, "\xAB\x97\xBB");
+         tree.writeFile(kListPath, line);
+         payOnlyIvanov(tree);
+       },
+       {"gotprog/ok/cpisok: error: the file looks like Windows-1251, not CP866: its names are written garbled; "
+        "convert it to CP866 first [not-cp866]"}},
       {Rule::kSemicolons, "a sheet separated by semicolons",
        [](const RunFixture& tree) { tree.writeFile(sheet(9), "15;100;;;;10;;;;;;;;;;\r\n27;50;;;;5;;;;;;;;;;\r\n"); },
        {"zarplata/vedzar.9: error: the fields are separated by semicolons (a spreadsheet export?), but only commas "

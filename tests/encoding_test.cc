@@ -5,49 +5,9 @@
 #include <string>
 #include <string_view>
 
+#include "code_page_bytes.h"
+
 namespace {
-
-// The bytes are built here from the letters' code points by the code pages'
-// own layout, independently of the converter's tables: CP866 has А to п at
-// 80 to AF, р to я at E0 to EF, Ё ё at F0 F1; Windows-1251 has А to я at C0
-// to FF, Ё at A8 and ё at B8. Texts hold ASCII and Russian letters only.
-std::string cp866Bytes(std::u16string_view text) {
-  std::string bytes;
-  for (char16_t c : text) {
-    if (c < 0x80) bytes += static_cast<char>(c);
-    else if (c >= u'А' && c <= u'п') bytes += static_cast<char>(0x80 + (c - u'А'));
-    else if (c >= u'р' && c <= u'я') bytes += static_cast<char>(0xE0 + (c - u'р'));
-    else if (c == u'Ё') bytes += '\xF0';
-    else if (c == u'ё') bytes += '\xF1';
-    else ADD_FAILURE() << "no CP866 byte in this test for " << static_cast<int>(c);
-  }
-  return bytes;
-}
-
-std::string windows1251Bytes(std::u16string_view text) {
-  std::string bytes;
-  for (char16_t c : text) {
-    if (c < 0x80) bytes += static_cast<char>(c);
-    else if (c >= u'А' && c <= u'я') bytes += static_cast<char>(0xC0 + (c - u'А'));
-    else if (c == u'Ё') bytes += '\xA8';
-    else if (c == u'ё') bytes += '\xB8';
-    else ADD_FAILURE() << "no Windows-1251 byte in this test for " << static_cast<int>(c);
-  }
-  return bytes;
-}
-
-std::string utf8Bytes(std::u16string_view text) {
-  std::string bytes;
-  for (char16_t c : text) {
-    if (c < 0x80) {
-      bytes += static_cast<char>(c);
-    } else {
-      bytes += static_cast<char>(0xC0 | c >> 6);
-      bytes += static_cast<char>(0x80 | (c & 0x3F));
-    }
-  }
-  return bytes;
-}
 
 // Short texts as a personnel list or a payroll sheet holds them.
 constexpr std::u16string_view kTexts[] = {
@@ -68,6 +28,20 @@ TEST(Encoding, DetectsEachEncodingOfRussianText) {
   }
 }
 
+TEST(Encoding, DetectsEachEncodingOfAnyMixOfLettersAndMarks) {
+  for (std::u16string_view text : kMixedTexts) {
+    SCOPED_TRACE(utf8Bytes(text));
+    EXPECT_EQ(detectEncoding(utf8Bytes(text)), Encoding::kUtf8);
+    EXPECT_EQ(detectEncoding(windows1251Bytes(text)), Encoding::kWindows1251);
+    if (cp866Holds(text)) {
+      EXPECT_EQ(detectEncoding(cp866Bytes(text)), Encoding::kCp866);
+    }
+  }
+  // A CP866 list framed with box drawing: twenty ═ (CD) read НННН... in
+  // Windows-1251, against Петров's six letters.
+  EXPECT_EQ(detectEncoding(std::string(20, '\xCD') + "\r\n1;" + cp866Bytes(u"Петров") + "\r\n"), Encoding::kCp866);
+}
+
 TEST(Encoding, DetectsTheEdgeCases) {
   const struct {
     std::string bytes;
@@ -79,7 +53,10 @@ TEST(Encoding, DetectsTheEdgeCases) {
       {utf8Bytes(u"Иван") + "\xD0", Encoding::kUtf8},  // a block cut inside о
       {utf8Bytes(u"Иван") + "\xE2\x80", Encoding::kUtf8},  // cut inside a three-byte character
       {"\xC0\x80", Encoding::kWindows1251},          // an overlong form is no UTF-8; a tie
-      {"\xED\xA0\x80", Encoding::kCp866},            // a surrogate is no UTF-8; э а А in CP866
+      // A surrogate is no UTF-8; э а А in CP866 is no word (a capital after
+      // small letters), nor н in Windows-1251 (a letter alone), so the
+      // letters count: э а А in CP866 against н.
+      {"\xED\xA0\x80", Encoding::kCp866},
       {"\xE0\xE1", Encoding::kWindows1251},          // letters in both code pages: a tie
       {"\xB3\xC4\xC4\xB3", Encoding::kWindows1251},  // CP866 box drawing, Windows-1251 і Д Д і
   };

@@ -11,8 +11,10 @@
 #include <iterator>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "check/byte_classes.h"
+#include "code_page_bytes.h"
 
 namespace {
 
@@ -80,6 +82,45 @@ TEST(FileFacts, TellTheCodePageAndTheSeparatorInBlocksOfAnySize) {
   }
   // SHA-256 of "abc", as FIPS 180-2 gives it.
   EXPECT_EQ(factsOf("abc", 2).sha256, "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
+}
+
+// Lists and sheets of any mix of letters and marks, in each encoding, in
+// blocks of every size; repeated so that words stand across the 64 bytes'
+// edges.
+TEST(FileFacts, TellTheCodePageOfAnyMixOfLetters) {
+  for (std::u16string_view text : kMixedTexts) {
+    const std::u16string twice = std::u16string(text) + std::u16string(text) + std::u16string(text);
+    struct Made {
+      const char* encoding;
+      std::string bytes;
+      bool utf8, windows1251;
+    };
+    std::vector<Made> made = {{"UTF-8", utf8Bytes(twice), true, false},
+                              {"Windows-1251", windows1251Bytes(twice), false, true}};
+    if (cp866Holds(twice)) made.push_back({"CP866", cp866Bytes(twice), false, false});
+    for (const Made& m : made) {
+      for (std::size_t block = 1; block <= m.bytes.size(); ++block) {
+        SCOPED_TRACE(utf8Bytes(text) + " in " + m.encoding + " in blocks of " + std::to_string(block));
+        const FileFacts facts = factsOf(m.bytes, block);
+        ASSERT_EQ(facts.looksUtf8, m.utf8);
+        ASSERT_EQ(facts.looksWindows1251, m.windows1251);
+      }
+    }
+  }
+}
+
+// A CP866 list whose first lines are a frame of box drawing (═ is CD, Н in
+// Windows-1251) and whose names come after more bytes than the code page is
+// told from: the frame is no word, and the names past the bytes read count
+// no more.
+TEST(FileFacts, TellTheCodePageFromTheWordsOfTheFirstBytes) {
+  const std::string frame = lines(40, std::string(60, '\xCD') + "\r\n");
+  EXPECT_FALSE(factsOf(frame + lines(3, "1;" + cp866Bytes(u"Петров") + "\r\n"), 4096).looksWindows1251);
+  // Past the lead that decides it, Windows-1251 names no longer count.
+  const std::string cp866List = lines(400, "1;" + cp866Bytes(u"Петров Иван") + "\r\n");
+  const std::string windows1251List = lines(400, "1;" + windows1251Bytes(u"Петров Иван") + "\r\n");
+  EXPECT_FALSE(factsOf(cp866List + windows1251List, 4096).looksWindows1251);
+  EXPECT_TRUE(factsOf(windows1251List + cp866List, 4096).looksWindows1251);
 }
 
 // The classes of 64 bytes, with vector instructions and without.

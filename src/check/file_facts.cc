@@ -12,8 +12,27 @@ void FileFactsGatherer::add(std::string_view raw) {
   size_ += raw.size();
   const auto* const bytes = reinterpret_cast<const unsigned char*>(raw.data());
   std::size_t at = 0;
-  for (; at + 64 <= raw.size(); at += 64) count(byteClasses(bytes + at), 64);
-  if (at < raw.size()) count(byteClassesPortable(bytes + at, raw.size() - at), raw.size() - at);
+  for (; at + 64 <= raw.size(); at += 64) {
+    const ByteClasses classes = byteClasses(bytes + at);
+    count(classes, 64);
+    if (voting_) vote(classes, bytes + at, 64);
+  }
+  if (at < raw.size()) {
+    const ByteClasses classes = byteClassesPortable(bytes + at, raw.size() - at);
+    count(classes, raw.size() - at);
+    if (voting_) vote(classes, bytes + at, raw.size() - at);
+  }
+}
+
+void FileFactsGatherer::vote(const ByteClasses& classes, const unsigned char* bytes, std::size_t size) {
+  if (classes.high == 0) {
+    votes_.endWord();
+    return;
+  }
+  votes_.add({reinterpret_cast<const char*>(bytes), size});
+  votedBytes_ += size;
+  const std::uint64_t cp866 = votes_.cp866(), windows1251 = votes_.windows1251();
+  voting_ = votedBytes_ < kCodePageBytes && (cp866 > windows1251 ? cp866 - windows1251 : windows1251 - cp866) < kCodePageLead;
 }
 
 void FileFactsGatherer::count(const ByteClasses& classes, std::size_t size) {
@@ -21,8 +40,6 @@ void FileFactsGatherer::count(const ByteClasses& classes, std::size_t size) {
   const std::uint64_t follower = classes.follower;
   const std::uint64_t lead2 = classes.letter1251 & classes.boxDrawing;   // C0 to DF
   const std::uint64_t lead3 = classes.letter1251 & ~classes.boxDrawing;  // E0 to FF
-  capitals1251_ += bitCount(lead2);
-  letters866_ += bitCount(follower & ~classes.boxDrawing);  // 80 to AF
   // UTF-8's sequences within these bytes, and the one the bytes before left
   // open, which the first bytes may close.
   utf8Bytes_ += 2 * bitCount(lead2 & (follower >> 1)) + 3 * bitCount(lead3 & (follower >> 1) & (follower >> 2));
@@ -72,11 +89,12 @@ void FileFactsGatherer::finish() {
     facts.sha256 += hex;
   }
   // UTF-8 when most high bytes stand in its sequences, whatever letters
-  // they are; else Windows-1251 when its capitals, which CP866 never has in
-  // a name, outnumber the bytes that are letters only in CP866: a name has
-  // a capital, and CP866's capitals and а to п are few in Windows-1251 text.
+  // they are; else Windows-1251 when more letters make Russian words in it
+  // than in CP866, whatever marks stand around them (a tie, or no word in
+  // either, is CP866, as the report reads it).
+  votes_.endWord();
   facts.looksUtf8 = high_ >= 4 && utf8Bytes_ * 10 >= high_ * 8;
-  facts.looksWindows1251 = !facts.looksUtf8 && high_ >= 4 && capitals1251_ > letters866_;
+  facts.looksWindows1251 = !facts.looksUtf8 && votes_.windows1251() > votes_.cp866();
   facts.semicolonSeparated = linesWithSemicolon_ + semicolon_ > linesWithComma_ + comma_;
 }
 

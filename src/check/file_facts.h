@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "check/byte_classes.h"
+#include "plain/code_page_votes.h"
 #include "input/byte_source.h"
 #include "input/line_index.h"
 #include "system/sha256.h"
@@ -22,8 +23,11 @@ struct FileFacts {
   // Cyrillic letters of UTF-8 (two-byte sequences D0 xx or D1 xx) make up
   // most of the bytes above 0x7F.
   bool looksUtf8 = false;
-  // Most bytes above 0x7F are letters of Windows-1251 (0xC0 to 0xFF) and many
-  // fall where CP866 has box drawing (0xB0 to 0xDF), which names never hold.
+  // Not UTF-8, and more letters stand in words that read as Russian in
+  // Windows-1251 than in CP866 (CodePageVotes), told from the first bytes
+  // that show it: until one code page leads by kCodePageLead letters, or
+  // kCodePageBytes bytes of the file's 64-byte blocks that hold bytes above
+  // 0x7F have been read for it.
   bool looksWindows1251 = false;
   // More lines hold a semicolon than a comma.
   bool semicolonSeparated = false;
@@ -40,6 +44,9 @@ class FileFactsGatherer {
 
  private:
   void count(const ByteClasses& classes, std::size_t size);
+  void vote(const ByteClasses& classes, const unsigned char* bytes, std::size_t size);
+
+  static constexpr std::uint64_t kCodePageLead = 1024, kCodePageBytes = 1 << 20;
 
   FileFacts& facts_;
   Sha256 hash_;
@@ -47,7 +54,10 @@ class FileFactsGatherer {
   // High bytes in UTF-8's sequences of two and three bytes (a lead, then
   // followers); Windows-1251's capitals (C0 to DF, CP866's box drawing);
   // CP866's capitals and а to п (80 to AF, Windows-1251's punctuation).
-  std::uint64_t utf8Bytes_ = 0, capitals1251_ = 0, letters866_ = 0;
+  std::uint64_t utf8Bytes_ = 0;
+  CodePageVotes votes_;
+  std::uint64_t votedBytes_ = 0;
+  bool voting_ = true;
   std::uint64_t linesWithComma_ = 0, linesWithSemicolon_ = 0;
   bool comma_ = false, semicolon_ = false;
   // A UTF-8 sequence the bytes before left open: its lead of two bytes, its

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "output/cp866.h"
+#include "plain/code_page_votes.h"
 
 namespace {
 
@@ -81,6 +82,12 @@ const char* encodingName(Encoding encoding) {
 Encoding detectEncoding(std::string_view bytes) {
   if (bytes.starts_with(kByteOrderMark)) return Encoding::kUtf8WithBom;
   if (isUtf8(bytes)) return Encoding::kUtf8;
+  CodePageVotes votes;
+  votes.add(bytes);
+  votes.endWord();
+  if (votes.cp866() != votes.windows1251()) {
+    return votes.cp866() > votes.windows1251() ? Encoding::kCp866 : Encoding::kWindows1251;
+  }
   std::size_t cp866 = 0, windows1251 = 0;
   for (char c : bytes) {
     const unsigned char byte = static_cast<unsigned char>(c);

@@ -17,13 +17,13 @@ const char* encodingName(Encoding encoding);
 // - kUtf8 when they are valid UTF-8 (ASCII alone among it); a sequence cut
 //   off by the end of bytes counts as valid, so that the first block of a
 //   file can stand for the file;
-// - otherwise, by the bytes above 0x7F, each of which counts for the code
-//   page in which it is a Russian letter (CP866: 80-AF, E0-F1; Windows-1251:
-//   A8, B8, C0-FF): kCp866 when it has more, else kWindows1251. Both call
-//   E0-EF letters; Russian text tells them apart by CP866's а-п at A0-AF
-//   (punctuation in Windows-1251) and Windows-1251's capitals at C0-DF (box
-//   drawing in CP866) and т-я at F2-FF. A tie goes to Windows-1251, the code
-//   page of spreadsheet exports.
+// - otherwise by the words the bytes make (CodePageVotes): the code page in
+//   which more of their letters stand in Russian words;
+// - where both have as many (no Russian word in either, or only words that
+//   read in both), by the bytes above 0x7F, each of which counts for the
+//   code page in which it is a Russian letter (CP866: 80-AF, E0-F1;
+//   Windows-1251: A8, B8, C0-FF): kCp866 when it has more, else
+//   kWindows1251, the code page of spreadsheet exports.
 Encoding detectEncoding(std::string_view bytes);
 
 // bytes as UTF-8 text: UTF-8 as it is (a byte-order mark dropped, invalid
