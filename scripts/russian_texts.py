@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Writes docs/russian-texts.md: every text of the programs' tables of texts
 (run/run_texts.h, check/check_texts.h, check/rules.cc, import/import_texts.h,
-system/error_text.cc) with its English beside its Russian, and what the
+system/error_text.cc, desk/desk_texts.h with the page's words) with its English beside its Russian, and what the
 mechanical checks say of each: no programmer's word in the Russian, no
 Markdown outside the rule table (whose examples and fixes are the README's
 Markdown and are shown on a console without it), the same printf conversions
@@ -22,6 +22,7 @@ TABLES = [
     ("src/check/rules.cc", "pfcheck's rule table"),
     ("src/import/import_texts.h", "pfimport"),
     ("src/system/error_text.cc", "the errors' words"),
+    ("src/desk/desk_texts.h", "pfdesk"),
 ]
 # As tests/russian_texts_test.cc has them.
 NOT_HERS = ["прогон", "стандартный вывод", "стандартного вывода", "стандартный поток", "поток ошибок",
@@ -119,6 +120,14 @@ def texts_of(path):
                     rows.append((f"{name}[{k // 2}]", items[k], items[k + 1]))
             elif len(items) >= 2:
                 rows.append((name, items[0], items[1]))
+            continue
+        if kind == "name" and value == "PageWord" and toks[i + 1][0] == "name" and toks[i + 2][1] == "[":
+            j = i + 2
+            while toks[j][1] != "{":
+                j += 1
+            items, i = group(toks, j)  # the page's words: each key, its English, its Russian
+            for k in range(0, len(items) - 2, 3):
+                rows.append((items[k], items[k + 1], items[k + 2]))
             continue
         if kind == "name" and value.startswith("Rule::k") and toks[i - 1][1] == "{":
             rule = value[len("Rule::"):]

@@ -228,6 +228,19 @@ HttpResponse Desk::startStep(const std::string& name, const std::string& body) {
     return request.contains(key) && request[key].is_string() ? request[key].get<std::string>() : std::string();
   };
   const Language language = text("lang") == "ru" ? Language::kRussian : Language::kEnglish;
+  // A field the page sends, of another type than it sends it, is the
+  // request's fault, refused as such rather than taken for its default.
+  auto wrong = [&](const std::string& field) {
+    const char* words = inLanguage(desk_texts::kWrongField, language);
+    return jsonAnswer({{"problem", fill(Text{words, words}, {field})}}, 400);
+  };
+  for (const auto& [key, value] : request.items()) {
+    const bool typed = key == "roles"                      ? value.is_array()
+                       : key == "dry" || key == "saveColumns" ? value.is_boolean()
+                       : key == "confirmErrors"             ? value.is_number_integer()
+                                                            : value.is_string();
+    if (!typed) return wrong(key);
+  }
   Step step;
   bool needsFolder = true;
   if (name == "folder") {
@@ -250,16 +263,18 @@ HttpResponse Desk::startStep(const std::string& name, const std::string& body) {
   } else if (name == "save-employer") {
     step = [request] { return desk_steps::saveEmployer(request); };
   } else if (name == "import") {
+    // The uploads as they are when the step is asked for, which its roles
+    // name.
+    std::vector<desk_steps::Upload> uploads;
+    {
+      std::lock_guard lock(mutex_);
+      uploads = uploads_;
+    }
     const json roles = request.contains("roles") ? request["roles"] : json::array();
-    const bool dry = !request.contains("dry") || !request["dry"].is_boolean() || request["dry"].get<bool>();
-    const bool saveColumns = request.contains("saveColumns") && request["saveColumns"].is_boolean() &&
-                             request["saveColumns"].get<bool>();
-    step = [this, roles, dry, saveColumns] {
-      std::vector<desk_steps::Upload> uploads;
-      {
-        std::lock_guard lock(mutex_);
-        uploads = uploads_;
-      }
+    if (std::string field = desk_steps::wrongImportRole(roles, uploads.size()); !field.empty()) return wrong(field);
+    const bool dry = !request.contains("dry") || request["dry"].get<bool>();
+    const bool saveColumns = request.contains("saveColumns") && request["saveColumns"].get<bool>();
+    step = [this, uploads = std::move(uploads), roles, dry, saveColumns] {
       json answer = desk_steps::import(uploads, roles, dry, saveColumns, scratch_);
       if (!dry && answer.value("status", "") == "written") {
         std::lock_guard lock(mutex_);
@@ -280,9 +295,7 @@ HttpResponse Desk::startStep(const std::string& name, const std::string& body) {
       return answer;
     };
   } else if (name == "report") {
-    const long confirmed = request.contains("confirmErrors") && request["confirmErrors"].is_number_integer()
-                               ? request["confirmErrors"].get<long>()
-                               : 0;
+    const long confirmed = request.contains("confirmErrors") ? request["confirmErrors"].get<long>() : 0;
     step = [this, confirmed] {
       json answer = desk_steps::report(confirmed);
       std::string out, hand, name;

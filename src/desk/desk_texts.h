@@ -37,6 +37,8 @@ inline constexpr Text kCannotUseFolder{"cannot use the folder {1}: {2}", "не �
 inline constexpr Text kCannotWrite{"cannot write {1}: {2}", "не могу записать {1}: {2}"};
 inline constexpr Text kNoScratch{"no scratch file could be made", "не удалось создать временный файл"};
 inline constexpr Text kBusy{"another step is running", "идёт другой шаг"};
+inline constexpr Text kWrongField{"the step was not started: the page's request has a wrong {1}",
+                                  "шаг не начат: в запросе страницы неверное поле {1}"};
 inline constexpr Text kNoFolderYet{"no data folder chosen yet", "папка данных ещё не выбрана"};
 
 struct PageWord {
@@ -76,7 +78,8 @@ inline constexpr PageWord kPageWords[] = {
     {"importDry", {"What the import would do", "Что сделает импорт"}},
     {"importWrite", {"Write the inputs", "Записать входные файлы"}},
     {"importWritten", {"The inputs were written.", "Входные файлы записаны."}},
-    {"importNothing", {"Nothing was written.", "Ничего не записано."}},
+    {"importNothing", {"No file is set to be imported: nothing was written.",
+                       "Ни один файл не выбран для импорта: ничего не записано."}},
     {"importRole", {"Becomes", "Станет"}},
     {"roleList", {"the personnel list", "списком работников"}},
     {"roleSheet", {"the sheet of {1}", "ведомостью за {1}"}},

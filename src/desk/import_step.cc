@@ -1,5 +1,7 @@
 #include "desk/import_step.h"
 
+#include <cstdint>
+#include <map>
 #include <utility>
 
 #include "desk/desk_texts.h"
@@ -10,6 +12,7 @@
 #include "system/file.h"
 #include "system/language.h"
 #include "system/replacement_file.h"
+#include "system/signal_cleanup.h"
 
 // Apart from steps.cc: the import's names and the check's are of two
 // libraries that are never in one program but this one.
@@ -85,38 +88,43 @@ json import(const std::vector<Upload>& uploads, const json& roles, bool dry, boo
   std::vector<std::string> written;
   std::vector<std::pair<std::string, std::string>> names;
   auto removeWritten = [&] {
-    for (const std::string& path : written) removePath(path);
-  };
-  for (const json& role : roles) {
-    if (!role.is_object() || !role.contains("upload") || !role["upload"].is_number_unsigned()) continue;
-    const std::size_t index = role["upload"].get<std::size_t>();
-    if (index >= uploads.size()) continue;
-    const std::string path = scratch + "/input-" + std::to_string(index + 1) + extensionOf(uploads[index].name);
-    ReplacementFile file;
-    int error = file.create(path);
-    if (error == 0) error = file.write(uploads[index].bytes.data(), uploads[index].bytes.size());
-    if (error == 0) error = file.commit();
-    if (error != 0) {
-      removeWritten();
-      return {{"problem", fill(desk_texts::kCannotWrite, {uploads[index].name, errorText(error)})}};
+    for (const std::string& path : written) {
+      removePath(path);
+      unregisterTemporary(path.c_str());
     }
-    written.push_back(path);
-    names.emplace_back(path, uploads[index].name);
+  };
+  std::map<std::size_t, std::string> paths;  // of each upload written, by its index
+  for (const json& role : roles) {  // as wrongImportRole lets through
+    const std::size_t index = role["upload"].get<std::size_t>();
+    std::string& path = paths[index];
+    if (path.empty()) {  // one copy of an upload whose sheets become several inputs
+      path = scratch + "/input-" + std::to_string(index + 1) + extensionOf(uploads[index].name);
+      // Registered before it stands, so that a signal that ends pfdesk
+      // while the import runs removes it (system/signal_cleanup.h).
+      registerTemporary(path.c_str());
+      written.push_back(path);
+      ReplacementFile file;
+      int error = file.create(path);
+      if (error == 0) error = file.write(uploads[index].bytes.data(), uploads[index].bytes.size());
+      if (error == 0) error = file.commit();
+      if (error != 0) {
+        removeWritten();
+        return {{"problem", fill(desk_texts::kCannotWrite, {uploads[index].name, errorText(error)})}};
+      }
+      names.emplace_back(path, uploads[index].name);
+    }
     // A workbook alone gives its sheets by what they name, as pfimport's
     // FILE given alone; a role picked by the user gives the file or sheet.
-    const std::string layout = role.value("layout", "");
-    const bool list = layout == "list";
-    const int month = layout == "sheet" && role.contains("month") && role["month"].is_number_integer()
-                          ? role["month"].get<int>()
-                          : 0;
-    if (layout == "sheet" && (month < 1 || month > 12)) continue;  // no month the page offers
+    const std::string layout = role["layout"].get<std::string>();
+    const int month = layout == "sheet" ? static_cast<int>(role["month"].get<std::int64_t>()) : 0;
     std::string given = path, name = uploads[index].name;
-    if (role.contains("sheet") && role["sheet"].is_string() && !role["sheet"].get<std::string>().empty()) {
+    if (role.contains("sheet") && !role["sheet"].get<std::string>().empty()) {
       given += ":" + role["sheet"].get<std::string>();
       name += ":" + role["sheet"].get<std::string>();
     }
-    request.given.push_back({given, list, month, name});
+    request.given.push_back({given, layout == "list", month, name});
   }
+  if (request.given.empty()) return {{"status", "nothing"}, {"dry", dry}};  // every file passed over
   ImportTeller teller(names);
   progress.file = 0;
   const ImportOutcome outcome = runImport(request, &teller);
@@ -165,6 +173,29 @@ json import(const std::vector<Upload>& uploads, const json& roles, bool dry, boo
           {"failure", teller.shown(outcome.failure)},
           {"sheetsLeft", outcome.sheetsLeft},
           {"columnsSaved", outcome.columnsSaved}};
+}
+
+std::string wrongImportRole(const json& roles, std::size_t uploads) {
+  if (!roles.is_array()) return "roles";
+  for (std::size_t i = 0; i < roles.size(); ++i) {
+    const json& role = roles[i];
+    const std::string at = "roles[" + std::to_string(i) + "]";
+    if (!role.is_object()) return at;
+    if (!role.contains("upload") || !role["upload"].is_number_unsigned() || role["upload"].get<std::size_t>() >= uploads) {
+      return at + ".upload";
+    }
+    const json* layout = role.contains("layout") ? &role["layout"] : nullptr;
+    if (!layout || !layout->is_string() || (*layout != "list" && *layout != "sheet" && *layout != "workbook")) {
+      return at + ".layout";
+    }
+    if (*layout == "sheet" ? !role.contains("month") || !role["month"].is_number_integer() ||
+                                 role["month"].get<std::int64_t>() < 1 || role["month"].get<std::int64_t>() > 12
+                           : role.contains("month") && !role["month"].is_number_integer()) {
+      return at + ".month";
+    }
+    if (role.contains("sheet") && !role["sheet"].is_string()) return at + ".sheet";
+  }
+  return "";
 }
 
 json columnSettings() {

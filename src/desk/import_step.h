@@ -26,8 +26,16 @@ struct Upload {
 // for the run under names of the program's own in the private folder
 // scratch, then removed. dry: what would be written, and nothing is;
 // saveColumns: the columns placed by their headings saved in pfimport.toml.
+// A role names no upload, or a layout or month the page does not offer, is
+// refused before the step (wrongImportRole); no role at all is an answer
+// whose status is "nothing", and nothing is read or written.
 json import(const std::vector<Upload>& uploads, const json& roles, bool dry, bool saveColumns,
             const std::string& scratch);
+
+// What is wrong with the roles of an import of that many uploads: the
+// field's name as the request has it ("roles[2].month"), or "" when
+// nothing is.
+std::string wrongImportRole(const json& roles, std::size_t uploads);
 
 // pfimport.toml of the data folder, where the user names the columns the
 // import could not place by their headings: its text ("" when there is

@@ -1,11 +1,11 @@
 // A staff workbook and a year's payroll workbook of twelve sheets, picked on
-// pfdesk's page: each is given whole (its sheets by what they name, as
-// pfimport's FILE alone), the dry run shows which file and sheet becomes
-// which input and how its month was found, and the sheets passed over; the
-// staff workbook then picked as the list, the plan says so; "write" writes
-// the list and the twelve months. A workbook whose sheets name other months
-// than they are (MISLABELLED) is then refused by its plan, with both, and
-// nothing can be written.
+// pfdesk's page. Both passed over, nothing is or can be written. Each given
+// whole (its sheets by what they name, as pfimport's FILE alone), the dry
+// run shows which file and sheet becomes which input and how its month was
+// found, and the sheets passed over; the staff workbook then picked as the
+// list, the plan says so; "write" writes the list and the twelve months. A
+// workbook whose sheets name other months than they are (MISLABELLED) is
+// then refused by its plan, with both, and nothing can be written.
 //
 //   node desk_workbooks.mjs CHROMIUM PFDESK STAFF PAYROLL MISLABELLED DATA_FOLDER en|ru
 //
@@ -52,6 +52,16 @@ try {
     await page.waitForFunction(() => document.querySelector('#import-status').textContent !== '', {timeout: 60000});
   };
   const planned = () => page.$$eval('#import-planned li', (items) => items.map((item) => item.textContent));
+  // Both set to "(not imported)": nothing is or can be written, and the
+  // page says so.
+  for (const upload of ['0', '1']) await page.select(`#import-files select[data-upload="${upload}"]`, '');
+  await dry();
+  check('with every file passed over, the page says nothing is written and offers no write',
+        (await text(page, '#import-status')) === (russian ? 'Ни один файл не выбран для импорта: ничего не записано.'
+                                                          : 'No file is set to be imported: nothing was written.') &&
+            (await page.$eval('#import-write', (b) => b.disabled)) && fs.readdirSync(dataFolder).length === 0,
+        (await text(page, '#import-status')) + ' ' + fs.readdirSync(dataFolder).join(' '));
+  for (const upload of ['0', '1']) await page.select(`#import-files select[data-upload="${upload}"]`, 'workbook');
   await dry();
   let lines = await planned();
   let expected = [`staff.xlsx:Кадры -> gotprog/ok/cpisok (${byHeadings})`].concat(monthLines, passedLines);

@@ -61,7 +61,8 @@ async function runStepNow(name, body) {
       showFolderAsk();
       return {problem: started.value.problem};
     }
-    return {problem: word('busy')};
+    // A request the program refused as wrong says why; else another step runs.
+    return {problem: started.status === 400 && started.value ? started.value.problem : word('busy')};
   }
   const serial = started.value.serial;
   const busy = $('busy');
@@ -352,6 +353,7 @@ function showImport(answer) {
   status.className = done ? 'done' : 'problem';
   status.textContent = answer.status === 'written' ? word('importWritten')
                      : answer.status === 'wouldWrite' ? word('importWouldWrite')
+                     : answer.status === 'nothing' ? word('importNothing')
                      : answer.failure || (planned.problems.length ? word('importPlanRefused') : word('importRefused'));
   $('import-write').disabled = answer.status !== 'wouldWrite';
 }
