@@ -1051,17 +1051,49 @@ TEST(CheckRun, CommandLine) {
                                       "[input-not-opened]",
                                       "pfreport.toml: warning: there is no settings file: out.txt carries the built-in "
                                       "employer 012-345-678901 ООО ЛУНДАР; name yours in pfreport.toml [no-settings]"}));
-  // No out.txt, so no employer in it: in the text, the JSON and the page alike.
-  EXPECT_NE(noList.out.find("\nEmployer in out.txt: none, since pfreport stops before it writes out.txt\n"),
+  // No out.txt, so no employer in it, and pfreport's own line says why: in
+  // the text, the JSON and the page alike.
+  const std::string noDataFolder =
+      "pfreport: there is no gotprog/ok/cpisok: this is no data folder (it holds neither gotprog nor zarplata); "
+      "start the program with -C and the data folder, or from pfdesk";
+  EXPECT_NE(noList.out.find("  zarplata/vedzar.12       not read: the run stops before it\n"
+                            "\nEmployer in out.txt: none, since pfreport stops with status 1 before it writes "
+                            "out.txt, saying:\n  " + noDataFolder + "\n\nPersons: 0 in the list"),
             std::string::npos);
   EXPECT_EQ(noList.out.find("Employer in out.txt ("), std::string::npos);
   auto noListJson = check(empty, {"--json"});
   EXPECT_EQ(noListJson.status, 1);
-  EXPECT_TRUE(nlohmann::json::parse(noListJson.out)["summary"]["employer"].is_null());
+  const nlohmann::json noListSummary = nlohmann::json::parse(noListJson.out)["summary"];
+  EXPECT_TRUE(noListSummary["employer"].is_null());
+  EXPECT_EQ(noListSummary["stop"], (nlohmann::json{{"message", noDataFolder}, {"status", 1}}));
   auto noListPage = check(empty, {"--html", "-", "--page-date", "2002-01-15"});
   EXPECT_EQ(noListPage.status, 1);
-  EXPECT_NE(noListPage.out.find("<html"), std::string::npos);
-  EXPECT_EQ(noListPage.out.find("Employer in out.txt"), std::string::npos);
+  EXPECT_NE(noListPage.out.find("<h2>Employer in out.txt</h2>\n<p id=\"employer\">None, since pfreport stops with "
+                                "status 1 before it writes out.txt, saying:</p>\n<pre class=\"lines\">" +
+                                noDataFolder + "</pre>\n"),
+            std::string::npos);
+  EXPECT_EQ(noListPage.out.find("<dl class=\"employer\""), std::string::npos);
+  auto noListRussian = check(empty, {"--lang", "ru"});
+  EXPECT_NE(noListRussian.out.find("\nСтрахователь в out.txt: нет, так как pfreport останавливается до записи out.txt "
+                                   "с сообщением:\n  pfreport: нет gotprog/ok/cpisok: эта папка — не папка данных (в "
+                                   "ней нет ни gotprog, ни zarplata); запустите программу с -C и папкой данных или "
+                                   "через pfdesk\n\n"),
+            std::string::npos);
+  // Where the settings stop it, its line begins with their file and line;
+  // a key of marks is written as it is in the text and the JSON, escaped on
+  // the page. Where pfreport writes out.txt there is no stop.
+  RunFixture badKey;
+  writeCleanTree(badKey);
+  badKey.writeFile("pfreport.toml", kSettings + "[\"<b>&x\"]\n");
+  auto badKeyText = check(badKey);
+  const std::string badKeyLine = "pfreport.toml:7: unknown section or key '<b>&x'";
+  EXPECT_NE(badKeyText.out.find("out.txt, saying:\n  " + badKeyLine + "\n\n"), std::string::npos);
+  EXPECT_EQ(nlohmann::json::parse(check(badKey, {"--json"}).out)["summary"]["stop"]["message"], badKeyLine);
+  EXPECT_NE(check(badKey, {"--html", "-"}).out.find(
+                "<pre class=\"lines\">pfreport.toml:7: unknown section or key &#39;&lt;b&gt;&amp;x&#39;</pre>"),
+            std::string::npos);
+  EXPECT_TRUE(nlohmann::json::parse(check(tree, {"--json"}).out)["summary"]["stop"].is_null());
+  EXPECT_EQ(check(tree).out.find("none, since"), std::string::npos);
 
   auto codes = check(tree, {"--list-codes"});
   EXPECT_EQ(codes.status, 0);

@@ -131,10 +131,17 @@ struct CheckReport {
   // A set of files an earlier run was replacing when it was killed, and
   // what the next run that writes will do with it.
   InterruptedSet interrupted;
+  // Why pfreport stops before it writes out.txt: its line on standard error
+  // ("pfreport: cannot open gotprog/ok/cpisok: No such file or directory",
+  // without the line end) and its exit status.
+  struct Stop {
+    std::string message;
+    int status = 0;
+  };
   // The employer out.txt will carry; none when pfreport stops before it
-  // writes out.txt, and then stop holds why.
+  // writes out.txt, and then stop says why (the one or the other).
   std::optional<Employer> employer;
-  std::string stop;
+  std::optional<Stop> stop;
   Persons persons;
   std::array<MonthLine, 12> months{};  // January first
   MonthLine year;                      // the months added up

@@ -342,7 +342,9 @@ CheckReport checkFolder(bool every, bool withGrid, std::atomic<int>* fileReached
   // The employer and pack lines out.txt carries, decoded: none where
   // pfreport stops before it writes out.txt.
   if (failure) {
-    report.stop = fill(kStops, {failureText(failure), std::to_string(failureStatus(failure))});
+    std::string message = failureLine(failure, "pfreport");
+    message.pop_back();  // its line end
+    report.stop = CheckReport::Stop{std::move(message), failureStatus(failure)};
   } else if (run.settingsRead) {
     StringSink header;
     TextWriter writer(header);

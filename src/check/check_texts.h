@@ -344,8 +344,11 @@ inline constexpr Text kFileNotOpened{"  %-24s cannot be opened: the run stops at
 inline constexpr Text kEmployer{"\nEmployer in out.txt%s:\n  %s\n  %s\n", "\nСтрахователь в out.txt%s:\n  %s\n  %s\n"};
 inline constexpr Text kEmployerFrom{" (from {1})", " (из {1})"};
 inline constexpr Text kEmployerBuiltIn{" (built in)", " (встроенный)"};
-inline constexpr Text kNoEmployer{"\nEmployer in out.txt: none, since pfreport stops before it writes out.txt\n",
-                                  "\nСтрахователь в out.txt: нет, так как pfreport останавливается до записи out.txt\n"};
+// Where pfreport stops before it writes out.txt: its status, then its line
+// on standard error.
+inline constexpr Text kNoEmployer{
+    "\nEmployer in out.txt: none, since pfreport stops with status {2} before it writes out.txt, saying:\n  {1}\n",
+    "\nСтрахователь в out.txt: нет, так как pfreport останавливается до записи out.txt с сообщением:\n  {1}\n"};
 inline constexpr Text kPersons{
     "\nPersons: %zu in the list, %zu reported, %zu not reported (%zu without an insurance number, %zu hired "
     "after 2001, %zu left before 2001)\n",
@@ -388,6 +391,10 @@ inline constexpr Text kPageHeading{"Review of the 2001 pension report", "Про�
 inline constexpr Text kPageMadeBy{"Made by pfcheck on {1}, from the files below, before the report is filed.",
                                   "Составлено pfcheck {1} по файлам, перечисленным ниже, до сдачи отчёта."};
 inline constexpr Text kPageEmployer{"Employer in out.txt", "Страхователь в out.txt"};
+// Where pfreport stops before it writes out.txt; its line on standard error
+// follows.
+inline constexpr Text kPageNoEmployer{"None, since pfreport stops with status {1} before it writes out.txt, saying:",
+                                      "Нет, так как pfreport останавливается до записи out.txt с сообщением:"};
 inline constexpr Text kPageEmployerLabels[] = {{"registration number", "регистрационный номер"},
                                                {"name", "наименование"},
                                                {"pack number", "номер пачки"},

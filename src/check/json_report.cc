@@ -130,6 +130,13 @@ void summary(JsonOut& out, const CheckReport& report) {
   } else {
     out.null();
   }
+  out.member("stop");
+  if (report.stop) {
+    out.beginObject().member("message").text(report.stop->message);
+    out.member("status").number(static_cast<unsigned>(report.stop->status)).endObject();
+  } else {
+    out.null();
+  }
   const CheckReport::Persons& persons = report.persons;
   out.member("persons").beginObject();
   out.member("listed").number(persons.listed);

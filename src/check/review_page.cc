@@ -394,6 +394,10 @@ std::string writeReviewPage(const CheckReport& report, const PageOptions& option
     out.markup("</dl>\n<pre class=\"lines\">");
     for (const std::string& line : employer.lines) out.text(line).markup("\n");
     out.markup("</pre>\n");
+  } else if (report.stop) {
+    out.markup("<h2>").text(tr(kPageEmployer)).markup("</h2>\n<p id=\"employer\">");
+    out.text(fill(kPageNoEmployer, {std::to_string(report.stop->status)}));
+    out.markup("</p>\n<pre class=\"lines\">").text(report.stop->message).markup("</pre>\n");
   }
   const CheckReport::Persons& persons = report.persons;
   out.markup("<p id=\"counts\">");

@@ -59,8 +59,8 @@ bool writeTextReport(const CheckReport& report, std::FILE* out) {
     const std::string from =
         report.employer->from.empty() ? std::string(tr(kEmployerBuiltIn)) : fill(kEmployerFrom, {report.employer->from});
     writeFormatted(out, tr(kEmployer), from.c_str(), report.employer->lines[0].c_str(), report.employer->lines[1].c_str());
-  } else {
-    writeText(out, tr(kNoEmployer));
+  } else if (report.stop) {
+    writeText(out, fill(kNoEmployer, {report.stop->message, std::to_string(report.stop->status)}));
   }
   const CheckReport::Persons& persons = report.persons;
   writeFormatted(out, tr(kPersons), persons.listed, persons.reported, persons.listed - persons.reported,

@@ -394,7 +394,8 @@ json check(CheckView& view) {
   }
   json answer = {{"status", report->errors + report->warnings > 0 ? 1 : 0},
                  {"counts", {{"errors", report->errors}, {"warnings", report->warnings}, {"notes", report->notes}}},
-                 {"stop", report->stop},
+                 // pfreport's own line where it stops before writing out.txt
+                 {"stop", report->stop ? report->stop->message : std::string()},
                  {"kept", report->findings.kept().size()},
                  {"severities", std::move(severityList)},
                  {"kinds", std::move(kinds)},
