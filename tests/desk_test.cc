@@ -21,6 +21,23 @@ int runCommand(const std::string& command, std::string& output) {
   return pclose(pipe);
 }
 
+// Why the scripts of tests/browser cannot run here, or "" when they can:
+// node, and for those that drive the page in Chromium, chromium and
+// puppeteer-core (which scripts/install-deps.sh installs in tests/browser).
+enum Scripts { kWithoutBrowser, kInChromium };
+std::string scriptsMissing(Scripts scripts) {
+#ifdef _WIN32
+  return "the scripts run against the Linux build's pfdesk, with the Linux tools";
+#endif
+  if (std::system("command -v node >/dev/null 2>&1") != 0) return "no node here";
+  if (scripts == kWithoutBrowser) return "";
+  if (std::system("command -v chromium >/dev/null 2>&1") != 0) return "no chromium here";
+  if (!std::filesystem::exists(std::string(PFREPORT_SOURCE_DIR) + "/tests/browser/node_modules/puppeteer-core")) {
+    return "no puppeteer-core in tests/browser (scripts/install-deps.sh)";
+  }
+  return "";
+}
+
 // A data folder of the demo year, in a folder of its own.
 void copyDemo(const RunFixture& tree) {
   std::filesystem::copy(std::string(PFREPORT_SOURCE_DIR) + "/examples/demo", tree.dir(),
@@ -33,10 +50,7 @@ void copyDemo(const RunFixture& tree) {
 // open byte by byte and garbage while another is served; each refused or
 // survived.
 TEST(DeskServer, RefusesEveryRequestButThePagesAndSurvivesSlowClients) {
-#ifdef _WIN32
-  GTEST_SKIP() << "the table runs against the Linux build's pfdesk, with node";
-#endif
-  if (std::system("command -v node >/dev/null 2>&1") != 0) GTEST_SKIP() << "no node here";
+  if (std::string missing = scriptsMissing(kWithoutBrowser); !missing.empty()) GTEST_SKIP() << missing;
   RunFixture tree;
   copyDemo(tree);
   std::string output;
@@ -69,6 +83,33 @@ TEST(PosixDesk, ASignalLeavesNoPrivateFolderBehind) {
   }
 }
 
+// A signal while an import reads what was dropped on the page: the upload's
+// copy in the private folder goes with pfdesk, and the folder with it
+// (tests/browser/desk_signal.mjs). The sheet is large (900,000 rows, read
+// as three months) so that the import is still reading when it comes.
+TEST(PosixDesk, ASignalDuringAnImportLeavesNoCopyOfTheUploadBehind) {
+  if (std::string missing = scriptsMissing(kWithoutBrowser); !missing.empty()) GTEST_SKIP() << missing;
+  RunFixture made;
+  std::string sheet = "Таб. №;Начислено;;;Ф.И.О.;Взнос\r\n";
+  for (int row = 0; row < 900000; ++row) sheet += std::to_string(100 + row % 9000) + ";1 000,00;;;Иванов И.И.;140,00\r\n";
+  made.writeFile("payroll.csv", sheet);
+  for (const char* signal : {"TERM", "INT"}) {
+    SCOPED_TRACE(signal);
+    RunFixture tree;
+    copyDemo(tree);
+    tree.makeDir("tmp");
+    std::string output;
+    const int status = runCommand("TMPDIR=" + tree.path("tmp") + " node " + std::string(PFREPORT_SOURCE_DIR) +
+                                      "/tests/browser/desk_signal.mjs " + PFDESK_BINARY + " " + tree.dir() + " " +
+                                      made.path("payroll.csv") + " " + signal,
+                                  output);
+    EXPECT_EQ(status, 0) << output;
+    EXPECT_EQ(output.find("FAILED"), std::string::npos) << output;
+    EXPECT_NE(output.find("ok nothing of the private folder is left"), std::string::npos) << output;
+    EXPECT_EQ(tree.listing("tmp"), "");
+  }
+}
+
 // The year in the page, in Chromium, in each language: the shipped export
 // imported into an empty folder, the employer form, the check's filters,
 // the report (tests/browser/desk_page.mjs). What the page wrote is then held
@@ -77,14 +118,8 @@ TEST(PosixDesk, ASignalLeavesNoPrivateFolderBehind) {
 // the folder and as the page offers them; the printed review page is read
 // back from its PDF.
 TEST(DeskPage, TheYearInTheBrowserIsWhatTheProgramsWrite) {
-#ifdef _WIN32
-  GTEST_SKIP() << "the page is tested in Chromium by the Linux build's run, whose tools these are";
-#endif
-  const std::string modules = std::string(PFREPORT_SOURCE_DIR) + "/tests/browser/node_modules/puppeteer-core";
-  if (std::system("command -v node >/dev/null 2>&1") != 0) GTEST_SKIP() << "no node here";
-  if (std::system("command -v chromium >/dev/null 2>&1") != 0) GTEST_SKIP() << "no chromium here";
+  if (std::string missing = scriptsMissing(kInChromium); !missing.empty()) GTEST_SKIP() << missing;
   if (std::system("command -v pdftotext >/dev/null 2>&1") != 0) GTEST_SKIP() << "no pdftotext here";
-  if (!std::filesystem::exists(modules)) GTEST_SKIP() << "no puppeteer-core in tests/browser (scripts/install-deps.sh)";
   const std::string exports = std::string(PFREPORT_SOURCE_DIR) + "/examples/export";
   for (const char* language : {"en", "ru"}) {
     SCOPED_TRACE(language);
@@ -152,13 +187,7 @@ TEST(DeskPage, TheYearInTheBrowserIsWhatTheProgramsWrite) {
 // before anything is written (tests/browser/desk_confirm.mjs); what it wrote
 // is pfreport's on a copy of the same folder.
 TEST(DeskPage, AYearWithErrorsAsksOnceAndThenWritesWhatPfreportWrites) {
-#ifdef _WIN32
-  GTEST_SKIP() << "the page is tested in Chromium by the Linux build's run, whose tools these are";
-#endif
-  const std::string modules = std::string(PFREPORT_SOURCE_DIR) + "/tests/browser/node_modules/puppeteer-core";
-  if (std::system("command -v node >/dev/null 2>&1") != 0) GTEST_SKIP() << "no node here";
-  if (std::system("command -v chromium >/dev/null 2>&1") != 0) GTEST_SKIP() << "no chromium here";
-  if (!std::filesystem::exists(modules)) GTEST_SKIP() << "no puppeteer-core in tests/browser (scripts/install-deps.sh)";
+  if (std::string missing = scriptsMissing(kInChromium); !missing.empty()) GTEST_SKIP() << missing;
   RunFixture tree;
   const std::string mistakes = std::string(PFREPORT_SOURCE_DIR) + "/examples/mistakes";
   const auto options = std::filesystem::copy_options::recursive;
@@ -186,13 +215,7 @@ TEST(DeskPage, AYearWithErrorsAsksOnceAndThenWritesWhatPfreportWrites) {
 // does not know (tests/browser/desk_columns.mjs); the sheet the page then
 // writes is pfimport's with the same pfimport.toml.
 TEST(DeskPage, AColumnTheImportLeavesOpenIsNamedOnThePage) {
-#ifdef _WIN32
-  GTEST_SKIP() << "the page is tested in Chromium by the Linux build's run, whose tools these are";
-#endif
-  const std::string modules = std::string(PFREPORT_SOURCE_DIR) + "/tests/browser/node_modules/puppeteer-core";
-  if (std::system("command -v node >/dev/null 2>&1") != 0) GTEST_SKIP() << "no node here";
-  if (std::system("command -v chromium >/dev/null 2>&1") != 0) GTEST_SKIP() << "no chromium here";
-  if (!std::filesystem::exists(modules)) GTEST_SKIP() << "no puppeteer-core in tests/browser (scripts/install-deps.sh)";
+  if (std::string missing = scriptsMissing(kInChromium); !missing.empty()) GTEST_SKIP() << missing;
   const char* headings[] = {"Таб. №", "Ф.И.О.", "Сумма", "Выплата"};
   const struct {
     int key;
@@ -271,13 +294,7 @@ TEST(DeskPage, AColumnTheImportLeavesOpenIsNamedOnThePage) {
 // byte, the record naming the same workbooks and sheets. A workbook whose
 // sheets name other months is refused by its plan on the page.
 TEST(DeskPage, AYearsWorkbooksArePlannedAsPfimportPlansThem) {
-#ifdef _WIN32
-  GTEST_SKIP() << "the page is tested in Chromium by the Linux build's run, whose tools these are";
-#endif
-  const std::string modules = std::string(PFREPORT_SOURCE_DIR) + "/tests/browser/node_modules/puppeteer-core";
-  if (std::system("command -v node >/dev/null 2>&1") != 0) GTEST_SKIP() << "no node here";
-  if (std::system("command -v chromium >/dev/null 2>&1") != 0) GTEST_SKIP() << "no chromium here";
-  if (!std::filesystem::exists(modules)) GTEST_SKIP() << "no puppeteer-core in tests/browser (scripts/install-deps.sh)";
+  if (std::string missing = scriptsMissing(kInChromium); !missing.empty()) GTEST_SKIP() << missing;
   if (std::string missing = openpyxlMissing(); !missing.empty()) GTEST_SKIP() << missing;
   const IntendedWorkbook& year = intendedWorkbook("year");
   const IntendedWorkbook staff{"staff", {year.sheets.front()}};

@@ -61,7 +61,10 @@ class Session : public std::enable_shared_from_this<Session> {
   void readHeader() {
     parser_.emplace();
     parser_->header_limit(static_cast<std::uint32_t>(limits_.headerBytes));
-    parser_->body_limit(limits_.bodyBytes);
+    // The parser holds a body's length said in the header to the limit
+    // there, before the path is known: the upload's, and the path's own
+    // once it is (onHeader).
+    parser_->body_limit(std::max(limits_.bodyBytes, limits_.uploadBytes));
     stream_.expires_after(limits_.requestTime);
     http::async_read_header(stream_, buffer_, *parser_,
                             [self = shared_from_this()](beast::error_code error, std::size_t) {
@@ -72,10 +75,15 @@ class Session : public std::enable_shared_from_this<Session> {
   void onHeader(beast::error_code error) {
     if (error) return refuseOrClose(error);
     const auto& head = parser_->get();
-    const std::string_view target(head.target().data(), head.target().size());
-    if (head.method() == http::verb::post && target == limits_.uploadTarget) {
-      parser_->body_limit(limits_.uploadBytes);
+    // The upload's path, whatever its query says (the first of a list: ?first).
+    std::string_view path(head.target().data(), head.target().size());
+    path = path.substr(0, path.find('?'));
+    if (head.method() == http::verb::post && path == limits_.uploadTarget) {
       stream_.expires_after(limits_.uploadTime);
+    } else {
+      const boost::optional<std::uint64_t> length = parser_->content_length();
+      if (length && *length > limits_.bodyBytes) return refuse(413, "request too large");
+      parser_->body_limit(limits_.bodyBytes);  // a body in chunks, counted as they come
     }
     http::async_read(stream_, buffer_, *parser_, [self = shared_from_this()](beast::error_code error, std::size_t) {
       self->onRequest(error);

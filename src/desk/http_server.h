@@ -39,7 +39,7 @@ struct HttpResponse {
 struct ServerLimits {
   std::size_t headerBytes = 8 * 1024;
   std::size_t bodyBytes = 256 * 1024;            // of any request but an upload
-  std::size_t uploadBytes = 48 * 1024 * 1024;    // of a request whose target uploadTarget names
+  std::size_t uploadBytes = 48 * 1024 * 1024;    // of a request whose path (without its query) is uploadTarget
   std::string uploadTarget = "/api/upload";
   std::chrono::milliseconds requestTime{10000};  // to send a request whole, header and body
   std::chrono::milliseconds uploadTime{120000};

@@ -1,8 +1,8 @@
 // What the desk's browser scripts share: a case told as "ok WHAT" or
 // "FAILED WHAT: why", pfdesk started on a data folder with its address read
 // from what it prints, and the system's Chromium started in a language.
+// (puppeteer-core is loaded only by a script that starts Chromium.)
 import {spawn} from 'node:child_process';
-import puppeteer from 'puppeteer-core';
 
 let failures = 0;
 export function check(what, good, why) {
@@ -31,8 +31,26 @@ export async function startDesk(pfdesk, dataFolder, language) {
   return {desk, address};
 }
 
+// The page's session as a program other than a browser holds it: the
+// secret exchanged for the cookie, the token read from the page; post()
+// sends what the page sends, as the page's origin.
+export async function pageSession(address) {
+  const origin = new URL(address).origin;
+  const exchanged = await fetch(address, {redirect: 'manual'});
+  const cookie = (exchanged.headers.get('set-cookie') || '').split(';')[0];
+  const page = await (await fetch(origin + '/', {headers: {cookie}})).text();
+  const token = (page.match(/name="pfdesk-token" content="([^"]*)"/) || [])[1];
+  const post = (target, body, headers = {}) => fetch(origin + target, {
+    method: 'POST', body,
+    headers: {cookie, origin, 'x-pfdesk-token': token, 'content-type': 'application/json', ...headers},
+  });
+  const get = (target) => fetch(origin + target, {headers: {cookie}});
+  return {post, get};
+}
+
 // Chromium headless, its language the browser's language the page follows.
-export function launchBrowser(chromium, language) {
+export async function launchBrowser(chromium, language) {
+  const {default: puppeteer} = await import('puppeteer-core');
   return puppeteer.launch({executablePath: chromium, headless: true,
                            args: ['--no-sandbox', '--disable-gpu', `--lang=${language === 'ru' ? 'ru-RU' : 'en-US'}`]});
 }

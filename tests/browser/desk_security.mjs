@@ -131,9 +131,14 @@ try {
                                      `Origin: http://127.0.0.1:${port}\r\nX-Pfdesk-Token: ${token}\r\n` +
                                      `Content-Length: 60000000\r\n\r\n` + 'x'.repeat(1024));
   check('an oversized upload is refused before it is sent', upload.status === 413, `status ${upload.status}`);
-  const upload1 = (query) => request(port, 'POST', '/api/upload' + query,
+  const upload1 = (query, body = 'a;b\n1;2\n') => request(port, 'POST', '/api/upload' + query,
                                     {Cookie: cookie, Origin: `http://127.0.0.1:${port}`, 'X-Pfdesk-Token': token,
-                                     'X-Pfdesk-Name': '..%2F..%2Fetc%2Fpasswd'}, 'a;b\n1;2\n');
+                                     'X-Pfdesk-Name': '..%2F..%2Fetc%2Fpasswd'}, body);
+  // A workbook larger than any other request may be, as the first of the
+  // files dropped (?first) and as a later one.
+  const workbook = 'a;b\n' + '1;2\n'.repeat(300 * 1024);
+  const larger = [(await upload1('?first', workbook)).status, (await upload1('', workbook)).status];
+  check('an upload larger than a request is taken, first or not', larger.join(' ') === '200 200', larger.join(' '));
   const uploads = [];
   for (let i = 0; i < 17; ++i) uploads.push((await upload1(i === 0 ? '?first' : '')).status);
   check('uploads are capped in number (16 kept, the 17th refused)',
