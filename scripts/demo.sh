@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds pfimport, pfcheck and pfreport and runs them in a scratch folder, so
+# Builds pfimport, pfcheck, pfreport and pfdesk and runs the first three in a scratch folder, so
 # the checkout stays clean: copies the spreadsheet export examples/export
 # there (a list and twelve payroll sheets, Windows-1251, semicolons), shows
 # its first lines, imports it (pfimport says what it changed), shows the
@@ -10,7 +10,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh build
 cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
-cmake --build build/release -j"$(nproc)" --target pfreport pfcheck pfimport >/dev/null
+cmake --build build/release -j"$(nproc)" --target pfreport pfcheck pfimport pfdesk >/dev/null
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -43,4 +43,5 @@ echo "== out.txt"
 decode "$work/out.txt"
 echo "== hand.txt ($(wc -c <"$work/hand.txt") bytes)"
 decode "$work/hand.txt"
-echo "== the programs are build/release/pfimport, build/release/pfcheck and build/release/pfreport"
+echo "== the programs are build/release/pfimport, build/release/pfcheck and build/release/pfreport;"
+echo "   build/release/pfdesk -C FOLDER leads through the same year in your browser"
