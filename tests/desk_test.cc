@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -331,6 +332,69 @@ TEST(DeskPage, AYearsWorkbooksArePlannedAsPfimportPlansThem) {
     const std::string record = tree.readFile("data/pfimport-sources.txt");
     EXPECT_NE(record.find("payroll.xlsx"), std::string::npos) << record;
     EXPECT_NE(record.find("Октябрь"), std::string::npos) << record;
+  }
+}
+
+// A workbook of a year whose October is there twice, the sheet as first
+// made and the corrected one ("Октябрь испр.", October by its title, its
+// amount another), made at test time by openpyxl; dropped on the page with
+// the staff workbook (tests/browser/desk_sheets.mjs), where the plan refuses
+// two Octobers, the first is passed over and the corrected one picked as
+// October. The folder written is pfimport's on the same sheets given as
+// FILE:SHEET, byte for byte, the record naming the same sheets; October's
+// amount is the corrected sheet's.
+TEST(DeskPage, EachSheetOfAWorkbookIsPickedAsPfimportTakesItsSheets) {
+  if (std::string missing = scriptsMissing(kInChromium); !missing.empty()) GTEST_SKIP() << missing;
+  if (std::string missing = openpyxlMissing(); !missing.empty()) GTEST_SKIP() << missing;
+  using Write = IntendedCell::Write;
+  const IntendedWorkbook& year = intendedWorkbook("year");
+  const IntendedWorkbook staff{"staff", {year.sheets.front()}};
+  IntendedWorkbook payroll{"two-octobers", {year.sheets.begin() + 1, year.sheets.end()}};  // saved under a name of its own
+  IntendedSheet corrected{"Октябрь испр.", {}};
+  corrected.cells.push_back({1, 0, Write::kText, "Ведомость за октябрь 2001 г.", 0, "", "", 0});
+  corrected.cells.push_back({2, 0, Write::kText, "Таб. №", 0, "", "", 0});
+  corrected.cells.push_back({2, 1, Write::kText, "Начислено", 0, "", "", 0});
+  corrected.cells.push_back({3, 0, Write::kNumber, "", 15, "", "", 0});
+  corrected.cells.push_back({3, 1, Write::kNumber, "", 1234, "N2", "", 0});
+  payroll.sheets.push_back(corrected);
+  const char* picked[12] = {"Январь", "фев", "март 2001", "04", "5", "June", "Июль", "Август", "Сентябрь",
+                            "Октябрь испр.", "Ноябрь", "Лист12"};
+  for (const char* language : {"en", "ru"}) {
+    SCOPED_TRACE(language);
+    RunFixture tree;
+    tree.makeDir("data");
+    tree.makeDir("programs");
+    std::filesystem::copy_file(savedByOpenpyxl(staff), tree.path("programs/staff.xlsx"));
+    std::filesystem::copy_file(savedByOpenpyxl(payroll), tree.path("programs/payroll.xlsx"));
+    std::string output;
+    const int status =
+        runCommand("node " + std::string(PFREPORT_SOURCE_DIR) + "/tests/browser/desk_sheets.mjs " +
+                       "\"$(command -v chromium)\" " + PFDESK_BINARY + " " + tree.path("programs/staff.xlsx") + " " +
+                       tree.path("programs/payroll.xlsx") + " " + tree.path("data") + " " + language,
+                   output);
+    EXPECT_EQ(status, 0) << output;
+    ASSERT_EQ(output.find("FAILED"), std::string::npos) << output;
+    EXPECT_NE(output.find("ok the plan takes each sheet as picked, and no other"), std::string::npos) << output;
+    // pfimport given the same: the staff workbook alone, then the sheets
+    // in the workbook's order, each as the month it was picked as.
+    std::vector<std::pair<int, const char*>> months;
+    for (int month = 1; month <= 12; ++month) months.emplace_back(month, picked[month - 1]);
+    std::rotate(months.begin() + 9, months.begin() + 10, months.end());  // the corrected sheet is the last
+    std::string command = std::string(PFIMPORT_BINARY) + " -C " + tree.path("programs") + " staff.xlsx";
+    for (const auto& [month, sheet] : months) command += " --month " + std::to_string(month) + " 'payroll.xlsx:" + sheet + "'";
+    ASSERT_EQ(runCommand(command, output), 0) << command << "\n" << output;
+    std::filesystem::remove(tree.path("programs/staff.xlsx"));
+    std::filesystem::remove(tree.path("programs/payroll.xlsx"));
+    EXPECT_EQ(tree.listing("data"), tree.listing("programs"));
+    std::vector<std::string> files = {"gotprog/ok/cpisok", "pfimport-sources.txt"};
+    for (int month = 1; month <= 12; ++month) files.push_back("zarplata/vedzar." + std::to_string(month));
+    for (const std::string& file : files) {
+      ASSERT_TRUE(tree.exists("programs/" + file)) << file;
+      EXPECT_EQ(tree.readFile("data/" + file), tree.readFile("programs/" + file)) << file;
+    }
+    EXPECT_NE(tree.readFile("data/zarplata/vedzar.10").find("15,1234.00,"), std::string::npos)
+        << tree.readFile("data/zarplata/vedzar.10");
+    EXPECT_NE(tree.readFile("data/pfimport-sources.txt").find("Октябрь испр."), std::string::npos);
   }
 }
 

@@ -85,6 +85,8 @@ inline constexpr PageWord kPageWords[] = {
     {"roleSheet", {"the sheet of {1}", "ведомостью за {1}"}},
     {"roleNone", {"(not imported)", "(не импортировать)"}},
     {"roleWorkbook", {"the whole workbook: each sheet by what it names", "всей книгой: каждый лист по тому, что он называет"}},
+    {"roleSheets", {"each sheet as picked below", "каждый лист — как выбрано ниже"}},
+    {"importSheetRow", {"sheet {1}", "лист {1}"}},
     {"importPlanned", {"{1} -> {2}", "{1} -> {2}"}},
     {"importPlannedFound", {"{1} -> {2} ({3})", "{1} -> {2} ({3})"}},
     {"importPassedOver", {"{1}: passed over, neither the list nor a month", "{1}: пропущен: ни список, ни месяц"}},

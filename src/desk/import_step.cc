@@ -8,6 +8,7 @@
 #include "desk/progress.h"
 #include "import/column_map.h"
 #include "import/import_run.h"
+#include "import/workbook_source.h"
 #include "system/desk_platform.h"
 #include "system/file.h"
 #include "system/language.h"
@@ -125,18 +126,39 @@ json import(const std::vector<Upload>& uploads, const json& roles, bool dry, boo
     request.given.push_back({given, layout == "list", month, name});
   }
   if (request.given.empty()) return {{"status", "nothing"}, {"dry", dry}};  // every file passed over
+  // The sheets of each workbook, for the page to pick each one's role; the
+  // workbooks held meanwhile, so that the import reads each once.
+  json books = json::array();
+  std::vector<std::shared_ptr<const OpenWorkbook>> held;
+  for (const auto& [index, path] : paths) {
+    std::string failure;  // a workbook that cannot be opened is told by the plan
+    if (!looksLikeWorkbook(path)) continue;
+    if (std::shared_ptr<const OpenWorkbook> book = openWorkbook(path, uploads[index].name, failure)) {
+      books.push_back({{"upload", index}, {"sheets", book->book.sheetNames()}});
+      held.push_back(std::move(book));
+    }
+  }
   ImportTeller teller(names);
   progress.file = 0;
   const ImportOutcome outcome = runImport(request, &teller);
+  held.clear();
   removeWritten();
-  // Which file and sheet became which legacy file, before any was read.
+  // Which file and sheet became which legacy file, before any was read;
+  // each with the upload and the sheet it is, for the page's picks.
   json planned = json::array();
   for (const PlannedInput& input : outcome.plan.inputs) {
-    planned.push_back({{"input", teller.shown(input.shownName())},
-                       {"target", plannedTarget(request.folder, input)},
-                       {"list", input.list},
-                       {"month", input.month},
-                       {"found", input.found}});
+    json item = {{"input", teller.shown(input.shownName())},
+                 {"target", plannedTarget(request.folder, input)},
+                 {"list", input.list},
+                 {"month", input.month},
+                 {"found", input.found}};
+    for (const auto& [index, path] : paths) {
+      if (input.path == path || (input.path.starts_with(path) && input.path[path.size()] == ':')) {
+        item["upload"] = index;
+        item["sheet"] = input.path.size() > path.size() ? input.path.substr(path.size() + 1) : "";
+      }
+    }
+    planned.push_back(std::move(item));
   }
   json passedOver = json::array();
   for (const std::string& sheet : outcome.plan.passedOver) passedOver.push_back(teller.shown(sheet));
@@ -169,6 +191,7 @@ json import(const std::vector<Upload>& uploads, const json& roles, bool dry, boo
           {"dry", dry},
           {"plan", {{"inputs", std::move(planned)}, {"passedOver", std::move(passedOver)}, {"problems", std::move(planProblems)}}},
           {"files", std::move(files)},
+          {"books", std::move(books)},
           {"places", std::move(teller.problems)},
           {"failure", teller.shown(outcome.failure)},
           {"sheetsLeft", outcome.sheetsLeft},

@@ -22,7 +22,9 @@ struct Upload {
 // pfimport's run (runImport) on the uploads, each with its role in
 // roles ([{"upload": N, "layout": "list"|"sheet"|"workbook", "month": M,
 // "sheet": NAME}]; a workbook alone gives its sheets by what they name, and
-// the answer's plan says which file and sheet became which input): written
+// the answer's plan says which file and sheet became which input, and its
+// books the sheets of each workbook, which the page gives one by one, each
+// as the user picks, or passes over): written
 // for the run under names of the program's own in the private folder
 // scratch, then removed. dry: what would be written, and nothing is;
 // saveColumns: the columns placed by their headings saved in pfimport.toml.

@@ -233,7 +233,23 @@ try {
     fs.writeFileSync(path.join(outFolder, name), Buffer.from(bytes));
   }
 
-  // The review page printed.
+  // The report's print button prints the review page shown beside the
+  // check: its frame's print() called once (recorded in place of the
+  // browser's dialog, which a headless browser has not), and what it
+  // prints made as a PDF.
+  await page.waitForFunction(() => {
+    const frame = document.querySelector('#review');
+    return frame.contentWindow.location.pathname === '/api/review' && frame.contentDocument.readyState === 'complete';
+  }, {timeout: 10000});
+  const printed = await page.evaluate(() => {
+    const frame = document.querySelector('#review');
+    const calls = [];
+    frame.contentWindow.print = () => calls.push(frame.contentDocument.title + ' ' + new URL(frame.contentWindow.location.href).pathname);
+    document.querySelector('#report-print').click();
+    return calls;
+  });
+  check('the print button prints the review page', printed.length === 1 && printed[0].endsWith(' /api/review'),
+        JSON.stringify(printed));
   const review = await browser.newPage();
   await review.goto(new URL('/api/review', address).href, {waitUntil: 'load'});
   await review.pdf({path: path.join(outFolder, 'review.pdf'), format: 'A4', landscape: true, printBackground: true});

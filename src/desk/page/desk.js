@@ -78,7 +78,8 @@ async function runStepNow(name, body) {
       if (name === 'import' && now.progress && now.progress.file > 0) {
         const reading = roles()[now.progress.file - 1];
         if (reading && roles().every((role) => role.layout !== 'workbook')) {
-          busy.textContent = word('working') + ' ' + word('progressFile', uploads[reading.upload].name);
+          busy.textContent = word('working') + ' ' +
+              word('progressFile', uploads[reading.upload].name + (reading.sheet ? ':' + reading.sheet : ''));
         }
       }
       if (name === 'check' && now.progress && now.progress.file >= 0) {
@@ -186,7 +187,12 @@ async function useFolder() {
 // each with the role its name suggests, which the user may change.
 // A workbook whose name suggests nothing is given whole: its sheets become
 // the list and the months by what they name, as pfimport's FILE alone.
-let uploads = [];  // {name, size, role: 'list' | 'sheet' | 'workbook' | '', month}
+// Once a dry run has told a workbook's sheets, each sheet's role may be
+// picked (or the sheet passed over), as pfimport's --list FILE:SHEET and
+// --month N FILE:SHEET give them: the workbook's role is then 'sheets'.
+let uploads = [];  // {name, size, role: 'list' | 'sheet' | 'workbook' | 'sheets' | '', month,
+                   //  sheets: its sheets' names, planned: each sheet's role in the last plan,
+                   //  picks: each sheet's role as picked ('list', 'sheet-N', '' passed over)}
 
 const monthWords = [
   ['jan', 'янв'], ['feb', 'фев'], ['mar', 'мар'], ['apr', 'апр'], ['may', 'май', 'мая'], ['jun', 'июн'],
@@ -230,7 +236,8 @@ async function takeFiles(files) {
   showUploads();
 }
 
-function roleOptions(select, upload) {
+// The roles a select offers: a file's (whole: wholeFile) or a sheet's.
+function roleOptions(select, wholeFile, sheets) {
   clear(select);
   const add = (value, text) => {
     const option = document.createElement('option');
@@ -239,14 +246,17 @@ function roleOptions(select, upload) {
     select.appendChild(option);
   };
   add('', word('roleNone'));
-  add('workbook', word('roleWorkbook'));
+  if (wholeFile) add('workbook', word('roleWorkbook'));
+  if (wholeFile && sheets) add('sheets', word('roleSheets'));
   add('list', word('roleList'));
   for (let month = 1; month <= 12; ++month) add('sheet-' + month, word('roleSheet', texts.months[month][language === 'ru' ? 1 : 0]));
-  select.value = upload.role === 'list' || upload.role === 'workbook' ? upload.role
-               : upload.role === 'sheet' ? 'sheet-' + upload.month : '';
 }
 
-function showUploads() {
+const hasSheets = (upload) => Boolean(upload.sheets && upload.sheets.length > 1);
+
+// The files dropped, each with its role, and below a workbook of many
+// sheets each sheet with its own; the plan shown stays.
+function renderUploads() {
   const body = $('import-files').querySelector('tbody');
   clear(body);
   uploads.forEach((upload, index) => {
@@ -255,25 +265,76 @@ function showUploads() {
     cell(row, upload.size, 'number');
     const select = document.createElement('select');
     select.dataset.upload = index;
-    roleOptions(select, upload);
+    roleOptions(select, true, hasSheets(upload));
+    select.value = upload.role === 'list' || upload.role === 'workbook' || upload.role === 'sheets' ? upload.role
+                 : upload.role === 'sheet' ? 'sheet-' + upload.month : '';
     select.addEventListener('change', () => {
       const value = select.value;
-      upload.role = value === 'list' || value === 'workbook' ? value : value.startsWith('sheet-') ? 'sheet' : '';
+      upload.role = value.startsWith('sheet-') ? 'sheet' : value;
       upload.month = value.startsWith('sheet-') ? Number(value.slice(6)) : 0;
+      if (value === 'sheets') upload.picks = Object.assign({}, upload.planned);
       $('import-write').disabled = true;
+      renderUploads();
     });
     row.appendChild(document.createElement('td')).appendChild(select);
     body.appendChild(row);
+    if (!hasSheets(upload)) return;
+    for (const sheet of upload.sheets) {
+      const sheetRow = document.createElement('tr');
+      sheetRow.className = 'sheet';
+      cell(sheetRow, word('importSheetRow', sheet));
+      cell(sheetRow, '');
+      const pick = document.createElement('select');
+      pick.dataset.book = index;
+      pick.dataset.sheet = sheet;
+      roleOptions(pick, false, false);
+      pick.value = (upload.role === 'sheets' ? upload.picks : upload.planned)[sheet] || '';
+      pick.addEventListener('change', () => {
+        if (upload.role !== 'sheets') upload.picks = Object.assign({}, upload.planned);
+        upload.role = 'sheets';
+        upload.picks[sheet] = pick.value;
+        $('import-write').disabled = true;
+        renderUploads();
+      });
+      sheetRow.appendChild(document.createElement('td')).appendChild(pick);
+      body.appendChild(sheetRow);
+    }
   });
   $('import-files').hidden = uploads.length === 0;
+}
+
+function showUploads() {
+  renderUploads();
   $('import-dry').disabled = uploads.length === 0;
   $('import-write').disabled = true;
   clear($('import-plan'));
 }
 
+// What the import is asked to do: a role a file, or a role a sheet picked.
 function roles() {
-  return uploads.map((upload, index) => ({upload: index, layout: upload.role, month: upload.month}))
-      .filter((role) => role.layout);
+  return uploads.flatMap((upload, index) => {
+    if (upload.role !== 'sheets') return upload.role ? [{upload: index, layout: upload.role, month: upload.month}] : [];
+    return upload.sheets.filter((sheet) => upload.picks[sheet]).map((sheet) => {
+      const value = upload.picks[sheet];
+      return value === 'list' ? {upload: index, layout: 'list', month: 0, sheet}
+                              : {upload: index, layout: 'sheet', month: Number(value.slice(6)), sheet};
+    });
+  });
+}
+
+// The sheets of each workbook, and the role the plan gave each, offered to
+// be picked anew.
+function takeSheets(answer) {
+  for (const book of answer.books || []) {
+    const upload = uploads[book.upload];
+    if (!upload) continue;
+    upload.sheets = book.sheets;
+    upload.planned = {};
+    for (const input of (answer.plan || {inputs: []}).inputs) {
+      if (input.upload === book.upload) upload.planned[input.sheet] = input.list ? 'list' : 'sheet-' + input.month;
+    }
+  }
+  if ((answer.books || []).length) renderUploads();
 }
 
 function showImport(answer) {
@@ -386,6 +447,7 @@ async function saveColumns() {
 
 async function dryImport() {
   const answer = await runStep('import', {roles: roles(), dry: true});
+  takeSheets(answer);
   showImport(answer);
 }
 
@@ -612,7 +674,7 @@ function switchLanguage() {
   applyWords();
   if (lastCheck) showCheck(lastCheck);
   if (lastReport) showReport(lastReport);
-  if (uploads.length) showUploads();
+  if (uploads.length) renderUploads();
 }
 
 async function start() {
