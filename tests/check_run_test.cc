@@ -1321,6 +1321,26 @@ TEST(CheckRun, TheMonthTableReconcilesOnGeneratedTrees) {
   }
 }
 
+// A sheet longer than the blocks the run reads it in (a quarter of a
+// megabyte): every row is read once and as meant, the row across the blocks'
+// end too, whichever reading reads it.
+TEST(CheckRun, ASheetOfManyBlocksIsReadRowByRowAsMeant) {
+  RunFixture tree;
+  writeCleanTree(tree);
+  std::string rows;
+  for (int row = 0; row < 6000; ++row) {
+    rows += sheetRow({"15", "1.25", "", "", "", "0.10"}) + sheetRow({"27", "2", "", "", "", "0.30"});
+  }
+  tree.writeFile(sheet(1), rows);  // 330 KB
+  const auto result = check(tree);
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(findingsOf(result.out), std::vector<std::string>{}) << result.out;
+  EXPECT_NE(result.out.find(monthTableLine("1", 12000, 12000,
+                                           {"19,500.00", "2,400.00", "19,500.00", "2,400.00", "0.00", "0.00"})),
+            std::string::npos)
+      << result.out;
+}
+
 // Amounts single precision holds at half a kopeck: 10.125, 0.625 and 0.125
 // (read by the report, not by a person: three decimals are no amount to
 // them) are credited to the kopeck, halves away from zero, in the text and

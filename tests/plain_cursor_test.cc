@@ -166,4 +166,58 @@ TEST(PlainCursor, EveryRowIsResolvedOnceTold) {
   }
 }
 
+// Each sheet row carries what the legacy reading's plain read makes of its
+// bytes, which the legacy reading takes instead of reading them again: the
+// key, both amounts and the commas of a plain row, and no bytes for a row it
+// reads otherwise, whatever blocks the bytes come in and on however many
+// threads.
+TEST(PlainCursor, EachSheetRowCarriesTheLegacyPlainRead) {
+  struct Legacy {
+    const char* bytes;     // of the row, as the file has them
+    std::uint32_t taken;   // by the legacy plain read; 0 when it reads them otherwise
+    std::int32_t key;
+    float amountA, amountB;
+    int commas;
+  };
+  const Legacy kRows[] = {
+      {"101,1.50,2,,\x88\xA2\xA0\xAD\xAE\xA2,3,,,,1,,,,,,\n", 32, 101, 3.5f, 4, 15},
+      {"102,1,50,,,,,,,,,,,,,x,\n", 24, 102, 51, 0, 16},  // a decimal comma moves the columns
+      {"0103,1,,,,,,,,,,,,,,\n", 0, 0, 0, 0, 0},           // octal: read otherwise
+      {"104,\"1\n2\",,,,,,,,,,,,,,\n", 0, 0, 0, 0, 0},    // a quoted line end ends the legacy row early
+      {"105,7,,,,,,,,,,,,,,\r\n", 20, 105, 7, 0, 15},      // CR LF read as LF
+      {"106,2.5,,,,0.25,,,,,,,,,,\n", 26, 106, 2.5f, 0.25f, 15},
+  };
+  std::string text;
+  for (int round = 0; round < 700; ++round) {  // beyond a hand-over of rows
+    for (const Legacy& row : kRows) text += row.bytes;
+  }
+  text += "107,1,,,,,,,,,,,,,,,";  // no line end: read otherwise
+  for (Threads threads : {Threads::kOne, Threads::kSeveral}) {
+    for (std::size_t block : {std::size_t{7}, std::size_t{4096}}) {
+      SCOPED_TRACE(std::to_string(block) + (threads == Threads::kOne ? ", one thread" : ", several"));
+      PlainCursor cursor(std::make_unique<MemorySource>(text, block), 15, threads, PlainCursor::RowKind::kSheetRows);
+      std::uint64_t offset = 0;
+      for (int round = 0; round < 700; ++round) {
+        for (const Legacy& expected : kRows) {
+          const PlainRow* row = cursor.rowAt(offset);
+          ASSERT_NE(row, nullptr);
+          ASSERT_EQ(row->offset, offset);
+          ASSERT_EQ(row->legacy.bytes, expected.taken) << expected.bytes;
+          if (expected.taken != 0) {
+            EXPECT_EQ(row->legacy.row.personKey, expected.key);
+            EXPECT_EQ(row->legacy.row.amountA, expected.amountA);
+            EXPECT_EQ(row->legacy.row.amountB, expected.amountB);
+            EXPECT_EQ(row->legacy.commas, expected.commas);
+          }
+          offset = row->end;
+        }
+      }
+      const PlainRow* last = cursor.rowAt(offset);
+      ASSERT_NE(last, nullptr);
+      EXPECT_EQ(last->legacy.bytes, 0u);
+      EXPECT_EQ(cursor.rowAt(last->end), nullptr);
+    }
+  }
+}
+
 }  // namespace

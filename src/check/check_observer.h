@@ -175,6 +175,12 @@ class CheckObserver final : public PlainCursor::Resolver {
 
   void on(const SheetRowRead& e);
 
+  // The legacy reading's plain read of the row at offset, of the bytes ahead
+  // it holds from there (see readSheetRows): the plain reading made it of
+  // the same bytes on its own thread when a row of its begins there and
+  // ahead holds all of it; else it is made here.
+  std::size_t plainRowAt(std::uint64_t offset, std::string_view ahead, SheetRow& row, int& commas);
+
   // Rows come in no order of persons: what the rows a little ahead will
   // touch is fetched into the cache now, in two steps: the plain row, which
   // its thread has just written, and then the money of the person it names.

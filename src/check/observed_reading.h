@@ -38,6 +38,19 @@ inline void CheckObserver::lostRow(const PlainRow& row, bool tell) {
       fill(kRowNotRead, {nameOf(listed_[person].name), money(meant.amountA / 100.0), money(meant.amountB / 100.0)}));
 }
 
+inline std::size_t CheckObserver::plainRowAt(std::uint64_t offset, std::string_view ahead, SheetRow& row,
+                                             int& commas) {
+  // The next row the plain reading has: the one a legacy row read begins at,
+  // unless the rows before it went astray.
+  const PlainRow* next = plain_[file_] ? plain_[file_]->ahead(1) : nullptr;
+  if (next != nullptr && next->offset == offset && next->legacy.bytes != 0 && next->legacy.bytes <= ahead.size()) {
+    row = next->legacy.row;
+    commas = next->legacy.commas;
+    return next->legacy.bytes;
+  }
+  return readPlainSheetRow(ahead, row, commas);
+}
+
 inline void CheckObserver::on(const SheetRowRead& e) {
   using namespace check_texts;
   readSide_.stage = Finding::Stage::kRead;

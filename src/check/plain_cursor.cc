@@ -4,6 +4,7 @@
 #include <cstring>
 #include <utility>
 
+#include "input/payroll_sheet.h"
 #include "output/cp866.h"
 
 const std::string& PlainRow::cell(std::size_t index) const {
@@ -13,12 +14,12 @@ const std::string& PlainRow::cell(std::size_t index) const {
 
 namespace {
 
-// How many hand-overs a thread of the reading may be ahead: a sheet's
-// reading far ahead, so that it keeps on while the thread that takes its
-// rows waits for a core (a sheet row holds what it means, some 300 bytes); a
-// list line holds its cells, some 2,000 bytes, and the list's reading less
-// far.
-constexpr std::size_t kSheetHandOversAhead = 16, kListHandOversAhead = 2;
+// How many hand-overs a thread of the reading may be ahead: each of a
+// sheet's two 4, so that they keep on while the thread that takes the rows
+// waits for a core (a sheet row holds what it means, some 300 bytes; 8 each
+// took 12 MB more at the peak, in no less time); a list line holds its
+// cells, some 2,000 bytes, and the list's reading less far.
+constexpr std::size_t kSheetHandOversAhead = 4, kListHandOversAhead = 2;
 
 }  // namespace
 
@@ -27,11 +28,39 @@ PlainCursor::PlainCursor(std::unique_ptr<ByteSource> source, std::size_t cellsWa
       producer_(threads, kind == RowKind::kSheetRows ? kSheetHandOversAhead : kListHandOversAhead, [this](Rows& rows) {
         rows.rows.resize(kRowsAtOnce);
         rows.count = 0;
-        while (rows.count < kRowsAtOnce && reader_.read(rows.rows[rows.count])) ++rows.count;
+        rows.bytes.clear();
+        rows.bytesOffset = reader_.offset();
+        while (rows.count < kRowsAtOnce && reader_.read(rows.rows[rows.count], rows.bytes)) ++rows.count;
         rows.resolved = false;
-        resolve(rows, resolver_.load(std::memory_order_acquire));
         return rows.count > 0;
-      }) {}
+      }) {
+  // A sheet row's reading and what it takes to complete it cost about the
+  // same: they are done one after the other, on two threads.
+  if (kind == RowKind::kSheetRows) {
+    completed_.emplace(threads, kSheetHandOversAhead, [this](Rows& rows) { return complete(rows); });
+  }
+}
+
+bool PlainCursor::complete(Rows& rows) {
+  Rows* read = producer_.next();
+  if (read == nullptr) return false;
+  // The buffers go over whole, and the place's own go back to be read into.
+  std::swap(rows.rows, read->rows);
+  std::swap(rows.bytes, read->bytes);
+  rows.count = read->count;
+  rows.bytesOffset = read->bytesOffset;
+  rows.resolved = false;
+  // A legacy row read begins at a line's start and stops at its first line
+  // feed, so it needs no byte past the plain row that begins there.
+  const std::string_view bytes(rows.bytes);
+  for (std::size_t i = 0; i < rows.count; ++i) {
+    PlainRow& row = rows.rows[i];
+    row.legacy.bytes = static_cast<std::uint32_t>(readPlainSheetRow(
+        bytes.substr(row.offset - rows.bytesOffset, row.end - row.offset), row.legacy.row, row.legacy.commas));
+  }
+  resolve(rows, resolver_.load(std::memory_order_acquire));
+  return true;
+}
 
 void PlainCursor::resolve(Rows& rows, const Resolver* resolver) {
   if (rows.resolved || resolver == nullptr) return;
@@ -44,11 +73,12 @@ void PlainCursor::resolveWith(const Resolver& resolver) {
   for (Rows& rows : taken_) resolve(rows, &resolver);
 }
 
-bool PlainCursor::RowReader::read(PlainRow& row) {
+bool PlainCursor::RowReader::read(PlainRow& row, std::string& bytes) {
   for (;;) {
     // A sheet row of the common shape is read straight from its bytes.
     if (kind_ == RowKind::kSheetRows) {
       if (const std::size_t size = meantCommonRow(std::string_view(text_).substr(read_), row.meant)) {
+        bytes.append(text_, read_, size);
         row.offset = place_.offset;
         row.line = place_.line;
         row.end = place_.offset + size;
@@ -83,8 +113,10 @@ bool PlainCursor::RowReader::read(PlainRow& row) {
         row.quotedComma = row.quotedComma || (cell.quoted && cell.text.find(',') != std::string_view::npos);
       }
       place_ = reader.place();
+      const std::size_t start = read_;
       read_ = text_.size() - reader.rest().size();
       if (kind_ == RowKind::kSheetRows) {
+        bytes.append(text_, start, read_ - start);
         // The cells past those decoded matter only to a row of more than
         // 15 commas, whose are looked at.
         bool restEmpty = true;
@@ -149,7 +181,7 @@ void PlainCursor::RowReader::translate(const char* bytes, std::size_t size) {
 }
 
 bool PlainCursor::takeRows() {
-  Rows* taken = producer_.next();
+  Rows* taken = completed_ ? completed_->next() : producer_.next();
   if (taken == nullptr) return false;
   // The rows move over whole; the reading gets the buffers of rows passed
   // before to read into. What it handed over is the caller's until it asks

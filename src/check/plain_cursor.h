@@ -5,12 +5,14 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
 
 #include "check/meaning.h"
 #include "input/byte_source.h"
+#include "register/sheet_row.h"
 #include "plain/cell_table.h"
 #include "system/producer.h"
 
@@ -35,6 +37,16 @@ struct PlainRow {
     bool meantReported = false;         // the meant person's line, plainly read, names a person to report
   };
   Whose whose;
+  // Of a cursor over sheet rows: what the legacy reading's plain read makes
+  // of the row's bytes (readPlainSheetRow), made on the reading's thread.
+  // bytes is 0 when it does not read them as a plain row, or the text held
+  // ended before the row did.
+  struct LegacyRead {
+    SheetRow row;
+    std::uint32_t bytes = 0;
+    int commas = 0;
+  };
+  LegacyRead legacy;
 
   // The cell at index, or "" when the row has fewer.
   const std::string& cell(std::size_t index) const;
@@ -46,7 +58,8 @@ struct PlainRow {
 // a 0x1A), so that a row and what the legacy reading made of the same bytes
 // meet at the same offset. With Threads::kSeveral the rows are read on a
 // thread of their own, a few thousand ahead of those asked for, and, of a
-// cursor over sheet rows, what they mean made there too.
+// cursor over sheet rows, what they mean made there too; what the legacy
+// reading reads of them, and whose they are, on a second thread after it.
 class PlainCursor {
  public:
   enum class RowKind { kListLines, kSheetRows };
@@ -89,8 +102,11 @@ class PlainCursor {
     RowReader(std::unique_ptr<ByteSource> source, std::size_t cellsWanted, RowKind kind)
         : source_(std::move(source)), cellsWanted_(cellsWanted), kind_(kind) {}
     // Reads the next row into row, whose buffers it reuses; false when the
-    // text has ended. A failed read ends the text.
-    bool read(PlainRow& row);
+    // text has ended. A failed read ends the text. Of a sheet row, its bytes
+    // are appended to bytes.
+    bool read(PlainRow& row, std::string& bytes);
+    // Of the next byte to read.
+    std::uint64_t offset() const { return place_.offset; }
 
    private:
     // Appends bytes to text_ as the legacy reading translates them: CR LF
@@ -121,8 +137,13 @@ class PlainCursor {
     std::vector<PlainRow> rows;
     std::size_t count = 0;
     bool resolved = false;  // whose each row is has been worked out
+    std::string bytes;      // of sheet rows: the text they were read from
+    std::uint64_t bytesOffset = 0;  // of its first byte
   };
   void resolve(Rows& rows, const Resolver* resolver);
+  // Of sheet rows read: the legacy reading's read of each, and whose each
+  // is, on a thread of their own after the reading's.
+  bool complete(Rows& rows);
   // Takes the next rows the reading handed over; false when the text has
   // ended.
   bool takeRows();
@@ -132,6 +153,9 @@ class PlainCursor {
   RowReader reader_;
   std::atomic<const Resolver*> resolver_{nullptr};
   Producer<Rows> producer_;
+  // Of a cursor over sheet rows: the rows of producer_ completed (see
+  // complete); it takes from producer_, so it ends before it.
+  std::optional<Producer<Rows>> completed_;
   std::deque<Rows> taken_;                   // taken, in order; at_ indexes the first
   std::size_t at_ = 0;                       // the first row of taken_ not passed
   std::vector<std::vector<PlainRow>> spare_; // rows passed, whose buffers the reading reuses

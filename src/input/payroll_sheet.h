@@ -88,7 +88,9 @@ struct SheetRowRead {
 
 // readSheetRows, telling observer what each row was read as. Unobserved
 // takes the batch read above; an observed read gives the same rows, one at a
-// time.
+// time. An observer that has read the same text ahead may give the plain
+// read of the row at an offset itself, as readPlainSheetRow would make it of
+// the bytes held from there: observer.plainRowAt(offset, ahead, row, commas).
 template <typename Observer>
 SheetRowsRead readSheetRows(FieldReader& reader, std::span<SheetRow> into, Observer& observer) {
   if constexpr (std::is_same_v<Observer, Unobserved>) {
@@ -103,7 +105,13 @@ SheetRowsRead readSheetRows(FieldReader& reader, std::span<SheetRow> into, Obser
       const std::string_view ahead = reader.buffered();
       const std::uint64_t start = reader.offset();
       int commas;
-      if (const std::size_t bytes = readPlainSheetRow(ahead, into[count], commas); bytes != 0) {
+      std::size_t bytes;
+      if constexpr (requires { observer.plainRowAt(start, ahead, into[count], commas); }) {
+        bytes = observer.plainRowAt(start, ahead, into[count], commas);
+      } else {
+        bytes = readPlainSheetRow(ahead, into[count], commas);
+      }
+      if (bytes != 0) {
         reader.consume(bytes);
         observer.on(SheetRowRead{start, reader.offset(), 10, into[count], commas});
         continue;
