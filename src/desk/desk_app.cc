@@ -140,8 +140,6 @@ HttpResponse Desk::handle(const HttpRequest& request) {
 // A workbook dropped on the page, its bytes the body, kept in memory; at
 // most kMaxUploads at once (a new list of them begins with "first").
 HttpResponse Desk::upload(const HttpRequest& request) {
-  constexpr std::size_t kMaxUploads = 16;
-  constexpr std::size_t kMaxTotal = 160 * 1024 * 1024;
   const std::size_t question = request.target.find('?');
   const std::string query = question == std::string::npos ? "" : request.target.substr(question + 1);
   const std::string* name = request.header("x-pfdesk-name");
@@ -149,7 +147,7 @@ HttpResponse Desk::upload(const HttpRequest& request) {
   if (query == "first") uploads_.clear();
   std::size_t total = request.body.size();
   for (const desk_steps::Upload& kept : uploads_) total += kept.bytes.size();
-  if (uploads_.size() >= kMaxUploads || total > kMaxTotal) return plain(413, "too many files\n");
+  if (uploads_.size() >= kMaxUploads || total > kMaxUploadTotal) return plain(413, "too many files\n");
   // The name is shown and recorded, never used for a file.
   std::string shown = name ? uploadName(percentDecoded(*name)) : "";
   uploads_.push_back({std::move(shown), request.body});
@@ -203,8 +201,14 @@ HttpResponse Desk::texts() {
   for (const Text& month : check_texts::kMonthNames) {
     months.push_back({inLanguage(month, Language::kEnglish), inLanguage(month, Language::kRussian)});
   }
+  // What the page may take at once, for its words when an upload is refused.
+  constexpr std::size_t kMegabyte = 1024 * 1024;
+  const json limits = {{"files", kMaxUploads},
+                       {"fileMegabytes", ServerLimits{}.uploadBytes / kMegabyte},
+                       {"totalMegabytes", kMaxUploadTotal / kMegabyte}};
   return jsonAnswer({{"words", words},
                      {"months", months},
+                     {"limits", limits},
                      {"language", startLanguage_ == Language::kRussian ? "ru" : "en"}});
 }
 

@@ -29,6 +29,11 @@ class Desk {
 
   HttpResponse handle(const HttpRequest& request);
 
+  // The workbooks dropped on the page at once: at most so many, of so many
+  // bytes in all (each, at most ServerLimits::uploadBytes).
+  static constexpr std::size_t kMaxUploads = 16;
+  static constexpr std::size_t kMaxUploadTotal = 160 * 1024 * 1024;
+
   // Runs the steps the page starts, until the page's Close.
   void runSteps();
 

@@ -3,7 +3,7 @@
 // named as in desk_workbooks.mjs, a summary, an empty sheet, and "Октябрь
 // испр.", the corrected October, known as October by its title) are
 // dropped on the page's drop zone as files made in the page from their
-// bytes. Given whole, BOOK gives October twice and is refused; each sheet is
+// bytes, after seventeen files at once, one too many, are refused. Given whole, BOOK gives October twice and is refused; each sheet is
 // then shown with its role in the plan; "Октябрь" passed over and
 // "Октябрь испр." picked as October, the plan takes the corrected sheet,
 // and "write" writes the list and the twelve months.
@@ -37,9 +37,9 @@ try {
   await page.goto(address, {waitUntil: 'load'});
   await page.waitForSelector('body[data-ready]', {timeout: 10000});
 
-  // The files dropped: a drag over the zone marks it, the drop takes them.
-  const files = [staff, book].map((file) => ({name: path.basename(file), bytes: fs.readFileSync(file).toString('base64')}));
-  const marked = await page.evaluate((files) => {
+  // Files dropped on the zone, made in the page from their bytes: whether
+  // the drag over it marked it, and the drop unmarked it.
+  const drop = (files) => page.evaluate((files) => {
     const transfer = new DataTransfer();
     for (const file of files) {
       const bytes = Uint8Array.from(atob(file.bytes), (c) => c.charCodeAt(0));
@@ -53,6 +53,22 @@ try {
     zone.dispatchEvent(event('drop'));
     return wasMarked && !zone.classList.contains('over');
   }, files);
+
+  // More files than the page takes at once: the first one too many is
+  // named, with the limits.
+  const many = [...Array(17).keys()].map((i) => ({name: `sheet-${i + 1}.csv`, bytes: Buffer.from('1;2\n').toString('base64')}));
+  await drop(many);
+  await page.waitForFunction(() => document.querySelector('#import-status').textContent !== '', {timeout: 10000});
+  const refused = await text(page, '#import-status');
+  check('seventeen files at once are refused, the one too many named',
+        refused === (russian ? 'sheet-17.csv не принят: не больше 16 файлов за раз, каждый до 48 МБ, всего до 160 МБ.'
+                             : 'sheet-17.csv was not taken: at most 16 files at once, each up to 48 MB and 160 MB in all.') &&
+            await page.$eval('#import-dry', (b) => b.disabled),
+        refused);
+
+  // The workbooks dropped.
+  const files = [staff, book].map((file) => ({name: path.basename(file), bytes: fs.readFileSync(file).toString('base64')}));
+  const marked = await drop(files);
   check('a drag over the drop zone marks it, and the drop unmarks it', marked, 'the zone\'s class');
   await page.waitForFunction(() => document.querySelectorAll('#import-files select[data-upload]').length === 2,
                              {timeout: 10000});

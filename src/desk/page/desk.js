@@ -225,8 +225,16 @@ async function takeFiles(files) {
       credentials: 'same-origin',
     });
     if (response.status !== 200) {
-      $('import-status').textContent = file.name + ': ' + response.status;
+      const limits = texts.limits || {};
+      $('import-status').textContent = response.status === 413
+          ? word('uploadTooLarge', file.name, limits.files, limits.fileMegabytes, limits.totalMegabytes)
+          : word('uploadFailed', file.name, response.status);
       $('import-status').className = 'problem';
+      clear($('import-plan'));
+      $('import-files').hidden = true;
+      $('import-dry').disabled = true;
+      $('import-write').disabled = true;
+      uploads = [];
       return;
     }
     const answer = await response.json();
