@@ -607,22 +607,38 @@ const std::vector<MistakeCase>& mistakeCases() {
          doubled.insert(doubled.size() - 2, ",");
          std::string endsEmpty = sheetRow({"15", "30", "", "", "", "3"});
          endsEmpty.insert(endsEmpty.size() - 2, ",");
+         // An empty cell put in before the name: nothing after it, then 7
+         // in column 7; one left out before it, 8 in column 5, on the last
+         // line, which takes no line after it.
+         std::string nameMoved = sheetRow({"15", "50", "", "", "", "Иванов И.П."});
+         nameMoved.insert(nameMoved.size() - 2, ",");
+         std::string amountMoved = sheetRow({"15", "60", "", "", "", "Иванов И.П.", "7"});
+         amountMoved.insert(amountMoved.size() - 2, ",");
          tree.writeFile(sheet(4), sheetRow({"15", "1000", "", "", "", "140"}) +
                                       sheetRow({"27", "2000,50", "", "", "", "280"}) +
                                       sheetRow({"15", "10", "", "", "", "1"}) + doubled +
                                       sheetRow({"15", "20", "", "", "", "2"}) + endsEmpty +
-                                      sheetRow({"15", "40", "", "", "", "4,00"}));
+                                      sheetRow({"15", "40", "", "", "", "4,00"}) + nameMoved + amountMoved +
+                                      dosText("15,80,,Иванов И.П.,8,,,,,,,,,,\n"));
        },
        // the decimal comma is told by the amounts it moves; the doubled comma
        // moves 2000 to column 3 and 280 to column 7, where both readings
        // take them so; line 6's 16th comma closes an empty cell at its end,
        // and line 7's 4,00 puts 00 into column 7, which is not read: both
        // are credited as they say (30 and 3, 40 and 4), wherever the comma
-       // too many stands
+       // too many stands; line 8's name in column 6 is read as 0 where
+       // nothing was meant, line 9's where 7 was, in column 7 now, and line
+       // 10's name in column 4 is read as 0 and its 8 in column 5 as no
+       // second amount
        {"zarplata/vedzar.4:2: error: the row is read as 2,050.00 and 0.00 where it says 2,000.50 and 280.00: a decimal "
         "comma is read as a separator, so the later columns moved [decimal-comma]",
         "zarplata/vedzar.4:4: error: the row has 16 commas where the sheet's rows have 15 (a decimal comma, 12,50, or "
-        "a comma in a field?): its later columns moved; it was read as key 27 with 2,000.00 and 0.00 [comma-count]"}},
+        "a comma in a field?): its later columns moved; it was read as key 27 with 2,000.00 and 0.00 [comma-count]",
+        "zarplata/vedzar.4:9: error: the row is read as 60.00 and 0.00 where it says 60.00 and 7.00: an empty cell put "
+        "in or left out before the name moves it into an amount column, and the later columns with it [comma-count]",
+        "zarplata/vedzar.4:10: error: the row is read as 80.00 and 0.00 where it says 80.00 and 8.00: an empty cell "
+        "put in or left out before the name moves it into an amount column, and the later columns with it "
+        "[comma-count]"}},
       {Rule::kAmountNotRead, "amounts that begin with a blank, a sign or a point",
        [](const RunFixture& tree) { tree.writeFile(sheet(12), sheetRow({"15", " 100", "-5", ".5", "", "7"})); },
        {"zarplata/vedzar.12:1: error: column 3 holds «-5», a negative amount: the row is read as 0.00 and 7.00: an "
@@ -1559,7 +1575,7 @@ TEST(CheckRun, OnRowsOfRecordedMeaningNoFalseAlarmAndNoMiss) {
     }
   }
   std::map<std::string, int> falseAlarms, misses, differ, slips;
-  int falseAlarmCount = 0, alarmCount = 0, missCount = 0, differCount = 0, undecidable = 0;
+  int falseAlarmCount = 0, alarmCount = 0, missCount = 0, differCount = 0;
   std::set<std::pair<int, int>> causesFound;
   for (std::size_t i = 0; i < rows.size(); ++i) {
     const RecordedRow& row = rows[i];
@@ -1570,9 +1586,7 @@ TEST(CheckRun, OnRowsOfRecordedMeaningNoFalseAlarmAndNoMiss) {
     // A row swallowed by the one before differs by that one's slip.
     const bool causeDiffers = missed[i] || (i + 1 < rows.size() && rows[i + 1].cause == row.line &&
                                             rows[i + 1].month == row.month && missed[i + 1]);
-    if (!causeDiffers && ownCount > 0 && row.nameInAmountColumn()) {
-      undecidable += static_cast<int>(ownCount);
-    } else if (!causeDiffers && ownCount > 0) {
+    if (!causeDiffers && ownCount > 0) {
       falseAlarmCount += static_cast<int>(ownCount);
       for (const std::string& code : own->second) ++falseAlarms[std::string(slipName(row.slip)) + " " + code];
     }
@@ -1618,7 +1632,6 @@ TEST(CheckRun, OnRowsOfRecordedMeaningNoFalseAlarmAndNoMiss) {
                         "rows " + std::to_string(rows.size()) + ", rows the report holds otherwise " +
                         std::to_string(differCount) + ", errors and warnings at rows " +
                         std::to_string(alarmCount) + ", false alarms " + std::to_string(falseAlarmCount) +
-                        " (and " + std::to_string(undecidable) + " where a name stands in column 6)" +
                         ", misses " + std::to_string(missCount) + ", elsewhere " +
                         std::to_string(elsewhere.size()) + "\n";
   for (const auto& [what, count] : slips) {
@@ -1631,9 +1644,11 @@ TEST(CheckRun, OnRowsOfRecordedMeaningNoFalseAlarmAndNoMiss) {
   // Every slip either changes what the reading takes from an amount column,
   // and then the report differs, or leaves each cell the report reads where
   // it belongs (a blank or quotes around the name, a blank before the key, an
-  // empty cell or a zero decimal past column 6), where the check's plain
-  // reading sees the same amounts: no false alarm, and no row that differs
-  // untold. A decimal comma is found whatever else the row holds.
+  // empty cell or a zero decimal past column 6, an empty cell put in before
+  // the name, or left out on the last line, where no amount was meant after
+  // it), where the check's plain reading sees the same amounts: no false
+  // alarm, and no row that differs untold. A decimal comma is found whatever
+  // else the row holds.
   EXPECT_EQ(falseAlarmCount, 0) << figures;
   EXPECT_EQ(missCount, 0) << figures;
   EXPECT_TRUE(elsewhere.empty()) << figures;

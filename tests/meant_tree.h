@@ -62,10 +62,6 @@ struct RecordedRow {
   int key = 0;
   std::string amountA, amountB;  // as the report would write the meant amounts
   RowSlip slip = RowSlip::kClean;
-  // An empty cell put in before the name moves the name into column 6, an
-  // amount column: what that column meant no reading of the row can tell,
-  // so a finding there stands even where the amount meant was none.
-  bool nameInAmountColumn() const { return slip == RowSlip::kExtraEmptyCellInside; }
 };
 
 inline constexpr int kMeantPersons = 30;
@@ -286,8 +282,13 @@ inline std::vector<bool> meantListLinesMissed(const std::vector<MeantListLine>& 
 
 inline std::vector<bool> meantRowsMissed(const std::vector<RecordedRow>& rows, const std::vector<MeantListLine>& listed,
                                          const std::string& report) {
-  // The accrual lines of each person, by its key (101 onwards).
-  std::map<int, std::multiset<std::tuple<int, std::string, std::string>>> lines;
+  // The accrual lines of each person and month, by its key (101 onwards)
+  // and the month, in the order the report writes them, which is the
+  // sheet's: a row is held as meant by a line at or after the one that held
+  // the person's row before, so that a row read otherwise whose amounts
+  // happen to add up to a later row's (16436,46 руб. read as 16436 + 46)
+  // does not stand for that row.
+  std::map<std::pair<int, int>, std::vector<std::pair<std::string, std::string>>> lines;
   const std::string accrual = cp866("\"НЧСЛ\",");
   for (std::size_t person = 0; person < listed.size(); ++person) {
     const int key = 101 + static_cast<int>(person);
@@ -296,16 +297,19 @@ inline std::vector<bool> meantRowsMissed(const std::vector<RecordedRow>& rows, c
       const std::size_t end = block.find('\r', line);
       const std::string fields = block.substr(line + accrual.size(), end - line - accrual.size());
       const std::size_t first = fields.find(','), second = fields.find(',', first + 1);
-      lines[key].insert({std::stoi(fields.substr(0, first)), fields.substr(first + 1, second - first - 1),
-                         fields.substr(second + 1)});
+      lines[{key, std::stoi(fields.substr(0, first))}].emplace_back(fields.substr(first + 1, second - first - 1),
+                                                                     fields.substr(second + 1));
     }
   }
+  std::map<std::pair<int, int>, std::size_t> next;  // the first line not yet passed, of each person and month
   std::vector<bool> missed;
   for (const RecordedRow& row : rows) {
-    auto& own = lines[row.key];
-    const auto found = own.find({row.month, row.amountA, row.amountB});
-    missed.push_back(found == own.end());
-    if (found != own.end()) own.erase(found);
+    const auto& own = lines[{row.key, row.month}];
+    std::size_t& from = next[{row.key, row.month}];
+    std::size_t at = from;
+    while (at < own.size() && own[at] != std::make_pair(row.amountA, row.amountB)) ++at;
+    missed.push_back(at == own.size());
+    if (at < own.size()) from = at + 1;
   }
   return missed;
 }

@@ -82,6 +82,9 @@ inline constexpr Text kCauseCurrencyWord{": a currency word after a number ends 
                                          ": слово валюты после числа обрывает его и читается как следующий столбец"};
 inline constexpr Text kCauseAmountNotRead{": an amount that begins with a blank, a sign or a point is skipped",
                                           ": сумма, начинающаяся с пробела, знака или точки, пропускается"};
+inline constexpr Text kCauseEmptyCellBeforeName{
+    ": an empty cell put in or left out before the name moves it into an amount column, and the later columns with it",
+    ": лишняя или пропущенная пустая ячейка перед фамилией сдвигает её в столбец суммы, а с ней и следующие столбцы"};
 inline constexpr Text kCauseColumnShift{": a column did not end at its comma, so the later columns moved",
                                         ": столбец не кончился своей запятой, поэтому следующие столбцы сдвинулись"};
 

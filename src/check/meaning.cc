@@ -60,6 +60,14 @@ namespace {
 // A sheet row's cells: 15 commas.
 constexpr std::size_t kSheetCells = 16;
 
+// Whether a cell holds a name: a letter, and no digit.
+bool isName(const std::string& cell) {
+  for (const char c : cell) {
+    if (text_class::isDigit(c)) return false;
+  }
+  return isText(cell);
+}
+
 // Whether a cell is one to three digits and blanks: the whole part of an
 // amount, or one or two digits: its decimals.
 bool isWhole(const std::string& cell) { return !cell.empty() && plainKey(cell).has_value(); }
@@ -115,10 +123,10 @@ void meantRow(const PlainRow& row, MeantRow& meant, std::size_t cellCount, bool 
   // decimals stand side by side: decimal commas (1000,50 or 70,10 руб),
   // joined again from the left, as many as the cells too many.
   const std::size_t cellTotal = cellCount != 0 ? cellCount : row.cells.size();
-  if (meant.nameColumn == 0 && cellTotal > kSheetCells) {
+  std::size_t extra = cellTotal > kSheetCells ? cellTotal - kSheetCells : 0;
+  if (meant.nameColumn == 0 && extra > 0) {
     joined = row.cells;
     cellsRead = &joined;
-    std::size_t extra = cellTotal - kSheetCells;
     for (std::size_t at = 1; at + 1 < joined.size() && extra > 0; ++at) {
       if (!isWhole(joined[at]) || joined[at + 1].empty() || !text_class::isDigit(joined[at + 1][0])) continue;
       const PlainAmount amount = plainAmount(joined[at] + "," + joined[at + 1]);
@@ -127,6 +135,26 @@ void meantRow(const PlainRow& row, MeantRow& meant, std::size_t cellCount, bool 
       joined.erase(joined.begin() + static_cast<std::ptrdiff_t>(at) + 1);
       --extra;
     }
+  }
+  // One cell too many left, column 5 empty and a name in column 6 (letters,
+  // no digit): an empty cell put in before the name moved it, and every
+  // later cell, one column to the right. The row means what it says with
+  // that cell taken out: the first amount is the same wherever in columns 2
+  // to 5 it stood, and the second is column 7's, where the reading takes the
+  // name for none. One cell too few and a name in column 4, column 5 no
+  // name: an empty cell left out before the name moved it one column to the
+  // left, and the row means what it says with it put back.
+  meant.nameMoved = 0;
+  if (meant.nameColumn == 0 && extra == 1 && cellAt(4).empty() && isName(cellAt(5))) {
+    if (cellsRead != &joined) joined = row.cells, cellsRead = &joined;
+    joined.erase(joined.begin() + 4);
+    meant.nameMoved = 1;
+  } else if (meant.nameColumn == 0 && cellTotal + 1 == kSheetCells && restEmpty && isName(cellAt(3)) &&
+             !isText(cellAt(4))) {
+    joined = row.cells;
+    cellsRead = &joined;
+    joined.insert(joined.begin() + 3, std::string());
+    meant.nameMoved = -1;
   }
   meant.name = plainName(cellAt(4));
   for (int column : {2, 3, 4, 6, 10, 11, 12}) {
@@ -155,6 +183,10 @@ void meantRow(const PlainRow& row, MeantRow& meant, std::size_t cellCount, bool 
     }
     meant.extraCommasMoveNothing = moveNothing;
   }
+  // The comma left out with the empty cell moves only the name, which no
+  // amount is read from, and what the reading takes for column 4's amount
+  // and column 6's is compared with the row put right.
+  if (meant.nameMoved < 0 && meant.unclearColumn == 0) meant.extraCommasMoveNothing = true;
 }
 
 namespace {

@@ -72,7 +72,15 @@ struct MeantRow {
   // columns no amount is read from (7 to 9, 13 to 15) are empty, the name
   // column holds no number, and every amount cell is a plain amount. An
   // empty cell put in earlier would have moved a cell into one of those.
+  // Also the comma too few of a row whose name an empty cell left out moved
+  // (nameMoved -1), whose amounts are compared as they are meant.
   bool extraCommasMoveNothing = false;
+  // 1 where column 5 is empty and column 6 holds a name, in a row of one
+  // cell too many: an empty cell put in before the name, which the amounts
+  // are read without (they are those of the row with it taken out); -1
+  // where column 4 holds a name in a row of one cell too few: an empty cell
+  // left out before it, which the amounts are read with; else 0.
+  int nameMoved = 0;
 
   bool operator==(const MeantRow&) const = default;
 };

@@ -100,6 +100,8 @@ inline void CheckObserver::on(const SheetRowRead& e) {
       cause = Rule::kQuotedCell;
     } else if (meant.nameColumn != 0 || meant.decimalComma) {
       cause = Rule::kDecimalComma;
+    } else if (meant.nameMoved != 0) {
+      cause = Rule::kCommaCount;
     } else if (meant.thousandsBlanks) {
       cause = Rule::kThousandsBlank;
     } else if (meant.currencyWord) {

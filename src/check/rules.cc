@@ -283,9 +283,11 @@ constexpr RuleRow kRules[] = {
     "начинайте сумму с цифры: `500`, `0.50`"}},
   {Rule::kCommaCount, "comma-count", kError,
    {"a row with another number of commas than the sheet's others: its later columns moved (an empty cell too "
-    "many at its end, or a zero decimal where nothing is read, moves nothing and is not counted)",
+    "many at its end, a zero decimal where nothing is read, or an empty cell put in or left out before the name "
+    "where no amount moves, moves nothing and is not counted)",
     "в строке иное число запятых, чем в других строках ведомости: её последующие столбцы сдвинуты (лишняя пустая "
-    "ячейка в конце строки или нулевые копейки там, где ничего не читается, ничего не сдвигают и не считаются)"},
+    "ячейка в конце строки, нулевые копейки там, где ничего не читается, или лишняя либо пропущенная пустая ячейка "
+    "перед фамилией, если ни одна сумма не сдвинулась, ничего не сдвигают и не считаются)"},
    {"a decimal comma, `2000,50`",
     "десятичная запятая, `2000,50`"},
    {"write amounts with a decimal point: `2000.50`",

@@ -57,6 +57,8 @@ std::string causeText(Rule cause) {
       return tr(kCauseAmountNotRead);
     case Rule::kColumnShift:
       return tr(kCauseColumnShift);
+    case Rule::kCommaCount:  // told with the amounts only where an empty cell before the name moved them (nameMoved)
+      return tr(kCauseEmptyCellBeforeName);
     default:
       return "";
   }
