@@ -28,6 +28,7 @@
 
 #include "check/rules.h"
 #include "input/memory_source.h"
+#include "plain/encoding.h"
 #include "plain/insurance_digits.h"
 #include "output/cp866.h"
 #include "run/list_phase.h"
@@ -715,6 +716,18 @@ const std::vector<MistakeCase>& mistakeCases() {
        },
        {"gotprog/ok/cpisok: error: the file looks like Windows-1251, not CP866: its names are written garbled; "
         "convert it to CP866 first [not-cp866]"}},
+      {Rule::kSheetNotCp866, "a sheet in UTF-8",
+       [](const RunFixture& tree) {
+         tree.writeFile(sheet(5), utf8FromBytes(sheetRow({"15", "1000.50", "", "", "Иванов И.П.", "140.07"}) +
+                                                    sheetRow({"27", "500", "", "", "Петрова М.С.", "70"}),
+                                                Encoding::kCp866));
+       },
+       // credited as in the clean tree: only its names differ, which the
+       // report does not write
+       {"zarplata/vedzar.5: note: the sheet looks like UTF-8, not CP866: the report takes only its keys and amounts, "
+        "which read alike, but the check reads its names and words garbled; convert it to CP866 first "
+        "[sheet-not-cp866]"},
+       0},
       {Rule::kSemicolons, "a sheet separated by semicolons",
        [](const RunFixture& tree) { tree.writeFile(sheet(9), "15;100;;;;10;;;;;;;;;;\r\n27;50;;;;5;;;;;;;;;;\r\n"); },
        {"zarplata/vedzar.9: error: the fields are separated by semicolons (a spreadsheet export?), but only commas "
@@ -1543,12 +1556,15 @@ TEST(CheckRun, OnRowsOfRecordedMeaningNoFalseAlarmAndNoMiss) {
   const char* const seedSetting = std::getenv("PFCHECK_TRUTH_SEED");
   const unsigned seed = seedSetting != nullptr ? static_cast<unsigned>(std::atoi(seedSetting)) : 33;
   // The sheets' slips on a clean list of one name; then with the list's
-  // slips too, each person of a surname of its own named so in the rows.
-  for (const bool withList : {false, true}) {
-  SCOPED_TRACE(withList ? "the list's slips too" : "the sheets' slips");
+  // slips too, each person of a surname of its own named so in the rows;
+  // then with the list and two sheets in other code pages as well.
+  for (const int pass : {0, 1, 2}) {
+  const bool withList = pass > 0, codePages = pass == 2;
+  SCOPED_TRACE(codePages ? "other code pages too" : withList ? "the list's slips too" : "the sheets' slips");
   RunFixture tree;
   std::vector<MeantListLine> listed;
-  const std::vector<RecordedRow> rows = writeMeantTree(tree, seed, rowsPerSheet, kSettings, withList, listed);
+  const std::vector<RecordedRow> rows =
+      writeMeantTree(tree, seed, rowsPerSheet, kSettings, withList, listed, codePages);
   ASSERT_EQ(tree.run().status, 0);
   const std::string report = tree.readFile("out.txt");
   const std::vector<bool> missed = meantRowsMissed(rows, listed, report);
@@ -1560,16 +1576,28 @@ TEST(CheckRun, OnRowsOfRecordedMeaningNoFalseAlarmAndNoMiss) {
   std::map<std::pair<int, int>, std::vector<std::string>> alarms;
   std::map<int, std::vector<std::string>> listAlarms;
   std::vector<std::string> elsewhere;
+  // A file in another code page is told once, at the file: the list's
+  // names are then written garbled, which tells each of its lines; a
+  // sheet's names the report never writes.
+  std::set<std::string> otherCodePages;
+  bool listNotCp866 = false;
   const nlohmann::json document = nlohmann::json::parse(result.out);
   for (const auto& finding : document["findings"]) {
     const std::string severity = finding["severity"];
-    if (severity != "error" && severity != "warning") continue;
     const std::string file = finding["file"], code = finding["code"];
+    if (severity != "error" && severity != "warning" && code != "sheet-not-cp866") continue;
     const std::string prefix = "zarplata/vedzar.";
     if (file.rfind(prefix, 0) == 0 && finding["line"].is_number()) {
       alarms[{std::stoi(file.substr(prefix.size())), finding["line"].get<int>()}].push_back(code);
     } else if (file == kListPath && finding["line"].is_number()) {
       listAlarms[finding["line"].get<int>()].push_back(code);
+    } else if (code == "not-cp866" && codePages && file == kListPath &&
+               meantCodePage(seed, 0) != CodePage::kCp866) {
+      listNotCp866 = true;
+      otherCodePages.insert(file + " " + severity);
+    } else if (code == "sheet-not-cp866" && codePages && file.rfind(prefix, 0) == 0 &&
+               meantCodePage(seed, std::stoi(file.substr(prefix.size()))) != CodePage::kCp866) {
+      otherCodePages.insert(file + " " + severity);
     } else {
       elsewhere.push_back(file + " " + code);
     }
@@ -1597,7 +1625,7 @@ TEST(CheckRun, OnRowsOfRecordedMeaningNoFalseAlarmAndNoMiss) {
       // A row whose person's list line differs, told there, is that line's.
       const std::size_t person = static_cast<std::size_t>(row.key - 101);
       const bool toldAtList = person < listMissed.size() && listMissed[person] &&
-                              listAlarms.count(static_cast<int>(person) + 1) != 0;
+                              (listAlarms.count(static_cast<int>(person) + 1) != 0 || listNotCp866);
       if (alarms.count({row.month, row.cause}) == 0 && !toldAtList) {
         ++missCount;
         ++misses[slipName(cause.slip)];
@@ -1618,7 +1646,7 @@ TEST(CheckRun, OnRowsOfRecordedMeaningNoFalseAlarmAndNoMiss) {
                        listSlipName(listed[person].slip) + ") " + code + "\n";
       }
     }
-    if (listMissed[person] && ownCount == 0) {
+    if (listMissed[person] && ownCount == 0 && !listNotCp866) {
       ++listMisses;
       listFigures += "  missed list line " + std::to_string(person + 1) + " (" + listSlipName(listed[person].slip) + ")\n";
     }
@@ -1640,6 +1668,7 @@ TEST(CheckRun, OnRowsOfRecordedMeaningNoFalseAlarmAndNoMiss) {
   }
   for (const auto& [what, count] : falseAlarms) figures += "  false alarm " + what + ": " + std::to_string(count) + "\n";
   for (const std::string& what : elsewhere) figures += "  elsewhere " + what + "\n";
+  for (const std::string& what : otherCodePages) figures += "  not-cp866 at " + what + "\n";
   std::printf("%s", figures.c_str());
   // Every slip either changes what the reading takes from an amount column,
   // and then the report differs, or leaves each cell the report reads where
@@ -1648,12 +1677,26 @@ TEST(CheckRun, OnRowsOfRecordedMeaningNoFalseAlarmAndNoMiss) {
   // the name, or left out on the last line, where no amount was meant after
   // it), where the check's plain reading sees the same amounts: no false
   // alarm, and no row that differs untold. A decimal comma is found whatever
-  // else the row holds.
-  EXPECT_EQ(falseAlarmCount, 0) << figures;
+  // else the row holds. Where sheets are in other code pages the check
+  // reads their words garbled (a currency word is no currency word to it),
+  // and a false alarm may stand there: within the aim of 0.5%.
+  if (codePages) {
+    EXPECT_LE(falseAlarmCount * 200, alarmCount) << figures;
+  } else {
+    EXPECT_EQ(falseAlarmCount, 0) << figures;
+  }
   EXPECT_EQ(missCount, 0) << figures;
   EXPECT_TRUE(elsewhere.empty()) << figures;
   EXPECT_EQ(listFalseAlarms, 0) << figures;
   EXPECT_EQ(listMisses, 0) << figures;
+  // Each file in another code page is told, the list as an error (the
+  // report's names differ), each sheet as a note (it writes none of their
+  // names).
+  if (codePages) {
+    EXPECT_EQ(otherCodePages, (std::set<std::string>{std::string(kListPath) + " error", "zarplata/vedzar.3 note",
+                                                     "zarplata/vedzar.7 note"}))
+        << figures;
+  }
   }
 }
 

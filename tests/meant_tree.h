@@ -7,6 +7,8 @@
 // pfreport's own out.txt (meantRowsMissed), not from pfcheck, so that the
 // check can be counted against it.
 
+#include <gtest/gtest.h>
+
 #include <cstdio>
 #include <map>
 #include <random>
@@ -17,6 +19,7 @@
 
 #include "output/amount_form.h"
 #include "output/cp866.h"
+#include "plain/encoding.h"
 #include "plain/insurance_digits.h"
 #include "run_fixture.h"
 #include "test_trees.h"
@@ -102,11 +105,45 @@ inline const char* meantSurname(int person) {
   return surnames[person - 1];
 }
 
+// The code page a file of the tree is written in (file 0 the list, 1 to 12
+// the sheets), where the tree is written in more than CP866: the list in
+// Windows-1251 or UTF-8 by the seed, the March sheet in Windows-1251 and
+// the July sheet in UTF-8, as a spreadsheet saves them. The report then
+// writes the list's names garbled; the sheets' names it never writes.
+enum class CodePage { kCp866, kWindows1251, kUtf8 };
+inline CodePage meantCodePage(unsigned seed, int file) {
+  switch (file) {
+    case 0: return seed % 2 == 0 ? CodePage::kWindows1251 : CodePage::kUtf8;
+    case 3: return CodePage::kWindows1251;
+    case 7: return CodePage::kUtf8;
+    default: return CodePage::kCp866;
+  }
+}
+
+// CP866 bytes of ASCII and Russian letters in another code page.
+inline std::string inCodePage(const std::string& cp866Bytes, CodePage page) {
+  if (page == CodePage::kUtf8) return utf8FromBytes(cp866Bytes, Encoding::kCp866);
+  if (page == CodePage::kCp866) return cp866Bytes;
+  std::string bytes;
+  for (const char c : cp866Bytes) {
+    const unsigned char byte = static_cast<unsigned char>(c);
+    if (byte < 0x80) bytes += c;
+    else if (byte <= 0xAF) bytes += static_cast<char>(byte - 0x80 + 0xC0);  // А to п
+    else if (byte >= 0xE0 && byte <= 0xEF) bytes += static_cast<char>(byte - 0xE0 + 0xF0);  // р to я
+    else if (byte == 0xF0) bytes += '\xA8';  // Ё
+    else if (byte == 0xF1) bytes += '\xB8';  // ё
+    else ADD_FAILURE() << "no Windows-1251 byte in this test for CP866 " << static_cast<int>(byte);
+  }
+  return bytes;
+}
+
 // Writes the tree and returns its rows' meaning. Every row credits (its
-// column 2 is never zero), and its amounts are the tree's own.
+// column 2 is never zero), and its amounts are the tree's own. codePages:
+// some files in other code pages (meantCodePage).
 inline std::vector<RecordedRow> writeMeantTree(const RunFixture& tree, unsigned seed, int rowsPerSheet,
                                             const std::string& settings, bool listSlips,
-                                            std::vector<MeantListLine>& listed) {
+                                            std::vector<MeantListLine>& listed, bool codePages = false) {
+  auto codePageOf = [&](int file) { return codePages ? meantCodePage(seed, file) : CodePage::kCp866; };
   std::mt19937 random(seed);
   auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
   tree.writeFile("pfreport.toml", settings);
@@ -152,7 +189,7 @@ inline std::vector<RecordedRow> writeMeantTree(const RunFixture& tree, unsigned 
     listed.push_back(meant);
     list += listLine(key, surname, firstName, patronymic, meant.insurance, until, from);
   }
-  tree.writeFile(kListPath, list);
+  tree.writeFile(kListPath, inCodePage(list, codePageOf(0)));
 
   std::vector<RecordedRow> rows;
   int serial = 0;
@@ -237,7 +274,7 @@ inline std::vector<RecordedRow> writeMeantTree(const RunFixture& tree, unsigned 
       sheetText += dosText(row + "\n");
       rows.push_back(meant);
     }
-    tree.writeFile("zarplata/vedzar." + std::to_string(month), sheetText);
+    tree.writeFile("zarplata/vedzar." + std::to_string(month), inCodePage(sheetText, codePageOf(month)));
   }
   return rows;
 }

@@ -291,9 +291,14 @@ CheckReport checkFolder(bool every, bool withGrid, std::atomic<int>* fileReached
     if (file > 0 && facts[file].size == 0) {
       observer.add(file, 0, Rule::kEmptySheet, tr(kEmptySheet));
     }
+    // The list's names are the report's; a sheet's it never writes.
     if (facts[file].looksUtf8 || facts[file].looksWindows1251) {
-      observer.add(file, 0, Rule::kNotCp866,
-                   fill(kNotCp866, {facts[file].looksUtf8 ? "UTF-8" : "Windows-1251"}));
+      const char* const encoding = facts[file].looksUtf8 ? "UTF-8" : "Windows-1251";
+      if (file == 0) {
+        observer.add(file, 0, Rule::kNotCp866, fill(kNotCp866, {encoding}));
+      } else {
+        observer.add(file, 0, Rule::kSheetNotCp866, fill(kSheetNotCp866, {encoding}));
+      }
     }
     if (facts[file].semicolonSeparated) {
       observer.add(file, 0, Rule::kSemicolons,

@@ -78,6 +78,7 @@ enum class Rule {
   kTotalLine,
   // Whole files.
   kNotCp866,
+  kSheetNotCp866,
   kSemicolons,
   kMissingList,
   kMissingSheet,
