@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "check/html_writer.h"
+#include "output/byte_sink.h"
 #include "system/language.h"
 
 namespace {
@@ -343,6 +345,44 @@ TEST(ReviewPage, RussianHasItsLanguageAndRussianWords) {
     EXPECT_EQ(html.find(english), std::string::npos) << english;
   }
   EXPECT_TRUE(writeReviewPage(page, kOptions).starts_with("<!DOCTYPE html>\n<html lang=\"en\">"));
+}
+
+// The page handed to a sink as it is made (pfdesk deflates it so) is the
+// page whole, given in blocks of some tens of kilobytes, not at its end;
+// a sink that refuses is told.
+TEST(ReviewPage, HandedOnAsItIsMadeItIsThePageWholeInBlocks) {
+  setTextLanguage(Language::kEnglish);
+  CheckReport page;
+  PageOptions options;
+  options.gridLimit = 3000;
+  for (int i = 0; i < 3000; ++i) {
+    ReportedPerson person;
+    person.ordinal = static_cast<std::size_t>(i + 1);
+    person.key = i;
+    person.name = "Person <" + std::to_string(i) + ">";
+    page.grid.push_back(person);
+  }
+  struct Blocks : ByteSink {
+    bool write(const char* data, std::size_t size) override {
+      bytes.append(data, size);
+      largest = std::max(largest, size);
+      ++count;
+      return !refuses;
+    }
+    std::string bytes;
+    std::size_t largest = 0, count = 0;
+    bool refuses = false;
+  };
+  const std::string whole = writeReviewPage(page, options);
+  ASSERT_GT(whole.size(), 1u << 20);
+  Blocks blocks;
+  EXPECT_TRUE(writeReviewPage(page, options, blocks));
+  EXPECT_EQ(blocks.bytes, whole);
+  EXPECT_GE(blocks.count, whole.size() / (128 << 10));
+  EXPECT_LT(blocks.largest, 128u << 10);
+  Blocks refusing;
+  refusing.refuses = true;
+  EXPECT_FALSE(writeReviewPage(page, options, refusing));
 }
 
 }  // namespace

@@ -433,6 +433,9 @@ CheckReport checkFolder(bool every, bool withGrid, std::atomic<int>* fileReached
     return person;
   };
   const auto& slots = observer.slotMonths();
+  // Every listed person has a row: made once, not grown (a person's row is
+  // most of a kilobyte; a grown vector holds two copies as it moves).
+  report.grid.reserve(observer.listedPersons().size());
   for (std::size_t slot = 0; slot < persons.personCount(); ++slot) {
     const std::size_t listed = observer.reportedListed()[slot];
     ReportedPerson person = personOf(listed, observer.listedPersons()[listed]);

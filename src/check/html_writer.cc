@@ -1,5 +1,7 @@
 #include "check/html_writer.h"
 
+#include "output/byte_sink.h"
+
 HtmlWriter& HtmlWriter::text(std::string_view text) {
   for (char c : text) {
     switch (c) {
@@ -22,7 +24,17 @@ HtmlWriter& HtmlWriter::text(std::string_view text) {
         html_ += c;
     }
   }
-  return *this;
+  return handedOn();
+}
+
+void HtmlWriter::handOn() {
+  if (!refused_ && !html_.empty()) refused_ = !sink_->write(html_.data(), html_.size());
+  html_.clear();
+}
+
+bool HtmlWriter::finish() {
+  if (sink_ != nullptr) handOn();
+  return !refused_;
 }
 
 std::string escapeHtml(std::string_view text) {

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
+
+class ByteSink;
 
 // The one way the review page is written: markup only from literals in the
 // code, checked when it compiles, and every text (names, findings, paths,
@@ -19,9 +22,15 @@ class HtmlWriter {
     std::string_view text_;
   };
 
+  HtmlWriter() = default;
+  // Hands what is written on to sink a block at a time instead of keeping
+  // it whole (a year's page is megabytes): html() and take() then hold only
+  // what is not handed on yet, and finish() hands on the rest.
+  explicit HtmlWriter(ByteSink& sink) : sink_(&sink) {}
+
   HtmlWriter& markup(Markup markup) {
     html_ += markup.text();
-    return *this;
+    return handedOn();
   }
   // Text with &, <, >, " and ' as character references: safe in an element
   // and in a quoted attribute.
@@ -30,9 +39,20 @@ class HtmlWriter {
 
   const std::string& html() const { return html_; }
   std::string take() { return std::move(html_); }
+  // What is left handed on to the sink; false when the sink refused any of
+  // what it was given.
+  bool finish();
 
  private:
+  static constexpr std::size_t kBlock = 64 * 1024;
+  HtmlWriter& handedOn() {
+    if (sink_ != nullptr && html_.size() >= kBlock) handOn();
+    return *this;
+  }
+  void handOn();
   std::string html_;
+  ByteSink* sink_ = nullptr;
+  bool refused_ = false;
 };
 
 // Text escaped as HtmlWriter::text escapes it.

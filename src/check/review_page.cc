@@ -365,7 +365,9 @@ void inputs(HtmlWriter& out, const CheckReport& report) {
 
 }  // namespace
 
-std::string writeReviewPage(const CheckReport& report, const PageOptions& options) {
+namespace {
+
+void renderPage(HtmlWriter& out, const CheckReport& report, const PageOptions& options) {
   // Which findings are listed; a link to one that is not goes to the line
   // that counts its kind's rest.
   const std::vector<Finding>& findings = report.findings.kept();
@@ -377,7 +379,6 @@ std::string writeReviewPage(const CheckReport& report, const PageOptions& option
     anchors[i] = count <= options.listedPerKind ? "f" + std::to_string(i + 1)
                                                 : "g" + std::to_string(finding.file) + "-" + finding.code;
   }
-  HtmlWriter out;
   out.markup("<!DOCTYPE html>\n<html lang=\"").text(tr(kPageLanguage)).markup("\"><head><meta charset=\"utf-8\"><title>");
   out.text(tr(kPageTitle)).markup("</title><style>").markup(kStyle).markup("</style></head><body>\n<h1>");
   out.text(tr(kPageHeading)).markup("</h1>\n<p>").text(fill(kPageMadeBy, {pageDate(options.date)})).markup("</p>\n");
@@ -411,5 +412,18 @@ std::string writeReviewPage(const CheckReport& report, const PageOptions& option
   findingList(out, report, options, anchors);
   inputs(out, report);
   out.markup("</body></html>\n");
+}
+
+}  // namespace
+
+std::string writeReviewPage(const CheckReport& report, const PageOptions& options) {
+  HtmlWriter out;
+  renderPage(out, report, options);
   return out.take();
+}
+
+bool writeReviewPage(const CheckReport& report, const PageOptions& options, ByteSink& sink) {
+  HtmlWriter out(sink);
+  renderPage(out, report, options);
+  return out.finish();
 }

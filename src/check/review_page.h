@@ -5,6 +5,8 @@
 
 #include "check/check_report.h"
 
+class ByteSink;
+
 // A review page: the year at a glance before the report is filed, as one
 // self-contained HTML file (inline CSS and SVG, no script, nothing fetched),
 // rendered from a check's report (its grid filled) through HtmlWriter.
@@ -21,3 +23,7 @@ struct PageOptions {
 // whole, heading and all. The grid fits a laptop's 1,366 px and prints on A4
 // landscape, its header row on every page and no row split across two.
 std::string writeReviewPage(const CheckReport& report, const PageOptions& options);
+
+// The same page handed to sink a block at a time as it is made, never held
+// whole; false when sink refused some of it.
+bool writeReviewPage(const CheckReport& report, const PageOptions& options, ByteSink& sink);

@@ -6,6 +6,7 @@
 #include "check/check_texts.h"
 #include "check/rules.h"
 #include "desk/desk_texts.h"
+#include "desk/gzip_sink.h"
 #include "desk/page_files.h"
 #include "desk/steps.h"
 #include "system/language.h"
@@ -124,7 +125,14 @@ HttpResponse Desk::handle(const HttpRequest& request) {
   if (path == "/api/review") {
     if (!check_) return plain(404, "no check yet\n");
     HttpResponse response = answer(200, "text/html; charset=utf-8", "", kReviewPolicy);
-    response.shared = check_->page;  // some megabytes for a large year: not copied
+    response.headers.emplace_back("Vary", "Accept-Encoding");
+    const std::string* accepted = request.header("accept-encoding");
+    if (accepted != nullptr && acceptsGzip(*accepted)) {
+      response.headers.emplace_back("Content-Encoding", "gzip");
+      response.shared = check_->page;  // some megabytes for a large year: not copied
+    } else if (!gunzip(*check_->page, response.body)) {
+      return plain(500, "the page is lost\n");
+    }
     return response;
   }
   if (path == "/api/output/out.txt" || path == "/api/output/hand.txt") {
@@ -292,6 +300,12 @@ HttpResponse Desk::startStep(const std::string& name, const std::string& body) {
     step = [text = text("text")] { return desk_steps::saveColumnSettings(text); };
   } else if (name == "check") {
     step = [this] {
+      {
+        // The last check's findings and page go before the new one is made,
+        // not beside it: a second check takes no more memory than the first.
+        std::lock_guard lock(mutex_);
+        check_.reset();
+      }
       auto view = std::make_shared<desk_steps::CheckView>();
       json answer = desk_steps::check(*view);
       std::lock_guard lock(mutex_);

@@ -132,6 +132,8 @@ inline constexpr PageWord kPageWords[] = {
     {"finding", {"Finding", "Замечание"}},
     {"fix", {"How to fix", "Как исправить"}},
     {"shown", {"{1} of {2} findings shown", "показано {1} из {2}"}},
+    {"changedSince", {"Changed since the check, their lines not shown (check again): {1}",
+                      "Изменены после проверки, их строки не показаны (проверьте ещё раз): {1}"}},
     {"counts", {"{1} errors, {2} warnings, {3} notes", "ошибок: {1}, предупреждений: {2}, замечаний: {3}"}},
     {"reviewPage", {"The persons by months and the money (the review page)",
                     "Работники по месяцам и деньги (страница сверки)"}},

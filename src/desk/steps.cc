@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <new>
 #include <set>
 
 #include "check/check_run.h"
@@ -12,6 +13,7 @@
 #include "check/review_page.h"
 #include "check/rules.h"
 #include "desk/desk_texts.h"
+#include "desk/gzip_sink.h"
 #include "output/byte_sink.h"
 #include "output/cp866.h"
 #include "output/text_writer.h"
@@ -304,41 +306,59 @@ class LineCursor {
   bool ended_ = false;
 };
 
-// Each finding's line, decoded, into view: the findings come in file and
-// line order, so each file is read once, forward, to the last line a
-// finding names.
-void decodeLines(const CheckReport& report, CheckView& view) {
-  const std::vector<Finding>& kept = report.findings.kept();
-  view.lineText.clear();
-  view.lineEnds.clear();
-  view.lineEnds.reserve(kept.size());
-  auto cursor = std::make_unique<LineCursor>();
-  std::size_t openFile = ~std::size_t{0};
-  bool readable = false;
-  std::uint64_t lastLine = 0;
-  std::string last;  // the line last read, for the findings of the same line
-  for (const Finding& finding : kept) {
-    std::string decoded;
-    if (finding.line > 0 && finding.file < report.paths.size()) {
-      const std::string& path = report.paths[finding.file];
-      if (finding.file != openFile) {
-        openFile = finding.file;
-        const bool settings = path.size() >= 5 && path.compare(path.size() - 5, 5, ".toml") == 0;
-        readable = !settings && cursor->open(path);
-        lastLine = 0;
-        last.clear();
-      }
-      if (readable && finding.line > lastLine) {
-        last = utf8FromCp866(cursor->line(finding.line));
-        lastLine = finding.line;
-      }
-      if (readable && finding.line == lastLine) decoded = last;
-    }
-    if (view.lineText.size() + decoded.size() > 0xFFFFFFFFu) decoded.clear();  // past 4 GB of lines: none shown
-    view.lineText += decoded;
-    view.lineEnds.push_back(static_cast<std::uint32_t>(view.lineText.size()));
-  }
+// The stamp of the file at path: its size and time, or that there is none.
+CheckView::Stamp stampOf(const std::string& path) {
+  FolderEntry facts;
+  CheckView::Stamp stamp;
+  if (pathFacts(path, facts) == 0 && !facts.folder) stamp = {true, facts.size, facts.modified};
+  return stamp;
 }
+
+// The findings' lines, read from their files and decoded as they are
+// asked for: the findings come in file and line order, so each file is
+// read once, forward, to the last line asked for; a file changed since the
+// check (its stamp another) is not read.
+class FindingLines {
+ public:
+  explicit FindingLines(const CheckView& view) : view_(view), cursor_(std::make_unique<LineCursor>()) {}
+  // Finding i's line, decoded ("" when its file cannot be read), i after the
+  // one asked for before; nullptr for a finding about a whole file, and for
+  // one whose file changed.
+  const std::string* line(std::size_t i) {
+    const CheckReport& report = *view_.report;
+    const Finding& finding = report.findings.kept()[i];
+    if (finding.line == 0 || finding.file >= report.paths.size()) return nullptr;
+    if (finding.file != openFile_) {
+      openFile_ = finding.file;
+      const std::string& path = report.paths[finding.file];
+      const bool settings = path.size() >= 5 && path.compare(path.size() - 5, 5, ".toml") == 0;
+      const CheckView::Stamp stamp = stampOf(path);
+      unchanged_ = finding.file < view_.stamps.size() && stamp == view_.stamps[finding.file];
+      if (!unchanged_) changed_.push_back(path);
+      readable_ = unchanged_ && !settings && stamp.exists && cursor_->open(path);
+      lastLine_ = 0;
+      last_.clear();
+    }
+    if (!unchanged_) return nullptr;
+    if (readable_ && finding.line > lastLine_) {
+      last_ = utf8FromCp866(cursor_->line(finding.line));
+      lastLine_ = finding.line;
+    }
+    if (!readable_ || finding.line != lastLine_) last_.clear();
+    return &last_;
+  }
+  // The files changed since the check, as far as they were come to.
+  const std::vector<std::string>& changed() const { return changed_; }
+
+ private:
+  const CheckView& view_;
+  std::unique_ptr<LineCursor> cursor_;  // its block is 64 KB: not on the stack
+  std::size_t openFile_ = ~std::size_t{0};
+  bool unchanged_ = false, readable_ = false;
+  std::uint64_t lastLine_ = 0;
+  std::string last_;  // the line last read, for the findings of the same line
+  std::vector<std::string> changed_;
+};
 
 // Text folded for a search that ignores case: ASCII and Cyrillic letters
 // (А-Я, Ё) in lower case, as UTF-8.
@@ -370,10 +390,16 @@ std::string folded(std::string_view text) {
 json check(CheckView& view) {
   progress.file = -1;
   auto report = std::make_shared<CheckReport>(checkFolder(true, true, &progress.file));
-  decodeLines(*report, view);
+  view.stamps.clear();
+  for (const std::string& path : report->paths) view.stamps.push_back(stampOf(path));
   PageOptions options;
   options.date = localDate();
-  view.page = std::make_shared<const std::string>(writeReviewPage(*report, options));
+  // Deflated as it is made: the page whole (15 MB for a year of 10,000
+  // persons) is never held, beside the check, which pfcheck --all --html
+  // holds with it.
+  GzipSink page;
+  if (!writeReviewPage(*report, options, page) || !page.close()) throw std::bad_alloc();
+  view.page = std::make_shared<const std::string>(page.take());
   view.language = textLanguage();
   std::map<std::string, std::size_t> codes, files;
   std::map<std::string, std::string> summaries;
@@ -412,15 +438,16 @@ json findings(const CheckView& view, const std::string& severity, const std::str
   const CheckReport& report = *view.report;
   const std::string wanted = folded(person);
   const std::vector<Finding>& kept = report.findings.kept();
+  FindingLines lines(view);
   for (std::size_t i = 0; i < kept.size(); ++i) {
     const Finding& finding = kept[i];
     const std::string& path = finding.file < report.paths.size() ? report.paths[finding.file] : std::string();
     if (!severity.empty() && severity != severityName(finding.severity)) continue;
     if (!code.empty() && code != finding.code) continue;
     if (!file.empty() && file != path) continue;
-    if (!wanted.empty() && folded(finding.text).find(wanted) == std::string::npos &&
-        folded(view.line(i)).find(wanted) == std::string::npos) {
-      continue;
+    if (!wanted.empty() && folded(finding.text).find(wanted) == std::string::npos) {
+      const std::string* line = lines.line(i);
+      if (line == nullptr || folded(*line).find(wanted) == std::string::npos) continue;
     }
     if (passing++ < offset || shown.size() >= limit) continue;
     const RuleRow& rule = ruleRow(finding.rule);
@@ -431,12 +458,12 @@ json findings(const CheckView& view, const std::string& severity, const std::str
                  {"text", finding.text},
                  {"summary", inLanguage(rule.summary, view.language)},
                  {"fix", inLanguage(rule.fix, view.language)}};
-    if (finding.line > 0) item["decoded"] = std::string(view.line(i));
+    if (const std::string* line = lines.line(i)) item["decoded"] = *line;
     // The workbook's row the line came from, where pfimport's record says.
     if (std::string place = report.sourcePlace(finding.file, finding.line); !place.empty()) item["source"] = place;
     shown.push_back(std::move(item));
   }
-  return {{"total", passing}, {"findings", std::move(shown)}};
+  return {{"total", passing}, {"findings", std::move(shown)}, {"changed", lines.changed()}};
 }
 
 namespace {

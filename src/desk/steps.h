@@ -3,7 +3,6 @@
 #include <atomic>
 #include <cstdint>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include <memory>
@@ -41,21 +40,21 @@ json employerState();
 // takes them; else the problem it finds, in its words, and the field.
 json saveEmployer(const json& form);
 
-// What the page shows of a check: the report itself, each finding's line
-// decoded, and the review page; kept for the page's filters, which ask for
-// a few findings at a time.
+// What the page shows of a check: the report itself and the review page,
+// kept for the page's filters, which ask for a few findings at a time.
+// Each finding's line is read from its file and decoded when it is asked
+// for, not kept (11 MB for a year's 120,000 findings), and only while the
+// file is the one the check read: its size and time as they were then.
 struct CheckView {
   std::shared_ptr<const CheckReport> report;
-  // Each finding's line, decoded, one after another in text; finding i's
-  // is from lineEnds[i - 1] (0 for the first) to lineEnds[i]: one string,
-  // not one a finding, for a year's 100,000 findings.
-  std::string lineText;
-  std::vector<std::uint32_t> lineEnds;
-  std::string_view line(std::size_t finding) const {
-    const std::uint32_t begin = finding == 0 ? 0 : lineEnds[finding - 1];
-    return std::string_view(lineText).substr(begin, lineEnds[finding] - begin);
-  }
-  std::shared_ptr<const std::string> page;  // the review page
+  struct Stamp {
+    bool exists = false;
+    std::uint64_t size = 0;
+    std::int64_t modified = 0;
+    friend bool operator==(const Stamp&, const Stamp&) = default;
+  };
+  std::vector<Stamp> stamps;  // of report->paths, by index
+  std::shared_ptr<const std::string> page;  // the review page, in gzip's format
   Language language = Language::kEnglish;
 };
 
@@ -67,7 +66,9 @@ json check(CheckView& view);
 // The findings of view that pass the filter (severity, code, file as
 // their names; person, a text each finding's own text or line must hold,
 // without regard to case), at most limit of them from offset, each with
-// its rule's summary and fix; and how many pass.
+// its rule's summary and fix and its line decoded; how many pass; and the
+// files changed since the check, whose lines are neither shown nor
+// searched.
 json findings(const CheckView& view, const std::string& severity, const std::string& code, const std::string& file,
               const std::string& person, std::size_t offset, std::size_t limit);
 

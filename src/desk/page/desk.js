@@ -529,7 +529,9 @@ async function showFindings() {
     severity: $('filter-severity').value, code: $('filter-code').value, file: $('filter-file').value,
     person: $('filter-person').value.trim(),
   });
-  const answer = await (await fetch('/api/findings?' + query, {credentials: 'same-origin'})).json();
+  const response = await fetch('/api/findings?' + query, {credentials: 'same-origin'});
+  if (!response.ok) return;  // no check kept: another is running
+  const answer = await response.json();
   if (asked !== findingsAsked) return;  // a later filter's answer is coming
   const body = $('findings').querySelector('tbody');
   clear(body);
@@ -551,6 +553,9 @@ async function showFindings() {
     body.appendChild(row);
   }
   $('findings').hidden = false;
+  const changed = answer.changed || [];
+  $('check-changed').hidden = changed.length === 0;
+  $('check-changed').textContent = changed.length ? word('changedSince', changed.join(', ')) : '';
   $('check-shown').textContent = word('shown', answer.findings.length, answer.total);
   document.body.dataset.findings = String(asked);
 }

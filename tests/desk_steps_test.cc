@@ -1,0 +1,162 @@
+// pfdesk's server side in this process: requests handed to it as its
+// server hands them, its steps run on a thread of their own as on pfdesk's
+// main thread, in a data folder made here.
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "desk/desk_app.h"
+#include "desk/gzip_sink.h"
+#include "system/desk_platform.h"
+#include "system/folder.h"
+#include "run_fixture.h"
+#include "test_trees.h"
+
+namespace {
+
+using nlohmann::json;
+
+class DeskInProcess {
+ public:
+  explicit DeskInProcess(const RunFixture& tree) : previous_(workingFolder()) {
+    tree.makeDir("scratch");
+    EXPECT_EQ(changeFolder(tree.dir()), 0);
+    desk_ = std::make_unique<Desk>(Guard({"s3cr3t", "c00k1e", "t0k3n"}, 8123), tree.path("scratch"), true);
+    steps_ = std::thread([this] { desk_->runSteps(); });
+  }
+  ~DeskInProcess() {
+    post("/api/close", "{}");
+    steps_.join();
+    EXPECT_EQ(changeFolder(previous_), 0);
+  }
+  DeskInProcess(const DeskInProcess&) = delete;
+  DeskInProcess& operator=(const DeskInProcess&) = delete;
+
+  HttpResponse get(const std::string& target, const std::vector<std::pair<std::string, std::string>>& more = {}) {
+    HttpRequest request{"GET", target, {{"host", "127.0.0.1:8123"}, {"cookie", "pfdesk-8123=c00k1e"}}, ""};
+    request.headers.insert(request.headers.end(), more.begin(), more.end());
+    return desk_->handle(request);
+  }
+  HttpResponse post(const std::string& target, const std::string& body) {
+    return desk_->handle({"POST", target,
+                          {{"host", "127.0.0.1:8123"},
+                           {"cookie", "pfdesk-8123=c00k1e"},
+                           {"origin", "http://127.0.0.1:8123"},
+                           {"x-pfdesk-token", "t0k3n"}},
+                          body});
+  }
+  static std::string bodyOf(const HttpResponse& response) {
+    return response.shared ? *response.shared : response.body;
+  }
+  json getJson(const std::string& target) { return json::parse(bodyOf(get(target))); }
+  // Starts a step and asks for its state until it is done, each state seen
+  // meanwhile to whileRunning; its result.
+  json runStep(const std::string& name, const json& body, const std::function<void(const json&)>& whileRunning = {}) {
+    const HttpResponse started = post("/api/step/" + name, body.dump());
+    EXPECT_EQ(started.status, 200u) << started.body;
+    const json serial = json::parse(started.body)["serial"];
+    for (;;) {
+      const json state = getJson("/api/step");
+      if (state["serial"] == serial && state["running"] == "") return state["result"];
+      if (whileRunning) whileRunning(state);
+      std::this_thread::yield();
+    }
+  }
+
+ private:
+  std::string previous_;
+  std::unique_ptr<Desk> desk_;
+  std::thread steps_;
+};
+
+const std::string* headerOf(const HttpResponse& response, const std::string& name) {
+  for (const auto& [key, value] : response.headers) {
+    if (key == name) return &value;
+  }
+  return nullptr;
+}
+
+// Two persons paid every month; in October Иванов's first amount is one the
+// report rounds (a note on line 1 of vedzar.10).
+void writeTree(const RunFixture& tree) {
+  tree.writeFile("gotprog/ok/cpisok", listLine("15", "Иванов", "Иван", "Петрович", "112-233-445 95") +
+                                          listLine("27", "Петрова", "Мария", "Сергеевна", "123-456-789 64"));
+  for (int month = 1; month <= 12; ++month) {
+    tree.writeFile("zarplata/vedzar." + std::to_string(month),
+                   sheetRow({"15", month == 10 ? "12345.67" : "1000.50", "", "", "", "140.07"}) +
+                       sheetRow({"27", "500", "", "", "", "70"}));
+  }
+}
+
+// The review page is kept deflated and sent so to a browser, which says it
+// takes gzip; to a client that does not, inflated.
+TEST(DeskSteps, TheReviewPageIsSentDeflatedToWhoTakesIt) {
+  RunFixture tree;
+  writeTree(tree);
+  DeskInProcess desk(tree);
+  EXPECT_EQ(desk.get("/api/review").status, 404u);  // no check yet
+  const json checked = desk.runStep("check", {{"lang", "en"}});
+  ASSERT_TRUE(checked.contains("counts")) << checked.dump();
+
+  const HttpResponse plain = desk.get("/api/review");
+  ASSERT_EQ(plain.status, 200u);
+  EXPECT_EQ(headerOf(plain, "Content-Encoding"), nullptr);
+  const std::string page = DeskInProcess::bodyOf(plain);
+  EXPECT_TRUE(page.starts_with("<!DOCTYPE html>")) << page.substr(0, 100);
+  EXPECT_TRUE(page.ends_with("</body></html>\n"));
+  EXPECT_NE(page.find("data-key=\"15\""), std::string::npos);
+
+  const HttpResponse deflated = desk.get("/api/review", {{"accept-encoding", "gzip, deflate, br, zstd"}});
+  ASSERT_EQ(deflated.status, 200u);
+  ASSERT_NE(headerOf(deflated, "Content-Encoding"), nullptr);
+  EXPECT_EQ(*headerOf(deflated, "Content-Encoding"), "gzip");
+  std::string inflated;
+  EXPECT_TRUE(gunzip(DeskInProcess::bodyOf(deflated), inflated));
+  EXPECT_EQ(inflated, page);
+  EXPECT_LT(DeskInProcess::bodyOf(deflated).size(), page.size() / 3);
+
+  const HttpResponse refused = desk.get("/api/review", {{"accept-encoding", "gzip;q=0, br"}});
+  EXPECT_EQ(headerOf(refused, "Content-Encoding"), nullptr);
+  EXPECT_EQ(DeskInProcess::bodyOf(refused), page);
+}
+
+// A finding's line is read from its file when the page asks for it, and
+// searched by the person filter, while the file is the one the check read;
+// once it is changed, the line is neither shown nor searched, and the
+// answer names the file.
+TEST(DeskSteps, AFindingsLineIsReadFromItsFileWhileItIsTheOneChecked) {
+  RunFixture tree;
+  writeTree(tree);
+  DeskInProcess desk(tree);
+  desk.runStep("check", {{"lang", "en"}});
+  // sheetRow's 15 columns, each ended by a comma, without CR LF
+  const std::string line = "15,12345.67,,,,140.07" + std::string(10, ',');
+
+  json answer = desk.getJson("/api/findings?code=amount-rounded");
+  ASSERT_EQ(answer["total"], 1) << answer.dump();
+  EXPECT_EQ(answer["findings"][0]["file"], "zarplata/vedzar.10");
+  EXPECT_EQ(answer["findings"][0]["line"], 1);
+  EXPECT_EQ(answer["findings"][0]["decoded"], line);
+  EXPECT_EQ(answer["changed"], json::array());
+  // "12345.67" is in the line alone: the text says 12,345.67.
+  answer = desk.getJson("/api/findings?person=12345.67");
+  ASSERT_EQ(answer["total"], 1) << answer.dump();
+  EXPECT_EQ(answer["findings"][0]["code"], "amount-rounded");
+
+  tree.writeFile("zarplata/vedzar.10", sheetRow({"15", "12345.67", "", "", "", "140.07"}) +
+                                           sheetRow({"27", "500", "", "", "", "70"}) + sheetRow({"27", "1"}));
+  answer = desk.getJson("/api/findings?code=amount-rounded");
+  ASSERT_EQ(answer["total"], 1) << answer.dump();
+  EXPECT_FALSE(answer["findings"][0].contains("decoded")) << answer.dump();
+  EXPECT_EQ(answer["changed"], json::array({"zarplata/vedzar.10"}));
+  EXPECT_EQ(desk.getJson("/api/findings?person=12345.67")["total"], 0);
+}
+
+}  // namespace
