@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -157,6 +158,61 @@ TEST(DeskSteps, AFindingsLineIsReadFromItsFileWhileItIsTheOneChecked) {
   EXPECT_FALSE(answer["findings"][0].contains("decoded")) << answer.dump();
   EXPECT_EQ(answer["changed"], json::array({"zarplata/vedzar.10"}));
   EXPECT_EQ(desk.getJson("/api/findings?person=12345.67")["total"], 0);
+}
+
+// While the check runs, its state says which input the run reads and how
+// many of its lines it has read, in words of the step's language: the
+// month's sheet by the month's name, with at most the sheet's rows.
+TEST(DeskSteps, TheChecksProgressIsTheRowsReadOfTheMonthItReads) {
+  constexpr std::uint64_t kRows = 4000;
+  RunFixture tree;
+  tree.writeFile("gotprog/ok/cpisok", listLine("15", "Иванов", "Иван", "Петрович", "112-233-445 95") +
+                                          listLine("27", "Петрова", "Мария", "Сергеевна", "123-456-789 64"));
+  std::string rows;
+  for (std::uint64_t row = 0; row < kRows; ++row) rows += sheetRow({row % 2 ? "27" : "15", "10.50", "", "", "", "1.40"});
+  for (int month = 1; month <= 12; ++month) tree.writeFile("zarplata/vedzar." + std::to_string(month), rows);
+  const struct {
+    const char* lang;
+    const char* months[12];
+    std::string (*words)(const std::string& month, std::uint64_t rows);
+    std::string (*list)(std::uint64_t lines);
+  } languages[] = {
+      {"en",
+       {"January", "February", "March", "April", "May", "June", "July", "August", "September", "October", "November",
+        "December"},
+       [](const std::string& month, std::uint64_t rows) { return month + ": " + std::to_string(rows) + " rows"; },
+       [](std::uint64_t lines) { return "the list: " + std::to_string(lines) + " lines"; }},
+      {"ru",
+       {"январь", "февраль", "март", "апрель", "май", "июнь", "июль", "август", "сентябрь", "октябрь", "ноябрь",
+        "декабрь"},
+       [](const std::string& month, std::uint64_t rows) { return month + ": строк " + std::to_string(rows); },
+       [](std::uint64_t lines) { return "список: строк " + std::to_string(lines); }},
+  };
+  DeskInProcess desk(tree);
+  for (const auto& language : languages) {
+    SCOPED_TRACE(language.lang);
+    int lastMonth = -1, monthsWithRows = 0;
+    std::uint64_t lastRows = 0;
+    desk.runStep("check", {{"lang", language.lang}}, [&](const json& state) {
+      if (!state.contains("progress") || !state["progress"].contains("text")) return;
+      const json& progress = state["progress"];
+      const int month = progress["month"];
+      const std::uint64_t read = progress["rows"];
+      ASSERT_GE(month, 0);
+      ASSERT_LE(month, 12);
+      EXPECT_GE(month, lastMonth);  // the inputs in their order
+      EXPECT_LE(read, month == 0 ? 2 : kRows);
+      if (month == 0) {
+        EXPECT_EQ(progress["text"], language.list(read));
+      } else {
+        EXPECT_EQ(progress["text"], language.words(language.months[month - 1], read));
+        if (read > 0 && (month != lastMonth || lastRows == 0)) ++monthsWithRows;
+      }
+      lastMonth = month;
+      lastRows = read;
+    });
+    EXPECT_GT(monthsWithRows, 0) << "no month's rows were seen while the check ran";
+  }
 }
 
 }  // namespace

@@ -112,16 +112,38 @@ int writePage(const std::string& file, const std::string& html, const std::vecto
 
 namespace {
 
+// The line ends of the bytes the run reads noted, and how many there are
+// so far told to a caller that shows the progress, once a block.
+class ToldLineIndex {
+ public:
+  struct Target {
+    LineIndex& index;
+    std::atomic<std::uint64_t>& told;
+  };
+  explicit ToldLineIndex(const Target& target) : target_(target) {}
+  void add(std::string_view raw) {
+    target_.index.add(raw);
+    target_.told.store(target_.index.endsSoFar(), std::memory_order_relaxed);
+  }
+  void finish() { target_.index.finish(); }
+
+ private:
+  Target target_;
+};
+
 // pfcheck's policy: the run changes nothing, and every input's bytes are
 // watched as the run reads them, for the file's facts and line ends.
 class CheckPolicy : public OutputPolicy {
  public:
   CheckPolicy(std::vector<FileFacts>& facts, std::vector<LineIndex>& lines,
-              std::vector<std::unique_ptr<PlainCursor>>& plain, Threads threads, std::atomic<int>* fileReached)
-      : facts_(facts), lines_(lines), plain_(plain), threads_(threads), fileReached_(fileReached) {}
+              std::vector<std::unique_ptr<PlainCursor>>& plain, Threads threads, std::atomic<int>* fileReached,
+              std::atomic<std::uint64_t>* linesRead)
+      : facts_(facts), lines_(lines), plain_(plain), threads_(threads), fileReached_(fileReached),
+        linesRead_(linesRead) {}
   bool createsInputs() const override { return false; }
   InterruptedSet settleInterruptedSet() override { return inspectInterruptedSet(); }
   void opened(std::size_t file, const InputFile& input, std::unique_ptr<ByteSource>& source) override {
+    if (linesRead_) *linesRead_ = 0;
     if (fileReached_) *fileReached_ = static_cast<int>(file);
     // The sheets' facts are read ahead from the list's opening on, on a
     // thread of their own: nothing waits for them until a sheet is opened,
@@ -152,7 +174,12 @@ class CheckPolicy : public OutputPolicy {
     }
     plain_[file] = std::make_unique<PlainCursor>(std::move(own), file == 0 ? 25 : 15, threads_,
                                                  file == 0 ? PlainCursor::RowKind::kListLines : PlainCursor::RowKind::kSheetRows);
-    source = std::make_unique<WatchedSource<LineIndex&>>(std::move(source), lines_[file]);
+    if (linesRead_) {
+      const ToldLineIndex::Target target{lines_[file], *linesRead_};
+      source = std::make_unique<WatchedSource<ToldLineIndex>>(std::move(source), target);
+    } else {
+      source = std::make_unique<WatchedSource<LineIndex&>>(std::move(source), lines_[file]);
+    }
   }
 
  private:
@@ -161,6 +188,7 @@ class CheckPolicy : public OutputPolicy {
   std::vector<std::unique_ptr<PlainCursor>>& plain_;
   Threads threads_;  // of the plain reading
   std::atomic<int>* fileReached_;  // told each input opened, when given
+  std::atomic<std::uint64_t>* linesRead_;  // told the lines of it read so far, when given
   struct SheetFacts {
     std::string path;  // as settled
     FileFacts facts;
@@ -212,7 +240,8 @@ SourceRecord readSourceRecord() {
 
 }  // namespace
 
-CheckReport checkFolder(bool every, bool withGrid, std::atomic<int>* fileReached) {
+CheckReport checkFolder(bool every, bool withGrid, std::atomic<int>* fileReached,
+                        std::atomic<std::uint64_t>* linesRead) {
   // Files 0 the list, 1 to 12 the sheets, 13 the settings; more when the run
   // stops at another file.
   constexpr std::size_t kSettingsFile = 13;
@@ -231,7 +260,7 @@ CheckReport checkFolder(bool every, bool withGrid, std::atomic<int>* fileReached
     }
   } cursorsEnd{plain};
   if (withGrid) observer.keepSlotMonths();
-  CheckPolicy policy(facts, lines, plain, Threads::kSeveral, fileReached);
+  CheckPolicy policy(facts, lines, plain, Threads::kSeveral, fileReached, linesRead);
   NullSink nowhere;
   TextWriter console(nowhere);
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 #include <cstdio>
 
 #include <string>
@@ -41,5 +42,8 @@ int runCheck(const CheckOptions& options, std::FILE* out, std::FILE* errors);
 // returns what it found, with every finding kept when every, and the grid of
 // persons and months filled when withGrid. Throws std::bad_alloc when out of
 // memory. fileReached, when given, is set to each input as the run opens it
-// (0 the list, 1 to 12 the sheets), for a caller that shows the progress.
-CheckReport checkFolder(bool every, bool withGrid, std::atomic<int>* fileReached = nullptr);
+// (0 the list, 1 to 12 the sheets), and linesRead to the lines of it the
+// run has read so far, for a caller that shows the progress (from another
+// thread: each is stored once a block of the file is read).
+CheckReport checkFolder(bool every, bool withGrid, std::atomic<int>* fileReached = nullptr,
+                        std::atomic<std::uint64_t>* linesRead = nullptr);

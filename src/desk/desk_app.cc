@@ -43,6 +43,19 @@ HttpResponse jsonAnswer(const json& value, unsigned status = 200) {
 
 HttpResponse plain(unsigned status, const char* text) { return answer(status, "text/plain; charset=utf-8", text); }
 
+// A form with {1}, {2}, ... replaced by the values: fill()'s, in a language
+// named (fill's is the run's, which the steps' thread sets).
+std::string filledIn(std::string text, std::initializer_list<std::string> values) {
+  std::size_t number = 0;
+  for (const std::string& value : values) {
+    const std::string mark = "{" + std::to_string(++number) + "}";
+    for (std::size_t at = text.find(mark); at != std::string::npos; at = text.find(mark, at + value.size())) {
+      text.replace(at, mark.size(), value);
+    }
+  }
+  return text;
+}
+
 std::string pathOf(const std::string& target) { return target.substr(0, target.find('?')); }
 
 // A text the page sent percent-encoded (encodeURIComponent), as UTF-8.
@@ -224,9 +237,16 @@ HttpResponse Desk::stepState() {
   std::lock_guard lock(mutex_);
   json state = {{"serial", serial_}, {"running", running_}, {"folderChosen", folderChosen_}};
   if (!running_.empty()) {
-    state["progress"] = {{"month", desk_steps::progress.month.load()},
-                         {"rows", desk_steps::progress.rows.load()},
-                         {"file", desk_steps::progress.file.load()}};
+    const int month = desk_steps::progress.month.load();
+    const std::uint64_t rows = desk_steps::progress.rows.load();
+    state["progress"] = {{"month", month}, {"rows", rows}, {"file", desk_steps::progress.file.load()}};
+    // The check's and the report's, in words, in the step's language.
+    if ((running_ == "check" || running_ == "report") && month >= 0 && month <= 12 && (month > 0 || rows > 0)) {
+      state["progress"]["text"] =
+          month == 0 ? filledIn(inLanguage(desk_texts::kProgressList, runningLanguage_), {std::to_string(rows)})
+                     : filledIn(inLanguage(desk_texts::kProgressMonth, runningLanguage_),
+                                {inLanguage(check_texts::kMonthNames[month], runningLanguage_), std::to_string(rows)});
+    }
   } else {
     state["result"] = result_;
   }
@@ -333,6 +353,11 @@ HttpResponse Desk::startStep(const std::string& name, const std::string& body) {
     return jsonAnswer({{"noFolder", true}, {"problem", inLanguage(desk_texts::kNoFolderYet, language)}}, 409);
   }
   running_ = name;
+  runningLanguage_ = language;
+  // Nothing of the step before is shown as this one's progress.
+  desk_steps::progress.month = -1;
+  desk_steps::progress.rows = 0;
+  desk_steps::progress.file = 0;
   ++serial_;
   pending_ = [step = std::move(step), language] {
     setTextLanguage(language);

@@ -57,6 +57,7 @@ class Desk {
   bool closing_ = false;
   Step pending_;
   std::string running_;        // the step's name while it runs or waits
+  Language runningLanguage_ = Language::kEnglish;  // its language
   std::uint64_t serial_ = 0;   // of the last step started
   json result_;                // of the last step done
   std::shared_ptr<const desk_steps::CheckView> check_;  // the last check

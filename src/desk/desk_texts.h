@@ -39,6 +39,10 @@ inline constexpr Text kNoScratch{"no scratch file could be made", "не удал
 inline constexpr Text kBusy{"another step is running", "идёт другой шаг"};
 inline constexpr Text kWrongField{"the step was not started: the page's request has a wrong {1}",
                                   "шаг не начат: в запросе страницы неверное поле {1}"};
+// A step's progress while it runs: the list's lines, or a month's sheet's
+// rows, read so far (the month's name the check's own).
+inline constexpr Text kProgressList{"the list: {1} lines", "список: строк {1}"};
+inline constexpr Text kProgressMonth{"{1}: {2} rows", "{1}: строк {2}"};
 inline constexpr Text kNoFolderYet{"no data folder chosen yet", "папка данных ещё не выбрана"};
 
 struct PageWord {
@@ -147,8 +151,6 @@ inline constexpr PageWord kPageWords[] = {
     {"working", {"Working…", "Работаю…"}},
     {"seconds", {"{1} s", "{1} с"}},
     {"progressFile", {"reading {1}", "читаю {1}"}},
-    {"progressList", {"the list: {1} lines", "список: строк {1}"}},
-    {"progressMonth", {"{1}: {2} rows", "{1}: строк {2}"}},
     {"busy", {"Another step is running; wait for it.", "Идёт другой шаг; подождите."}},
     {"personNo", {"No.", "№"}},
     {"insuranceNumber", {"Insurance number", "Страховой номер"}},

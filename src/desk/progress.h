@@ -7,10 +7,11 @@
 // names and the import's clash).
 namespace desk_steps {
 
-// How far the running step is: for the report, the month its console is
-// at (0 the list) and the rows of it told so far; for the import, the
-// number of the file it reads (from 1; 0 before the first); for the check,
-// the input it reads (0 the list, 1 to 12 the sheets; -1 before the list).
+// How far the running step is: for the check, the input the run reads (0
+// the list, 1 to 12 the sheets' months; -1 before the list) and the lines
+// of it read so far; for the report, the month its console is at (0 the
+// list) and the rows of it told so far; for the import, the number of the
+// file it reads (from 1; 0 before the first).
 struct Progress {
   std::atomic<int> month{0};
   std::atomic<std::uint64_t> rows{0};

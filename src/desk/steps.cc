@@ -388,8 +388,9 @@ std::string folded(std::string_view text) {
 }  // namespace
 
 json check(CheckView& view) {
-  progress.file = -1;
-  auto report = std::make_shared<CheckReport>(checkFolder(true, true, &progress.file));
+  progress.rows = 0;
+  progress.month = -1;
+  auto report = std::make_shared<CheckReport>(checkFolder(true, true, &progress.month, &progress.rows));
   view.stamps.clear();
   for (const std::string& path : report->paths) view.stamps.push_back(stampOf(path));
   PageOptions options;

@@ -17,6 +17,8 @@ class LineIndex {
 
   // The 1-based line that holds offset.
   std::uint64_t lineOf(std::uint64_t offset) const;
+  // How many line ends were seen so far: the lines read whole.
+  std::uint64_t endsSoFar() const { return lineEnds_.size(); }
   // How many lines the text has (a last line without a line end counts);
   // once finished.
   std::uint64_t lineCount() const;

@@ -82,16 +82,8 @@ async function runStepNow(name, body) {
               word('progressFile', uploads[reading.upload].name + (reading.sheet ? ':' + reading.sheet : ''));
         }
       }
-      if (name === 'check' && now.progress && now.progress.file >= 0) {
-        const file = now.progress.file;
-        busy.textContent = word('working') + ' ' +
-            (file === 0 ? word('kindList') : word('kindSheet') + ', ' + texts.months[file][language === 'ru' ? 1 : 0]);
-      }
-      if (name === 'report' && now.progress && now.progress.rows) {
-        const month = now.progress.month;
-        busy.textContent = word('working') + ' ' + (month === 0 ? word('progressList', now.progress.rows)
-          : word('progressMonth', texts.months[month][language === 'ru' ? 1 : 0], now.progress.rows));
-      }
+      // The check's and the report's rows read so far, of the month it reads.
+      if (now.progress && now.progress.text) busy.textContent = word('working') + ' ' + now.progress.text;
       await sleep(wait);
     }
   } finally {
