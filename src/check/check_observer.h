@@ -81,21 +81,29 @@ inline std::int64_t creditedKopecks(float read, std::int64_t meant) {
   return sameAmount(read, meant) ? meant : kopecksOf(read);
 }
 
-// A sheet row of the batch being credited, as read, and whom it plainly
-// pays.
+// Of a sheet row of the batch being credited (whose row as read the batch
+// holds), whom it plainly pays. Written by the reading and read by the
+// crediting, row after row, so kept small: most of the run's thread's time
+// went to writing these notes while they were twice the size.
 struct ReadRow {
   std::uint64_t line;
-  SheetRow row;
   std::size_t meantPerson;  // the list line, or Finding::kNobody
   std::int64_t meantA, meantB;  // kopecks; 0 for a line whose key is no number, which pays nobody
-  // The name column, plainly read, when its first word is the surname of
-  // another listed person than the one the key plainly names.
-  std::string otherName;
-  std::size_t namedPerson;
   // Of the meant person's lookup, taken by the reading, so that the
   // crediting need not fetch it again.
   std::uint32_t meantSlotPlusOne;
   bool meantReported;
+  // Where the name column names another listed person: its place among the
+  // batch's OtherNamed, else kNoneNamed.
+  std::uint32_t otherNamed;
+  static constexpr std::uint32_t kNoneNamed = ~std::uint32_t{0};
+};
+static_assert(sizeof(ReadRow) <= 48);
+// The name column of a row, plainly read, when its first word is the
+// surname of another listed person than the one the key plainly names.
+struct OtherNamed {
+  std::string name;
+  std::size_t person;
 };
 
 // Turns the events of the observed phases into findings. Files are indexed
@@ -161,13 +169,15 @@ class CheckObserver final : public PlainCursor::Resolver {
   // runs on a thread of its own.
   struct BatchNotes {
     std::vector<ReadRow> rows;
+    std::vector<OtherNamed> otherNamed;  // see ReadRow::otherNamed
   };
   void on(const BatchReading<BatchNotes>& e) {
     reading_ = &e.notes;
     reading_->rows.clear();
+    reading_->otherNamed.clear();
   }
   void on(const BatchCrediting<BatchNotes>& e) {
-    credit_ = {&e.notes, e.month, static_cast<std::size_t>(e.month)};
+    credit_ = {&e.notes, e.rows, e.month, static_cast<std::size_t>(e.month)};
   }
 
   void on(const ColumnEndNotComma& e) { shifts_.push_back(e); }
@@ -203,7 +213,7 @@ class CheckObserver final : public PlainCursor::Resolver {
 
   // Warns when the row's name column names another listed person than the
   // one its key credits it to: a key with a wrong digit.
-  [[gnu::always_inline]] inline void otherPersonNamed(const ReadRow& read, std::size_t credited);
+  [[gnu::always_inline]] inline void otherPersonNamed(const ReadRow& read, const SheetRow& row, std::size_t credited);
 
   [[gnu::always_inline]] inline void on(const RowLeftOut& e);
 
@@ -326,6 +336,7 @@ class CheckObserver final : public PlainCursor::Resolver {
   // The batch being credited, on the crediting side.
   struct Credit {
     const BatchNotes* notes = nullptr;
+    std::span<const SheetRow> rows;  // as read
     int month = 0;
     std::size_t file = 0;
   };

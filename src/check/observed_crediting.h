@@ -59,7 +59,7 @@ inline void CheckObserver::on(const RowCredited& e) {
   if (read.meantPerson == credited) {
     creditedMoney_[credited] = addKopecks(creditedMoney_[credited], amounts.both());
     if (keepsSlotMonths_) carriedMonths_[credited][credit_.month - 1] += amounts;
-    otherPersonNamed(read, credited);
+    otherPersonNamed(read, credit_.rows[e.row], credited);
   } else {
     if (read.meantPerson != Finding::kNobody) ++missedRows_[read.meantPerson];
     if (wanted(creditSide_, credit_.file, Rule::kCreditedToAnotherPerson)) {
@@ -69,7 +69,7 @@ inline void CheckObserver::on(const RowCredited& e) {
                                                            std::to_string(listed_[read.meantPerson].line)});
       add(creditSide_, credit_.file, read.line, Rule::kCreditedToAnotherPerson,
           fill(kCreditedTo,
-               {nameOf(person.name), std::to_string(person.line), std::to_string(read.row.personKey), meant}));
+               {nameOf(person.name), std::to_string(person.line), std::to_string(credit_.rows[e.row].personKey), meant}));
     }
   }
   for (float amount : {e.credit.entry.amountA, e.credit.entry.amountB}) {
@@ -81,18 +81,19 @@ inline void CheckObserver::on(const RowCredited& e) {
   }
 }
 
-inline void CheckObserver::otherPersonNamed(const ReadRow& read, std::size_t credited) {
+inline void CheckObserver::otherPersonNamed(const ReadRow& read, const SheetRow& row, std::size_t credited) {
   using namespace check_texts;
-  if (read.namedPerson == Finding::kNobody || !wanted(creditSide_, credit_.file, Rule::kKeyNamesOtherPerson)) return;
+  if (read.otherNamed == ReadRow::kNoneNamed || !wanted(creditSide_, credit_.file, Rule::kKeyNamesOtherPerson)) return;
+  const OtherNamed& other = credit_.notes->otherNamed[read.otherNamed];
   add(creditSide_, credit_.file, read.line, Rule::kKeyNamesOtherPerson,
-      fill(kKeyNamesOther, {std::to_string(read.row.personKey), nameOf(listed_[credited].name), read.otherName,
-                            nameOf(listed_[read.namedPerson].name), std::to_string(listed_[read.namedPerson].line)}));
+      fill(kKeyNamesOther, {std::to_string(row.personKey), nameOf(listed_[credited].name), other.name,
+                            nameOf(listed_[other.person].name), std::to_string(listed_[other.person].line)}));
 }
 
 inline void CheckObserver::on(const RowLeftOut& e) {
   using namespace check_texts;
   const ReadRow& read = credit_.notes->rows[e.row];
-  const SheetRow& row = read.row;
+  const SheetRow& row = credit_.rows[e.row];
   const About about(creditSide_, row.personKey, credit_.month);
   // Why what the row plainly pays is not carried: its key's person is not
   // reported, or nobody has it; a row with no first amount is read otherwise.

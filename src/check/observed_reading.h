@@ -72,9 +72,12 @@ inline void CheckObserver::on(const SheetRowRead& e) {
   // the reading stops at it is told as such.
   const bool paying = plain != nullptr && plain->meant.key.number.has_value();
   const Money pays = paying ? Money{meant.amountA, meant.amountB} : Money{};
-  reading_->rows.push_back({line, e.row, meantPerson, pays.first, pays.second,
-                            whose.namedPerson == Finding::kNobody ? std::string() : meant.name, whose.namedPerson,
-                            whose.meantSlotPlusOne, meantReported});
+  std::uint32_t otherNamed = ReadRow::kNoneNamed;
+  if (whose.namedPerson != Finding::kNobody) {
+    otherNamed = static_cast<std::uint32_t>(reading_->otherNamed.size());
+    reading_->otherNamed.push_back({meant.name, whose.namedPerson});
+  }
+  reading_->rows.push_back({line, meantPerson, pays.first, pays.second, whose.meantSlotPlusOne, meantReported, otherNamed});
   readMonths_[month_].meant += pays;
   if (meantPerson != Finding::kNobody) {
     meantMoney_[meantPerson] += pays.both();
