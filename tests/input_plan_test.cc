@@ -168,4 +168,29 @@ TEST(InputPlan, TheImportPlansTheInputsAsGiven) {
   EXPECT_FALSE(refused.exists("data/pfimport-sources.txt"));
 }
 
+// Two workbooks known by one name (Книга1.xlsx from two folders, as pfdesk
+// knows the files dropped on it by their names alone): each is planned from
+// its own sheets, never from the other's.
+TEST(InputPlan, TwoWorkbooksOfOneNameAreEachPlannedFromItsOwnSheets) {
+  if (std::string missing = openpyxlMissing(); !missing.empty()) GTEST_SKIP() << missing;
+  const IntendedWorkbook& year = intendedWorkbook("year");
+  const IntendedWorkbook staff{"one-name-staff", {year.sheets.front()}};
+  const IntendedWorkbook payroll{"one-name-payroll", {year.sheets.begin() + 1, year.sheets.end()}};
+  RunFixture tree;
+  std::filesystem::copy_file(savedByOpenpyxl(staff), tree.path("input-1.xlsx"));
+  std::filesystem::copy_file(savedByOpenpyxl(payroll), tree.path("input-2.xlsx"));
+  const InputPlan plan = planInputs({{tree.path("input-1.xlsx"), false, 0, "Книга1.xlsx"},
+                                     {tree.path("input-2.xlsx"), false, 0, "Книга1.xlsx"}},
+                                    tree.dir());
+  std::vector<std::string> expected = {tree.path("input-1.xlsx") + ":Кадры -> list"};
+  const char* months[12] = {"Январь", "фев", "март 2001", "04", "5", "June", "Июль", "Август", "Сентябрь", "Октябрь",
+                            "Ноябрь", "Лист12"};
+  for (int month = 1; month <= 12; ++month) {
+    expected.push_back(tree.path("input-2.xlsx") + ":" + months[month - 1] + " -> " + std::to_string(month));
+  }
+  expected.push_back("passed over: Книга1.xlsx:Свод");
+  expected.push_back("passed over: Книга1.xlsx:Лист3");
+  EXPECT_EQ(planLines(plan), expected);
+}
+
 }  // namespace

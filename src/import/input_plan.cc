@@ -1,5 +1,6 @@
 #include "import/input_plan.h"
 
+#include <algorithm>
 #include <map>
 #include <optional>
 
@@ -123,16 +124,18 @@ std::shared_ptr<const OpenWorkbook> Planner::workbook(const std::string& file, c
     csv = true;
     return nullptr;
   }
-  for (const auto& open : plan_.workbooks) {
-    if (open->name == shown) return open;
-  }
+  // The workbook at this path, once for all its sheets (openWorkbook gives
+  // the one the plan holds): by its path, since two files may be known by
+  // one name (pfdesk knows those dropped on it by their names alone).
   std::string failure;
   std::shared_ptr<const OpenWorkbook> book = openWorkbook(path, shown, failure);
   if (!book) {
     problem(shown + ": " + failure);
     return nullptr;
   }
-  plan_.workbooks.push_back(book);
+  if (std::find(plan_.workbooks.begin(), plan_.workbooks.end(), book) == plan_.workbooks.end()) {
+    plan_.workbooks.push_back(book);
+  }
   return book;
 }
 
