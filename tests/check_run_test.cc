@@ -1398,6 +1398,34 @@ TEST(CheckRun, HalfKopecksAreRoundedAlikeInTheTextAndTheJson) {
 
 // The slips a new user makes, each a whole tree: the finding, worked out by
 // hand, in the text and the same in the JSON, about the person it names.
+// A list whose slashed dates show they are written month first (06/30/2001
+// and 12/31/1999 can be read no other way) means 03/04/2001 as the 4th of
+// March, as pfimport reads such a file; the legacy reading takes every
+// slashed date day first. Where nothing shows the order, the check reads
+// them day first too.
+TEST(CheckRun, TheListsSlashedDatesMeanWhatItsOtherDatesShow) {
+  RunFixture tree;
+  writeCleanTree(tree);
+  std::string petrova = listLine("27", "Петрова", "Мария", "Сергеевна", "123-456-789 64", "03/04/2001");
+  petrova.replace(petrova.find("05.03.1999"), 10, "12/31/1999");
+  tree.writeFile(kListPath, listLine("15", "Иванов", "Иван", "Петрович", "112-233-445 95", "06/30/2001") + petrova);
+  EXPECT_EQ(findingsOf(check(tree).out),
+            (std::vector<std::string>{
+                "gotprog/ok/cpisok:1: error: the end of employment \"06/30/2001\" is read as 06.30.2001 where 30 "
+                "June 2001 is meant: the insured period is written 1 January 2001 – 31 December 2001 where 1 "
+                "January 2001 – 30 June 2001 is meant [date-form]",
+                "gotprog/ok/cpisok:2: error: the end of employment \"03/04/2001\" is read as 3 April 2001 where 4 "
+                "March 2001 is meant: the insured period is written 1 January 2001 – 3 April 2001 where 1 January "
+                "2001 – 4 March 2001 is meant [date-form]"}));
+  // 03/04/2001 alone tells no order: day first, as read.
+  tree.writeFile(kListPath, kIvanov + listLine("27", "Петрова", "Мария", "Сергеевна", "123-456-789 64", "03/04/2001"));
+  EXPECT_EQ(findingsOf(check(tree).out),
+            (std::vector<std::string>{
+                "gotprog/ok/cpisok:2: error: the insured period 1 January 2001 – 3 April 2001 leaves out May – "
+                "December, which the sheets pay the person (paid: January – December): are the employment dates "
+                "right? [period-leaves-out-pay]"}));
+}
+
 TEST(CheckRun, TheSlipsOfANewUserAreFoundInTheTextAndTheJson) {
   // Петрова is paid from March on, the first month of her employment.
   auto paidFromMarch = [](const RunFixture& tree) {

@@ -122,6 +122,9 @@ class CheckObserver final : public PlainCursor::Resolver {
       : findings_(findings), lines_(lines), creditFindings_(findings.keepsEvery()), commaCounts_(findings.keepsEvery() ? SIZE_MAX : Findings::kKept), plain_(plain) {}
 
   const std::vector<ListedPerson>& listed() const { return listed_; }
+  // The order of the list's slashed dates, set once the list is opened
+  // (listDateOrder); day first until then, or without it.
+  void readListDatesIn(const DateOrder& order) { listDateOrder_ = &order; }
   MonthLine month(int month) const {
     const ReadMonth& read = readMonths_[month];
     const CreditedMonth& credited = creditedMonths_[month];
@@ -262,6 +265,7 @@ class CheckObserver final : public PlainCursor::Resolver {
   Findings& findings_;
   std::vector<LineIndex>& lines_;
   std::vector<ListedPerson> listed_;
+  const DateOrder* listDateOrder_ = nullptr;
   std::vector<PersonLookup> lookups_;  // by list line
   std::vector<std::int64_t> meantMoney_, creditedMoney_;  // by list line; see meantMoney()
   // Of a list line whose key is not read in decimal: the key cell, UTF-8.

@@ -22,6 +22,7 @@
 #include "check/findings.h"
 #include "check/insurance_number.h"
 #include "check/json_report.h"
+#include "check/list_date_order.h"
 #include "check/key_owners.h"
 #include "check/meaning.h"
 #include "check/observed_crediting.h"
@@ -137,14 +138,16 @@ class CheckPolicy : public OutputPolicy {
  public:
   CheckPolicy(std::vector<FileFacts>& facts, std::vector<LineIndex>& lines,
               std::vector<std::unique_ptr<PlainCursor>>& plain, Threads threads, std::atomic<int>* fileReached,
-              std::atomic<std::uint64_t>* linesRead)
+              std::atomic<std::uint64_t>* linesRead, DateOrder& listDateOrder)
       : facts_(facts), lines_(lines), plain_(plain), threads_(threads), fileReached_(fileReached),
-        linesRead_(linesRead) {}
+        linesRead_(linesRead), listDateOrder_(listDateOrder) {}
   bool createsInputs() const override { return false; }
   InterruptedSet settleInterruptedSet() override { return inspectInterruptedSet(); }
   void opened(std::size_t file, const InputFile& input, std::unique_ptr<ByteSource>& source) override {
     if (linesRead_) *linesRead_ = 0;
     if (fileReached_) *fileReached_ = static_cast<int>(file);
+    // The order of the list's slashed dates, before any line of it is read.
+    if (file == 0 && !input.missing) listDateOrder_ = listDateOrder(input.path);
     // The sheets' facts are read ahead from the list's opening on, on a
     // thread of their own: nothing waits for them until a sheet is opened,
     // so they take the core the list phase leaves free.
@@ -189,6 +192,7 @@ class CheckPolicy : public OutputPolicy {
   Threads threads_;  // of the plain reading
   std::atomic<int>* fileReached_;  // told each input opened, when given
   std::atomic<std::uint64_t>* linesRead_;  // told the lines of it read so far, when given
+  DateOrder& listDateOrder_;
   struct SheetFacts {
     std::string path;  // as settled
     FileFacts facts;
@@ -260,7 +264,9 @@ CheckReport checkFolder(bool every, bool withGrid, std::atomic<int>* fileReached
     }
   } cursorsEnd{plain};
   if (withGrid) observer.keepSlotMonths();
-  CheckPolicy policy(facts, lines, plain, Threads::kSeveral, fileReached, linesRead);
+  DateOrder listDates = DateOrder::kDayFirst;
+  observer.readListDatesIn(listDates);
+  CheckPolicy policy(facts, lines, plain, Threads::kSeveral, fileReached, linesRead, listDates);
   NullSink nowhere;
   TextWriter console(nowhere);
 

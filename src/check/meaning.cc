@@ -19,15 +19,15 @@ KeyIdentity keyIdentity(std::string_view cell) {
   return key;
 }
 
-MeantPerson meantPerson(const PlainRow& row) {
+MeantPerson meantPerson(const PlainRow& row, DateOrder order) {
   MeantPerson person;
   person.key = keyIdentity(row.cell(0));
   for (std::size_t part = 0; part < 3; ++part) {
     person.name[part] = plainName(row.cell(kSurnameField + part), &person.nameChanges[part]);
   }
   person.insuranceNumber = plainInsuranceNumber(row.cell(kInsuranceField));
-  person.employedUntil = plainDate(row.cell(kUntilField), &person.untilForm);
-  person.employedFrom = plainDate(row.cell(kFromField), &person.fromForm);
+  person.employedUntil = plainDate(row.cell(kUntilField), &person.untilForm, order);
+  person.employedFrom = plainDate(row.cell(kFromField), &person.fromForm, order);
   // The year's own rules on the values meant.
   PersonRecord record;
   record.insuranceNumber.present = person.insuranceNumber ? 1 : 0;

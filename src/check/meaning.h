@@ -40,7 +40,8 @@ struct MeantPerson {
   Selection selection = Selection::kReported;
   CalendarDate periodStart, periodEnd;  // when reported
 };
-MeantPerson meantPerson(const PlainRow& row);
+// order: of the list's slashed dates (listDateOrder).
+MeantPerson meantPerson(const PlainRow& row, DateOrder order = DateOrder::kDayFirst);
 
 // The fields of a list line, counted from 0.
 inline constexpr std::size_t kSurnameField = 1;

@@ -132,7 +132,7 @@ void CheckObserver::on(const ListLineRead& e) {
   // its surname as plainly read.
   const PlainRow* plain = plain_[0] ? plain_[0]->rowAt(e.offset) : nullptr;
   std::optional<MeantPerson> meant;
-  if (plain != nullptr) meant = meantPerson(*plain);
+  if (plain != nullptr) meant = meantPerson(*plain, listDateOrder_ != nullptr ? *listDateOrder_ : DateOrder::kDayFirst);
   if (meant) listed_.back().surname = meant->name[0];
   lookups_.emplace_back().setSurname(listed_.back().surname);
   if (meant) {
