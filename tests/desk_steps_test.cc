@@ -160,6 +160,14 @@ TEST(DeskSteps, AFindingsLineIsReadFromItsFileWhileItIsTheOneChecked) {
   EXPECT_EQ(desk.getJson("/api/findings?person=12345.67")["total"], 0);
 }
 
+// A count of rows in Russian: 1, 21, 101 строка; 2 to 4, 22 to 24 строки;
+// 0, 5 to 20, 111 to 114 строк.
+std::string russianLines(std::uint64_t count) {
+  const std::uint64_t lastTwo = count % 100, last = count % 10;
+  const char* noun = (lastTwo >= 11 && lastTwo <= 14) || last == 0 || last >= 5 ? " строк" : last == 1 ? " строка" : " строки";
+  return std::to_string(count) + noun;
+}
+
 // While the check runs, its state says which input the run reads and how
 // many of its lines it has read, in words of the step's language: the
 // month's sheet by the month's name, with at most the sheet's rows.
@@ -180,13 +188,15 @@ TEST(DeskSteps, TheChecksProgressIsTheRowsReadOfTheMonthItReads) {
       {"en",
        {"January", "February", "March", "April", "May", "June", "July", "August", "September", "October", "November",
         "December"},
-       [](const std::string& month, std::uint64_t rows) { return month + ": " + std::to_string(rows) + " rows"; },
-       [](std::uint64_t lines) { return "the list: " + std::to_string(lines) + " lines"; }},
+       [](const std::string& month, std::uint64_t rows) {
+         return month + ": " + std::to_string(rows) + (rows == 1 ? " row" : " rows");
+       },
+       [](std::uint64_t lines) { return "the list: " + std::to_string(lines) + (lines == 1 ? " line" : " lines"); }},
       {"ru",
        {"январь", "февраль", "март", "апрель", "май", "июнь", "июль", "август", "сентябрь", "октябрь", "ноябрь",
         "декабрь"},
-       [](const std::string& month, std::uint64_t rows) { return month + ": строк " + std::to_string(rows); },
-       [](std::uint64_t lines) { return "список: строк " + std::to_string(lines); }},
+       [](const std::string& month, std::uint64_t rows) { return month + ": " + russianLines(rows); },
+       [](std::uint64_t lines) { return "список: " + russianLines(lines); }},
   };
   DeskInProcess desk(tree);
   for (const auto& language : languages) {

@@ -141,6 +141,10 @@ TEST_F(LanguageTest, CountsTakeTheNounsFormForTheNumber) {
     EXPECT_EQ(counted(c.number, kRows), c.english);
     setTextLanguage(Language::kRussian);
     EXPECT_EQ(counted(c.number, kRows), c.russian);
+    // In a language named, whatever the run's (a page's step).
+    EXPECT_EQ(counted(c.number, kRows, Language::kEnglish), c.english);
+    setTextLanguage(Language::kEnglish);
+    EXPECT_EQ(counted(c.number, kRows, Language::kRussian), c.russian);
   }
 }
 

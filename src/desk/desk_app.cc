@@ -243,9 +243,11 @@ HttpResponse Desk::stepState() {
     // The check's and the report's, in words, in the step's language.
     if ((running_ == "check" || running_ == "report") && month >= 0 && month <= 12 && (month > 0 || rows > 0)) {
       state["progress"]["text"] =
-          month == 0 ? filledIn(inLanguage(desk_texts::kProgressList, runningLanguage_), {std::to_string(rows)})
+          month == 0 ? filledIn(inLanguage(desk_texts::kProgressList, runningLanguage_),
+                                {counted(rows, desk_texts::kProgressLines, runningLanguage_)})
                      : filledIn(inLanguage(desk_texts::kProgressMonth, runningLanguage_),
-                                {inLanguage(check_texts::kMonthNames[month], runningLanguage_), std::to_string(rows)});
+                                {inLanguage(check_texts::kMonthNames[month], runningLanguage_),
+                                 counted(rows, desk_texts::kProgressRows, runningLanguage_)});
     }
   } else {
     state["result"] = result_;

@@ -41,8 +41,10 @@ inline constexpr Text kWrongField{"the step was not started: the page's request 
                                   "шаг не начат: в запросе страницы неверное поле {1}"};
 // A step's progress while it runs: the list's lines, or a month's sheet's
 // rows, read so far (the month's name the check's own).
-inline constexpr Text kProgressList{"the list: {1} lines", "список: строк {1}"};
-inline constexpr Text kProgressMonth{"{1}: {2} rows", "{1}: строк {2}"};
+inline constexpr Text kProgressList{"the list: {1}", "список: {1}"};
+inline constexpr Text kProgressMonth{"{1}: {2}", "{1}: {2}"};
+inline constexpr Noun kProgressLines{"line", "lines", "строка", "строки", "строк"};
+inline constexpr Noun kProgressRows{"row", "rows", "строка", "строки", "строк"};
 inline constexpr Text kNoFolderYet{"no data folder chosen yet", "папка данных ещё не выбрана"};
 
 struct PageWord {

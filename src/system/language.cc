@@ -129,8 +129,10 @@ void printFilled(std::FILE* out, const Text& text, std::initializer_list<std::st
   fillInto(tr(text), values, [&](std::string_view piece) { writeText(out, piece); });
 }
 
-const char* nounFor(std::uint64_t number, const Noun& noun) {
-  if (runLanguage == Language::kEnglish) return number == 1 ? noun.one : noun.many;
+const char* nounFor(std::uint64_t number, const Noun& noun) { return nounFor(number, noun, runLanguage); }
+
+const char* nounFor(std::uint64_t number, const Noun& noun, Language language) {
+  if (language == Language::kEnglish) return number == 1 ? noun.one : noun.many;
   const std::uint64_t lastTwo = number % 100, last = number % 10;
   if (lastTwo >= 11 && lastTwo <= 14) return noun.ruMany;
   if (last == 1) return noun.ruOne;
@@ -138,8 +140,10 @@ const char* nounFor(std::uint64_t number, const Noun& noun) {
   return noun.ruMany;
 }
 
-std::string counted(std::uint64_t number, const Noun& noun) {
-  return std::to_string(number) + " " + nounFor(number, noun);
+std::string counted(std::uint64_t number, const Noun& noun) { return counted(number, noun, runLanguage); }
+
+std::string counted(std::uint64_t number, const Noun& noun, Language language) {
+  return std::to_string(number) + " " + nounFor(number, noun, language);
 }
 
 std::string padLeft(std::string_view text, std::size_t width) {

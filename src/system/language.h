@@ -77,6 +77,11 @@ const char* nounFor(std::uint64_t number, const Noun& noun);
 // The number and its noun: "1 row", "2 rows"; "1 строка", "5 строк".
 std::string counted(std::uint64_t number, const Noun& noun);
 
+// The same in a language named here, for what is made in one language
+// whatever the run's (a step of the desk in the page's).
+const char* nounFor(std::uint64_t number, const Noun& noun, Language language);
+std::string counted(std::uint64_t number, const Noun& noun, Language language);
+
 // A person's grammatical gender, as a Russian text agreeing with the person
 // needs it ("уволен", "уволена"); unknown where the name does not tell.
 enum class Gender { kUnknown, kMale, kFemale };
