@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -45,13 +46,16 @@ class DeskInProcess {
     request.headers.insert(request.headers.end(), more.begin(), more.end());
     return desk_->handle(request);
   }
-  HttpResponse post(const std::string& target, const std::string& body) {
-    return desk_->handle({"POST", target,
-                          {{"host", "127.0.0.1:8123"},
-                           {"cookie", "pfdesk-8123=c00k1e"},
-                           {"origin", "http://127.0.0.1:8123"},
-                           {"x-pfdesk-token", "t0k3n"}},
-                          body});
+  HttpResponse post(const std::string& target, const std::string& body,
+                    const std::vector<std::pair<std::string, std::string>>& more = {}) {
+    HttpRequest request{"POST", target,
+                        {{"host", "127.0.0.1:8123"},
+                         {"cookie", "pfdesk-8123=c00k1e"},
+                         {"origin", "http://127.0.0.1:8123"},
+                         {"x-pfdesk-token", "t0k3n"}},
+                        body};
+    request.headers.insert(request.headers.end(), more.begin(), more.end());
+    return desk_->handle(request);
   }
   static std::string bodyOf(const HttpResponse& response) {
     return response.shared ? *response.shared : response.body;
@@ -223,6 +227,31 @@ TEST(DeskSteps, TheChecksProgressIsTheRowsReadOfTheMonthItReads) {
     });
     EXPECT_GT(monthsWithRows, 0) << "no month's rows were seen while the check ran";
   }
+}
+
+// The import's state says the same of the file it reads: a CSV export
+// dropped on the page as March's sheet, its rows read so far.
+TEST(DeskSteps, TheImportsProgressIsTheRowsReadOfTheMonthItReads) {
+  constexpr std::uint64_t kRows = 20000;
+  RunFixture tree;
+  writeTree(tree);
+  DeskInProcess desk(tree);
+  std::string rows;
+  for (std::uint64_t row = 0; row < kRows; ++row) rows += (row % 2 ? "27;500,00\n" : "15;1000,50\n");
+  ASSERT_EQ(desk.post("/api/upload?first", rows, {{"x-pfdesk-name", "march.csv"}}).status, 200u);
+  std::uint64_t seen = 0;
+  const json answer = desk.runStep(
+      "import", {{"lang", "en"}, {"dry", true}, {"roles", {{{"upload", 0}, {"layout", "sheet"}, {"month", 3}}}}},
+      [&](const json& state) {
+        if (!state.contains("progress") || !state["progress"].contains("text")) return;
+        const std::uint64_t read = state["progress"]["rows"];
+        EXPECT_EQ(state["progress"]["month"], 3);
+        EXPECT_LE(read, kRows);
+        EXPECT_EQ(state["progress"]["text"], "March: " + std::to_string(read) + (read == 1 ? " row" : " rows"));
+        seen = std::max(seen, read);
+      });
+  EXPECT_FALSE(answer.contains("problem")) << answer.dump();
+  EXPECT_GT(seen, 0u) << "no rows were seen while the import ran";
 }
 
 }  // namespace

@@ -240,8 +240,9 @@ HttpResponse Desk::stepState() {
     const int month = desk_steps::progress.month.load();
     const std::uint64_t rows = desk_steps::progress.rows.load();
     state["progress"] = {{"month", month}, {"rows", rows}, {"file", desk_steps::progress.file.load()}};
-    // The check's and the report's, in words, in the step's language.
-    if ((running_ == "check" || running_ == "report") && month >= 0 && month <= 12 && (month > 0 || rows > 0)) {
+    // The check's, the import's and the report's, in words, in the step's
+    // language.
+    if ((running_ == "check" || running_ == "report" || running_ == "import") && month >= 0 && month <= 12 && (month > 0 || rows > 0)) {
       state["progress"]["text"] =
           month == 0 ? filledIn(inLanguage(desk_texts::kProgressList, runningLanguage_),
                                 {counted(rows, desk_texts::kProgressLines, runningLanguage_)})

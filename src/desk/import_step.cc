@@ -26,7 +26,11 @@ namespace {
 class ImportTeller : public ImportListener {
  public:
   explicit ImportTeller(std::vector<std::pair<std::string, std::string>> names) : names_(std::move(names)) {}
-  void fileBegun(const ImportedFile&) override { ++progress.file; }
+  void fileBegun(const ImportedFile& file) override {
+    progress.rows = 0;
+    progress.month = file.input.layout == Layout::kList ? 0 : file.input.month;
+    ++progress.file;
+  }
   void problem(const ImportedFile& file, const std::string& place, const ImportNote& note) override {
     if (problems.size() < 2000) {
       problems.push_back({{"file", shown(file.input.shownName())}, {"place", shown(place)}, {"what", note.what}});
@@ -86,6 +90,7 @@ json import(const std::vector<Upload>& uploads, const json& roles, bool dry, boo
   ImportRequest request;
   request.dry = dry;
   request.saveColumns = saveColumns && !dry;
+  request.rowsRead = &progress.rows;
   std::vector<std::string> written;
   std::vector<std::pair<std::string, std::string>> names;
   auto removeWritten = [&] {

@@ -272,6 +272,32 @@ struct FoundPlacings {
   std::optional<Placing> list, sheet;
 };
 
+// A source's rows passed on, and how many so far told to a caller that shows
+// the progress.
+class ToldRows : public RowSource {
+ public:
+  ToldRows(std::unique_ptr<RowSource> source, std::atomic<std::uint64_t>& told)
+      : source_(std::move(source)), told_(told) {}
+  bool next(SourceRow& row) override {
+    const bool read = source_->next(row);
+    if (read) told_.store(++rows_, std::memory_order_relaxed);
+    return read;
+  }
+  const std::string& failure() const override { return source_->failure(); }
+  std::string form() const override { return source_->form(); }
+  std::string rowPlace(std::uint64_t row) const override { return source_->rowPlace(row); }
+  std::string cellPlace(std::uint64_t row, std::size_t column) const override {
+    return source_->cellPlace(row, column);
+  }
+  std::string fileName() const override { return source_->fileName(); }
+  std::string sheetName() const override { return source_->sheetName(); }
+
+ private:
+  std::unique_ptr<RowSource> source_;
+  std::atomic<std::uint64_t>& told_;
+  std::uint64_t rows_ = 0;
+};
+
 ImportOutcome importAll(const ImportRequest& request, ImportListener* listener, const ColumnSettings& columnNames,
                         FoundPlacings& found) {
   ImportOutcome outcome;
@@ -368,6 +394,10 @@ ImportOutcome importAll(const ImportRequest& request, ImportListener* listener, 
     file.form = source->form();
     file.columns = describeColumns(placing);
     if (listener) listener->fileBegun(file);
+    if (request.rowsRead) {
+      *request.rowsRead = 0;
+      source = std::make_unique<ToldRows>(std::move(source), *request.rowsRead);
+    }
     SetOut out(refused || !set ? nullptr : &*set, set ? members[i] : 0);
     const bool recorded = set && !refused;
     if (recorded) {

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -45,6 +47,10 @@ struct ImportRequest {
   // Write the columns found by their headings to pfimport.toml in the data
   // folder (columnSettingsText), whatever else becomes of the import.
   bool saveColumns = false;
+  // When given, set to the rows of the file being imported read so far (0
+  // as each file's rows begin), for a caller that shows the progress from
+  // another thread.
+  std::atomic<std::uint64_t>* rowsRead = nullptr;
 };
 
 // The file in the data folder that names the columns by their headings.

@@ -75,15 +75,17 @@ async function runStepNow(name, body) {
       if (now.serial === serial && !now.running) return now.result || {};
       const seconds = Math.floor((Date.now() - began) / 1000);
       if (seconds > 0) busy.textContent = word('working') + ' ' + word('seconds', seconds);
+      // The rows read so far of the month the step reads, in the program's words.
+      const rows = now.progress && now.progress.text ? now.progress.text : '';
+      if (rows) busy.textContent = word('working') + ' ' + rows;
       if (name === 'import' && now.progress && now.progress.file > 0) {
         const reading = roles()[now.progress.file - 1];
         if (reading && roles().every((role) => role.layout !== 'workbook')) {
           busy.textContent = word('working') + ' ' +
-              word('progressFile', uploads[reading.upload].name + (reading.sheet ? ':' + reading.sheet : ''));
+              word('progressFile', uploads[reading.upload].name + (reading.sheet ? ':' + reading.sheet : '')) +
+              (rows ? ', ' + rows : '');
         }
       }
-      // The check's and the report's rows read so far, of the month it reads.
-      if (now.progress && now.progress.text) busy.textContent = word('working') + ' ' + now.progress.text;
       await sleep(wait);
     }
   } finally {
