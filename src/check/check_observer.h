@@ -290,8 +290,12 @@ class CheckObserver final : public PlainCursor::Resolver {
     std::int32_t aboutKey = 0;
     bool aboutByKey = false;
   };
-  Findings creditFindings_;
-  Side readSide_{findings_}, creditSide_{creditFindings_, Finding::Stage::kCredited};
+  // Both sides are written for every row, each on its own thread: each
+  // stands on cache lines of its own (sharing one, each row's write on one
+  // side waited for the other's).
+  alignas(64) Findings creditFindings_;
+  Side creditSide_{creditFindings_, Finding::Stage::kCredited};
+  alignas(64) Side readSide_{findings_};
   // Sets what the findings made in a scope are about, and forgets it after.
   // A row's person is found by its key only when a finding about it is
   // made: most rows make none.
@@ -330,7 +334,7 @@ class CheckObserver final : public PlainCursor::Resolver {
     if (const std::size_t line = unreportedByKey_.find(key); line != KeyOwners::kNobody) return line;
     return Finding::kNobody;
   }
-  std::unordered_map<std::int32_t, std::size_t> keys_;      // of reported persons: the first list line
+  alignas(64) std::unordered_map<std::int32_t, std::size_t> keys_;  // of reported persons: the first list line
   std::unordered_map<std::string, std::uint64_t> numbers_;  // insurance numbers likewise
   ReadMonth readMonths_[13];
   CreditedMonth creditedMonths_[13];
