@@ -220,6 +220,8 @@ const PlainRow* PlainCursor::rowAt(std::uint64_t offset, std::vector<PlainRow>* 
 
 const PlainRow* PlainCursor::ahead(std::size_t count) {
   std::size_t index = at_ + (asked_ ? count : count - 1);
+  // Asked for every row a few rows on: nearly always in the first hand-over.
+  if (!taken_.empty() && index < taken_.front().count) return &taken_.front().rows[index];
   for (std::size_t i = 0;; ++i) {
     if (i == taken_.size() && !takeRows()) return nullptr;
     if (index < taken_[i].count) return &taken_[i].rows[index];
