@@ -254,4 +254,45 @@ TEST(DeskSteps, TheImportsProgressIsTheRowsReadOfTheMonthItReads) {
   EXPECT_GT(seen, 0u) << "no rows were seen while the import ran";
 }
 
+// The report's state says the month its run is at and the rows of it the
+// run has told so far (a line each on its console).
+TEST(DeskSteps, TheReportsProgressIsTheRowsOfTheMonthItIsAt) {
+  constexpr std::uint64_t kRows = 4000;
+  RunFixture tree;
+  tree.writeFile("gotprog/ok/cpisok", listLine("15", "Иванов", "Иван", "Петрович", "112-233-445 95") +
+                                          listLine("27", "Петрова", "Мария", "Сергеевна", "123-456-789 64"));
+  std::string rows;
+  for (std::uint64_t row = 0; row < kRows; ++row) rows += sheetRow({row % 2 ? "27" : "15", "10.50", "", "", "", "1.40"});
+  for (int month = 1; month <= 12; ++month) tree.writeFile("zarplata/vedzar." + std::to_string(month), rows);
+  const char* const months[] = {"January", "February", "March", "April", "May", "June", "July", "August",
+                                "September", "October", "November", "December"};
+  DeskInProcess desk(tree);
+  int lastMonth = -1;
+  std::uint64_t seen = 0;
+  auto watch = [&](const json& state) {
+    if (!state.contains("progress") || !state["progress"].contains("text")) return;
+    const int month = state["progress"]["month"];
+    const std::uint64_t told = state["progress"]["rows"];
+    ASSERT_GE(month, 0);
+    ASSERT_LE(month, 12);
+    EXPECT_GE(month, lastMonth);
+    // The list's two keys, and the last once more where the list ends, as
+    // the run's console echoes them; a month's rows, not the summary after.
+    EXPECT_LE(told, month == 0 ? 3 : kRows);
+    if (month > 0) {
+      EXPECT_EQ(state["progress"]["text"], std::string(months[month - 1]) + ": " + std::to_string(told) +
+                                               (told == 1 ? " row" : " rows"));
+      seen = std::max(seen, told);
+    }
+    lastMonth = month;
+  };
+  json answer = desk.runStep("report", {{"lang", "en"}}, watch);
+  if (answer.contains("confirm")) {
+    lastMonth = -1;
+    answer = desk.runStep("report", {{"lang", "en"}, {"confirmErrors", answer["confirm"]}}, watch);
+  }
+  EXPECT_EQ(answer.value("status", -1), 0) << answer.dump();
+  EXPECT_GT(seen, 0u) << "no month's rows were seen while the report ran";
+}
+
 }  // namespace

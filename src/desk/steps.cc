@@ -470,9 +470,10 @@ json findings(const CheckView& view, const std::string& severity, const std::str
 namespace {
 
 // Follows the run's console as it writes: the list's lines (one key a
-// line), then each month, begun by a line of its number alone after an
-// empty line, and its credited rows (one a line), into the step's progress;
-// and keeps the console's last lines for the summary.
+// line, and the last once more where the list ends), then each month, begun
+// by a line of its number alone after an empty line, and its credited rows
+// (one a line), into the step's progress, up to the summary after an empty
+// line; and keeps the console's last lines for the summary.
 class ConsoleTail : public ByteSink {
  public:
   bool write(const char* data, std::size_t size) override {
@@ -488,7 +489,9 @@ class ConsoleTail : public ByteSink {
       if (number && afterEmpty_) {
         progress.month = std::stoi(line_);
         progress.rows = 0;
-      } else if (lineSize_ > 0) {
+      } else if (lineSize_ > 0 && afterEmpty_) {
+        summary_ = true;  // "All people: N" after the last month: no row of it
+      } else if (lineSize_ > 0 && !summary_) {
         ++progress.rows;
       }
       afterEmpty_ = lineSize_ == 0;
@@ -515,6 +518,7 @@ class ConsoleTail : public ByteSink {
   std::string line_;           // the line being written, its first bytes
   std::size_t lineSize_ = 0;
   bool afterEmpty_ = false;    // the line before was empty
+  bool summary_ = false;       // the months have ended
 };
 
 }  // namespace
