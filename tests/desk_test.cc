@@ -214,7 +214,8 @@ TEST(DeskPage, AYearWithErrorsAsksOnceAndThenWritesWhatPfreportWrites) {
 // time by each program people save workbooks with, openpyxl and LibreOffice
 // (headless, from a CSV text), whose amount is headed by words the import
 // does not know (tests/browser/desk_columns.mjs); the sheet the page then
-// writes is pfimport's with the same pfimport.toml.
+// writes is pfimport's with the same pfimport.toml, and so is pfimport.toml
+// with the columns placed saved in it.
 TEST(DeskPage, AColumnTheImportLeavesOpenIsNamedOnThePage) {
   if (std::string missing = scriptsMissing(kInChromium); !missing.empty()) GTEST_SKIP() << missing;
   const char* headings[] = {"Таб. №", "Ф.И.О.", "Сумма", "Выплата"};
@@ -274,12 +275,13 @@ TEST(DeskPage, AColumnTheImportLeavesOpenIsNamedOnThePage) {
     ASSERT_EQ(output.find("FAILED"), std::string::npos) << output;
     tree.writeFile("programs/pfimport.toml", "[sheet]\nfirst_amount = \"Сумма\"\n");
     ASSERT_EQ(runCommand(std::string(PFIMPORT_BINARY) + " -C " + tree.path("programs") + " --list " + list +
-                             " --month 10 " + sheet,
+                             " --month 10 " + sheet + " --save-columns",
                          output),
               0)
         << output;
     EXPECT_EQ(tree.readFile("data/zarplata/vedzar.10"), tree.readFile("programs/zarplata/vedzar.10"));
     EXPECT_EQ(tree.readFile("data/gotprog/ok/cpisok"), tree.readFile("programs/gotprog/ok/cpisok"));
+    EXPECT_EQ(tree.readFile("data/pfimport.toml"), tree.readFile("programs/pfimport.toml"));  // saved as pfimport saves it
     // The rows' amounts, as the legacy sheet holds them.
     const std::string written = tree.readFile("data/zarplata/vedzar.10");
     EXPECT_NE(written.find("101,1234.50,"), std::string::npos) << written;

@@ -8,6 +8,7 @@
 #include "desk/progress.h"
 #include "import/column_map.h"
 #include "import/import_run.h"
+#include "import/import_texts.h"
 #include "import/workbook_source.h"
 #include "system/desk_platform.h"
 #include "system/file.h"
@@ -191,6 +192,13 @@ json import(const std::vector<Upload>& uploads, const json& roles, bool dry, boo
                      {"failure", teller.shown(file.failure)},
                      {"refused", file.refused()}});
   }
+  // Whether the columns placed were saved, in pfimport's words.
+  std::string columnsTold;
+  if (request.saveColumns && outcome.plan.problems.empty()) {
+    columnsTold = fill(outcome.columnsSaved ? import_texts::kColumnsSaved : import_texts::kColumnsNotSaved,
+                       {kColumnSettingsFile});
+    if (!columnsTold.empty() && columnsTold.back() == '\n') columnsTold.pop_back();
+  }
   return {{"status", statusName(outcome.status)},
           {"exitStatus", outcome.exitStatus()},
           {"dry", dry},
@@ -200,7 +208,8 @@ json import(const std::vector<Upload>& uploads, const json& roles, bool dry, boo
           {"places", std::move(teller.problems)},
           {"failure", teller.shown(outcome.failure)},
           {"sheetsLeft", outcome.sheetsLeft},
-          {"columnsSaved", outcome.columnsSaved}};
+          {"columnsSaved", outcome.columnsSaved},
+          {"columnsTold", columnsTold}};
 }
 
 std::string wrongImportRole(const json& roles, std::size_t uploads) {

@@ -2,7 +2,7 @@
 // amount heading the import does not know. The dry run leaves the field
 // open and says so at the sheet's heading row; the user names the column
 // in pfimport.toml on the page; the dry run is then clean and the import is
-// written.
+// written, the columns placed saved in pfimport.toml as the page says.
 //
 //   node desk_columns.mjs CHROMIUM PFDESK LIST SHEET DATA_FOLDER
 //
@@ -47,10 +47,14 @@ try {
   await dry();
   check('once the column is named, the dry run is clean', (await page.$eval('#import-status', (s) => s.className)) === 'done',
         await text(page, '#import-plan'));
+  await page.click('#import-save-columns');
   await page.click('#import-write');
   await page.waitForFunction(() => document.querySelector('#import-write').disabled &&
                                    /written|записаны/.test(document.querySelector('#import-status').textContent), {timeout: 30000});
   check('the import is written', fs.existsSync(path.join(dataFolder, 'zarplata/vedzar.10')), await text(page, '#import-status'));
+  const told = await page.$('#import-columns-told') ? await text(page, '#import-columns-told') : '';
+  check('the columns placed are saved, as the page says', told === 'the columns found written to pfimport.toml, to check',
+        told || await text(page, '#import-plan'));
 } finally {
   await browser.close();
   desk.kill();

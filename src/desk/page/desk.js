@@ -419,6 +419,12 @@ function showImport(answer) {
                      : answer.status === 'nothing' ? word('importNothing')
                      : answer.failure || (planned.problems.length ? word('importPlanRefused') : word('importRefused'));
   $('import-write').disabled = answer.status !== 'wouldWrite';
+  if (answer.columnsTold) {
+    const told = plan.insertBefore(document.createElement('p'), plan.firstChild);
+    told.id = 'import-columns-told';
+    told.className = answer.columnsSaved ? 'done' : '';
+    told.textContent = answer.columnsTold;
+  }
 }
 
 async function loadColumns() {
