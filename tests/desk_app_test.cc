@@ -28,7 +28,6 @@ class PageSession {
   ~PageSession() {
     post("/api/close", "");
     steps_.join();
-    setTextLanguage(Language::kEnglish);  // as the steps left it, for the tests after
   }
 
   HttpResponse post(const std::string& target, std::string body,
@@ -127,8 +126,10 @@ TEST(DeskRequest, AnImportOfNothingSaysSoAndWritesNothing) {
     ASSERT_EQ(page.post("/api/upload?first", "key;name\n1;Иванов\n", {{"x-pfdesk-name", "list.csv"}}).status, 200u);
     for (const char* dry : {"true", "false"}) {
       SCOPED_TRACE(dry);
-      const json answer = page.step("import", std::string(R"({"roles": [], "dry": )") + dry + "}");
+      const json answer = page.step("import", std::string(R"({"roles": [], "lang": "ru", "dry": )") + dry + "}");
       EXPECT_EQ(answer.value("status", ""), "nothing") << answer.dump();
+      // The step's language goes with it: pfdesk's is the one it started in.
+      EXPECT_EQ(textLanguage(), Language::kEnglish);
     }
   }
   ASSERT_EQ(changeFolder(previous), 0);

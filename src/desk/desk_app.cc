@@ -386,6 +386,10 @@ void Desk::runSteps() {
     } catch (const std::exception& error) {
       result = {{"problem", error.what()}};
     }
+    // The step's language was the page's; pfdesk's own is again the one it
+    // started in (its last words on the console, and the next step's until
+    // it sets its own).
+    setTextLanguage(startLanguage_);
     lock.lock();
     result_ = std::move(result);
     running_.clear();

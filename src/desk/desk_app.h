@@ -49,7 +49,8 @@ class Desk {
   Guard guard_;
   std::string scratch_;
   // The language pfdesk started in, the page's first: the run's own is the
-  // steps' (set on the main thread for each), never read by the server's.
+  // steps' (set on the main thread for each, and this again after it),
+  // never read by the server's.
   Language startLanguage_;
   std::mutex mutex_;
   std::condition_variable wake_;
