@@ -162,6 +162,14 @@ TEST(DeskSteps, AFindingsLineIsReadFromItsFileWhileItIsTheOneChecked) {
   EXPECT_FALSE(answer["findings"][0].contains("decoded")) << answer.dump();
   EXPECT_EQ(answer["changed"], json::array({"zarplata/vedzar.10"}));
   EXPECT_EQ(desk.getJson("/api/findings?person=12345.67")["total"], 0);
+
+  // Another data folder chosen: the check of this one is gone with it, not
+  // read against the other's files.
+  RunFixture other;
+  writeTree(other);
+  EXPECT_FALSE(desk.runStep("choose", {{"lang", "en"}, {"path", other.dir()}}).contains("problem"));
+  EXPECT_EQ(desk.get("/api/findings?code=amount-rounded").status, 404u);
+  EXPECT_EQ(desk.get("/api/review").status, 404u);
 }
 
 // A count of rows in Russian: 1, 21, 101 строка; 2 to 4, 22 to 24 строки;

@@ -287,6 +287,9 @@ HttpResponse Desk::startStep(const std::string& name, const std::string& body) {
       if (!answer.contains("problem")) {
         std::lock_guard lock(mutex_);
         folderChosen_ = true;
+        // The last check was of the folder before: its findings' lines would
+        // be looked for in this one.
+        check_.reset();
       }
       return answer;
     };
