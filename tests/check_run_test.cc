@@ -725,8 +725,7 @@ const std::vector<MistakeCase>& mistakeCases() {
        // credited as in the clean tree: only its names differ, which the
        // report does not write
        {"zarplata/vedzar.5: note: the sheet looks like UTF-8, not CP866: the report takes only its keys and amounts, "
-        "which read alike, but the check reads its names and words garbled; convert it to CP866 first "
-        "[sheet-not-cp866]"},
+        "which read alike; its names and words are read in UTF-8 [sheet-not-cp866]"},
        0},
       {Rule::kSemicolons, "a sheet separated by semicolons",
        [](const RunFixture& tree) { tree.writeFile(sheet(9), "15;100;;;;10;;;;;;;;;;\r\n27;50;;;;5;;;;;;;;;;\r\n"); },
@@ -1705,14 +1704,8 @@ TEST(CheckRun, OnRowsOfRecordedMeaningNoFalseAlarmAndNoMiss) {
   // the name, or left out on the last line, where no amount was meant after
   // it), where the check's plain reading sees the same amounts: no false
   // alarm, and no row that differs untold. A decimal comma is found whatever
-  // else the row holds. Where sheets are in other code pages the check
-  // reads their words garbled (a currency word is no currency word to it),
-  // and a false alarm may stand there: within the aim of 0.5%.
-  if (codePages) {
-    EXPECT_LE(falseAlarmCount * 200, alarmCount) << figures;
-  } else {
-    EXPECT_EQ(falseAlarmCount, 0) << figures;
-  }
+  // else the row holds, and in whatever encoding the sheet's bytes are.
+  EXPECT_EQ(falseAlarmCount, 0) << figures;
   EXPECT_EQ(missCount, 0) << figures;
   EXPECT_TRUE(elsewhere.empty()) << figures;
   EXPECT_EQ(listFalseAlarms, 0) << figures;

@@ -42,6 +42,25 @@ TEST(Encoding, DetectsEachEncodingOfAnyMixOfLettersAndMarks) {
   EXPECT_EQ(detectEncoding(std::string(20, '\xCD') + "\r\n1;" + cp866Bytes(u"Петров") + "\r\n"), Encoding::kCp866);
 }
 
+// A file meant to be CP866 is taken for another encoding only where its
+// bytes show it: UTF-8 valid with 4 bytes above 0x7F or more, Windows-1251
+// by its words.
+TEST(Encoding, TellsALegacyFileInAnotherEncoding) {
+  for (std::u16string_view text : kMixedTexts) {
+    SCOPED_TRACE(utf8Bytes(text));
+    EXPECT_EQ(encodingOfLegacyFile(utf8Bytes(text)), Encoding::kUtf8);
+    EXPECT_EQ(encodingOfLegacyFile("\xEF\xBB\xBF" + utf8Bytes(text)), Encoding::kUtf8);
+    EXPECT_EQ(encodingOfLegacyFile(windows1251Bytes(text)), Encoding::kWindows1251);
+    if (cp866Holds(text)) {
+      EXPECT_EQ(encodingOfLegacyFile(cp866Bytes(text)), Encoding::kCp866);
+    }
+  }
+  EXPECT_EQ(encodingOfLegacyFile(""), Encoding::kCp866);
+  EXPECT_EQ(encodingOfLegacyFile("17,1500.00\r\n"), Encoding::kCp866);  // ASCII alone
+  EXPECT_EQ(encodingOfLegacyFile("1,\xD0\xAF\r\n"), Encoding::kCp866);  // Я in UTF-8: two bytes are too few
+  EXPECT_EQ(encodingOfLegacyFile(std::string(20, '\xCD') + "\r\n"), Encoding::kCp866);  // ═ in CP866, Н in Windows-1251
+}
+
 TEST(Encoding, DetectsTheEdgeCases) {
   const struct {
     std::string bytes;

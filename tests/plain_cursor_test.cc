@@ -221,3 +221,40 @@ TEST(PlainCursor, EachSheetRowCarriesTheLegacyPlainRead) {
 }
 
 }  // namespace
+
+namespace {
+
+// A sheet's rows are meant as a person sees them, in the encoding its bytes
+// are in: 1234.56 руб. is an amount and a currency word, Иванов И.П. the
+// name, in CP866 (88 A2 A0 AD AE A2, E0 E3 A1), Windows-1251 (C8 E2 E0 ED
+// EE E2, F0 F3 E1) and UTF-8 alike; an ASCII line before them, so that the
+// first block holding a byte above 0x7F comes later in small blocks.
+TEST(PlainCursor, ASheetsRowsAreMeantInTheEncodingItsBytesAreIn) {
+  const struct {
+    const char* encoding;
+    std::string name, currency;
+  } cases[] = {
+      {"CP866", "\x88\xA2\xA0\xAD\xAE\xA2 \x88.\x8F.", "\xE0\xE3\xA1."},
+      {"Windows-1251", "\xC8\xE2\xE0\xED\xEE\xE2 \xC8.\xCF.", "\xF0\xF3\xE1."},
+      {"UTF-8", "\xD0\x98\xD0\xB2\xD0\xB0\xD0\xBD\xD0\xBE\xD0\xB2 \xD0\x98.\xD0\x9F.", "\xD1\x80\xD1\x83\xD0\xB1."},
+  };
+  for (const auto& c : cases) {
+    const std::string first = "5,10,,,,,,,,,,,,,,\n";
+    const std::string text = first + "7,1234.56 " + c.currency + ",,," + c.name + ",,,,,,,,,,,\n";
+    for (std::size_t block : {std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{5}, std::size_t{8},
+                              std::size_t{19}, std::size_t{23}, std::size_t{4096}}) {
+      SCOPED_TRACE(std::string(c.encoding) + " in blocks of " + std::to_string(block));
+      PlainCursor cursor(std::make_unique<MemorySource>(text, block), 15,
+                         block % 2 == 0 ? Threads::kSeveral : Threads::kOne, PlainCursor::RowKind::kSheetRows);
+      const PlainRow* row = cursor.rowAt(first.size());
+      ASSERT_NE(row, nullptr);
+      EXPECT_EQ(row->meant.amountA, 123456);
+      EXPECT_TRUE(row->meant.currencyWord);
+      EXPECT_EQ(row->meant.unclearColumn, 0);
+      EXPECT_EQ(row->meant.name, "Иванов И.П.");
+      EXPECT_EQ(row->end, text.size());
+    }
+  }
+}
+
+}  // namespace

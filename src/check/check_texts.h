@@ -320,10 +320,10 @@ inline constexpr Text kNotCp866{
     "файл, похоже, сохранён в кодировке {1}, а не DOS: имена в отчёте будут искажены; переведите его через "
     "pfimport"};
 inline constexpr Text kSheetNotCp866{
-    "the sheet looks like {1}, not CP866: the report takes only its keys and amounts, which read alike, but the "
-    "check reads its names and words garbled; convert it to CP866 first",
+    "the sheet looks like {1}, not CP866: the report takes only its keys and amounts, which read alike; its names "
+    "and words are read in {1}",
     "ведомость, похоже, сохранена в кодировке {1}, а не DOS: из неё в отчёт идут только табельные номера и суммы, "
-    "а они читаются так же, но имена и слова pfcheck читает искажёнными; переведите её через pfimport"};
+    "а они читаются так же; её имена и слова прочитаны в кодировке {1}"};
 inline constexpr Text kSemicolons{
     "the fields are separated by semicolons (a spreadsheet export?), but only commas separate them here",
     "поля разделены точкой с запятой (выгрузка из таблицы?), а здесь их разделяют только запятые"};

@@ -6,6 +6,7 @@
 
 #include "input/payroll_sheet.h"
 #include "output/cp866.h"
+#include "plain/encoding.h"
 
 const std::string& PlainRow::cell(std::size_t index) const {
   static const std::string kNone;
@@ -76,7 +77,7 @@ void PlainCursor::resolveWith(const Resolver& resolver) {
 bool PlainCursor::RowReader::read(PlainRow& row, std::string& bytes) {
   for (;;) {
     // A sheet row of the common shape is read straight from its bytes.
-    if (kind_ == RowKind::kSheetRows) {
+    if (kind_ == RowKind::kSheetRows && encoding_ == Encoding::kCp866) {
       if (const std::size_t size = meantCommonRow(std::string_view(text_).substr(read_), row.meant)) {
         bytes.append(text_, read_, size);
         row.offset = place_.offset;
@@ -108,7 +109,11 @@ bool PlainCursor::RowReader::read(PlainRow& row, std::string& bytes) {
       for (std::size_t i = 0; i < cells; ++i) {
         const Row::Cell cell = row_.cell(i);
         celled.cells[i].clear();
-        appendUtf8FromCp866(cell.text, celled.cells[i]);
+        if (encoding_ == Encoding::kCp866) {
+          appendUtf8FromCp866(cell.text, celled.cells[i]);
+        } else {
+          celled.cells[i] = utf8FromBytes(cell.text, encoding_);
+        }
         celled.quoted[i] = cell.quoted;
         row.quotedComma = row.quotedComma || (cell.quoted && cell.text.find(',') != std::string_view::npos);
       }
@@ -139,13 +144,39 @@ bool PlainCursor::RowReader::read(PlainRow& row, std::string& bytes) {
     char block[1 << 16];
     const ByteSource::Result got = source_->read(block, sizeof block);
     if (got.size == 0) {
+      if (!encodingTold_) tellEncoding();
       if (pendingCr_) text_ += '\r';
       pendingCr_ = false;
       ended_ = true;
       continue;
     }
-    translate(block, got.size);
+    take(block, got.size);
   }
+}
+
+void PlainCursor::RowReader::take(const char* bytes, std::size_t size) {
+  if (encodingTold_) {
+    translate(bytes, size);
+    return;
+  }
+  if (held_.empty()) {
+    bool high = false;
+    for (std::size_t i = 0; i < size && !high; ++i) high = static_cast<unsigned char>(bytes[i]) >= 0x80;
+    if (!high) {
+      translate(bytes, size);
+      return;
+    }
+  }
+  held_.append(bytes, size);
+  if (held_.size() >= std::size_t{1} << 16) tellEncoding();
+}
+
+void PlainCursor::RowReader::tellEncoding() {
+  encoding_ = encodingOfLegacyFile(held_);
+  encodingTold_ = true;
+  if (!held_.empty()) translate(held_.data(), held_.size());
+  held_.clear();
+  held_.shrink_to_fit();
 }
 
 void PlainCursor::RowReader::translate(const char* bytes, std::size_t size) {

@@ -14,6 +14,7 @@
 #include "input/byte_source.h"
 #include "register/sheet_row.h"
 #include "plain/cell_table.h"
+#include "plain/encoding.h"
 #include "system/producer.h"
 
 // A row of an input as a person reads it: comma-separated cells, quotes
@@ -100,7 +101,7 @@ class PlainCursor {
   class RowReader {
    public:
     RowReader(std::unique_ptr<ByteSource> source, std::size_t cellsWanted, RowKind kind)
-        : source_(std::move(source)), cellsWanted_(cellsWanted), kind_(kind) {}
+        : source_(std::move(source)), cellsWanted_(cellsWanted), kind_(kind), encodingTold_(kind != RowKind::kSheetRows) {}
     // Reads the next row into row, whose buffers it reuses; false when the
     // text has ended. A failed read ends the text. Of a sheet row, its bytes
     // are appended to bytes.
@@ -112,6 +113,10 @@ class PlainCursor {
     // Appends bytes to text_ as the legacy reading translates them: CR LF
     // as LF, nothing from a 0x1A on.
     void translate(const char* bytes, std::size_t size);
+    // A block read: translated, or held until the sheet's encoding is told
+    // (at its end, the rest held); see encoding_.
+    void take(const char* bytes, std::size_t size);
+    void tellEncoding();
 
     std::unique_ptr<ByteSource> source_;
     std::size_t cellsWanted_;
@@ -124,6 +129,15 @@ class PlainCursor {
     bool closed_ = false;     // the source is closed: the text has ended
     Row row_;
     PlainRow sheetCells_;  // the cells of a sheet row not of the common shape
+    // A sheet's cells are read as a person sees them: in the encoding its
+    // bytes are in (encodingOfLegacyFile), told from the first 64 KB from
+    // its first block that holds a byte above 0x7F, which are held back
+    // until then (the rows before hold only ASCII). A sheet not in CP866
+    // reads no row straight from its bytes. The list is read as CP866: its
+    // names are what the report writes, and its code page is told once.
+    Encoding encoding_ = Encoding::kCp866;
+    bool encodingTold_;
+    std::string held_;
   };
   // Rows read together, handed over at once.
   static constexpr std::size_t kRowsAtOnce = 2048;  // rows handed over at once

@@ -398,14 +398,14 @@ constexpr RuleRow kRules[] = {
    {"convert the file with pfimport",
     "переведите файл через pfimport"}},
   {Rule::kSheetNotCp866, "sheet-not-cp866", kNote,
-   {"a sheet in UTF-8 or Windows-1251: the report takes only its keys and amounts, which read alike, but the "
-    "check reads its names and words garbled",
+   {"a sheet in UTF-8 or Windows-1251: the report takes only its keys and amounts, which read alike; the check "
+    "reads its names and words in its own encoding",
     "ведомость не в кодировке DOS, а в UTF-8 или Windows-1251: из неё в отчёт идут только табельные номера и "
-    "суммы, а они читаются так же, но имена и слова pfcheck читает искажёнными"},
+    "суммы, а они читаются так же; имена и слова pfcheck читает в её собственной кодировке"},
    {"a sheet saved by a spreadsheet",
     "ведомость, сохранённая табличной программой"},
-   {"convert the sheet with pfimport, so that the check reads it as you do",
-    "переведите ведомость через pfimport, чтобы pfcheck читал её так же, как вы"}},
+   {"nothing; or convert the sheet with pfimport, as the files are meant to be",
+    "ничего; или переведите ведомость через pfimport, как положено"}},
   {Rule::kSemicolons, "semicolons", kError,
    {"fields separated by semicolons, which the reading does not separate",
     "поля разделены точкой с запятой, а при чтении она их не разделяет"},

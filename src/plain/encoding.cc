@@ -98,6 +98,16 @@ Encoding detectEncoding(std::string_view bytes) {
   return cp866 > windows1251 ? Encoding::kCp866 : Encoding::kWindows1251;
 }
 
+Encoding encodingOfLegacyFile(std::string_view sample) {
+  std::size_t high = 0;
+  for (const char c : sample) high += static_cast<unsigned char>(c) >= 0x80;
+  if (high >= 4 && isUtf8(sample)) return Encoding::kUtf8;
+  CodePageVotes votes;
+  votes.add(sample);
+  votes.endWord();
+  return votes.windows1251() > votes.cp866() ? Encoding::kWindows1251 : Encoding::kCp866;
+}
+
 std::string utf8FromBytes(std::string_view bytes, Encoding encoding) {
   std::string text;
   switch (encoding) {

@@ -26,6 +26,14 @@ const char* encodingName(Encoding encoding);
 //   kWindows1251, the code page of spreadsheet exports.
 Encoding detectEncoding(std::string_view bytes);
 
+// The encoding of a file meant to be CP866, as far as sample (its first
+// bytes from its first block that holds one above 0x7F, 64 KB or to its
+// end) shows otherwise: kUtf8 where the sample is valid UTF-8 with at least
+// 4 bytes above 0x7F (a byte-order mark kept as the text's); kWindows1251
+// where more of its letters make Russian words in Windows-1251 than in
+// CP866 (CodePageVotes); else kCp866, also where nothing tells.
+Encoding encodingOfLegacyFile(std::string_view sample);
+
 // bytes as UTF-8 text: UTF-8 as it is (a byte-order mark dropped, invalid
 // sequences kept as they are), each byte of the code pages as its character.
 // Every byte of either code page has a character; Windows-1251's one unused
