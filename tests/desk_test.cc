@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -142,7 +143,18 @@ TEST(DeskPage, TheYearInTheBrowserIsWhatTheProgramsWrite) {
       command += " --month " + std::to_string(month) + " " + exports + "/payroll-" + (month < 10 ? "0" : "") +
                  std::to_string(month) + ".csv";
     }
-    ASSERT_EQ(runCommand(command, output), 0) << output;
+    ASSERT_EQ(runCommand(command + " --lang " + language, output), 0) << output;
+    // Each file's line of counts as pfimport tells it, the export's folder
+    // aside.
+    std::string told;
+    for (std::size_t at = 0, end; (end = output.find('\n', at)) != std::string::npos; at = end + 1) {
+      const std::string line = output.substr(at, end - at);
+      static const std::regex counts("[^ ]+: [0-9]+ (row|rows|строка|строки|строк)(;.*)?");
+      if (line.starts_with(exports + "/") && std::regex_match(line.substr(exports.size() + 1), counts)) {
+        told += line.substr(exports.size() + 1) + "\n";
+      }
+    }
+    EXPECT_EQ(tree.readFile("page/import-counts.txt"), told);
     tree.writeFile("programs/pfreport.toml", tree.readFile("data/pfreport.toml"));
     runCommand(std::string(PFREPORT_BINARY) + " -C " + tree.path("programs") + " >/dev/null", output);
     std::vector<std::string> files = {"gotprog/ok/cpisok", "out.txt", "hand.txt", "pfreport.toml"};

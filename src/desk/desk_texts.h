@@ -104,8 +104,6 @@ inline constexpr PageWord kPageWords[] = {
     {"importBecomes", {"{1} becomes {2}", "{1} станет {2}"}},
     {"importForm", {"Read as: {1}", "Прочитан как: {1}"}},
     {"importColumns", {"Columns: {1}", "Столбцы: {1}"}},
-    {"importCounts", {"{1} rows; passed over: {2} headings, {3} department lines, {4} subtotals, {5} totals, {6} empty rows",
-                      "строк: {1}; пропущено: заголовков {2}, строк отделов {3}, подытогов {4}, итогов {5}, пустых {6}"}},
     {"importRefusals", {"Refused at:", "Отказано в строках:"}},
     {"importWouldWrite", {"Nothing is wrong: \"Write the inputs\" would replace them.",
                           "Ошибок нет: «Записать входные файлы» заменит их."}},

@@ -176,7 +176,10 @@ json import(const std::vector<Upload>& uploads, const json& roles, bool dry, boo
     for (const ChangeCount& count : file.changes) changes.push_back(changeCountText(count));
     json problems = json::array();
     for (const ImportNote& note : file.problems) problems.push_back({{"line", note.line}, {"what", note.what}});
+    std::string counts = fileCountsText(file, teller.shown(file.input.shownName()));  // in pfimport's words
+    if (!counts.empty() && counts.back() == '\n') counts.pop_back();
     files.push_back({{"input", teller.shown(file.input.shownName())},
+                     {"counts", std::move(counts)},
                      {"target", file.target},
                      {"form", file.form},
                      {"columns", file.columns},

@@ -555,6 +555,25 @@ ImportOutcome runImport(const ImportRequest& request, ImportListener* listener) 
   }
 }
 
+std::string fileCountsText(const ImportedFile& file, const std::string& input) {
+  const ImportCounts& counts = file.counts;
+  std::string passed;
+  auto part = [&](std::size_t count, const Noun& noun) {
+    if (count == 0) return;
+    if (!passed.empty()) passed += ", ";
+    passed += counted(count, noun);
+  };
+  part(counts.headings, kHeadings);
+  part(counts.departments, kDepartmentLines);
+  part(counts.subtotals, kSubtotals);
+  part(counts.totals, kTotals);
+  part(counts.empty, kEmptyRows);
+  const std::string rows = counted(counts.rows, kRows);
+  std::string told = passed.empty() ? fill(kFileCounts, {input, rows}) : fill(kFileCountsPassed, {input, rows, passed});
+  if (counts.total) told.insert(told.size() - 1, tr(counts.total->equal ? kTotalEqual : kTotalNotEqual));
+  return told;
+}
+
 std::string changeCountText(const ChangeCount& count) {
   struct Words {
     const Text& text;

@@ -152,3 +152,9 @@ ImportOutcome runImport(const ImportRequest& request, ImportListener* listener =
 // The words for a change count, for people: "112 amounts written with a
 // point", "column 7: 3 values left empty".
 std::string changeCountText(const ChangeCount& count);
+
+// The line that tells a file's rows, the rows passed over and whether its
+// total equals the rows' sums, for people, the file named input: "jan.csv:
+// 7 rows; passed over: 1 heading, 1 total; the total equals the rows'
+// sums\n".
+std::string fileCountsText(const ImportedFile& file, const std::string& input);

@@ -71,23 +71,8 @@ class Teller : public ImportListener {
     std::fputs(fill(kPassedOverTold, {place, tr(*kKinds[static_cast<int>(kind)])}).c_str(), stdout);
   }
   void fileEnded(const ImportedFile& file) override {
-    const ImportCounts& counts = file.counts;
-    std::string passed;
-    auto part = [&](std::size_t count, const Noun& noun) {
-      if (count == 0) return;
-      if (!passed.empty()) passed += ", ";
-      passed += counted(count, noun);
-    };
-    part(counts.headings, kHeadings);
-    part(counts.departments, kDepartmentLines);
-    part(counts.subtotals, kSubtotals);
-    part(counts.totals, kTotals);
-    part(counts.empty, kEmptyRows);
     const std::string& input = file.input.path;
-    const std::string rows = counted(counts.rows, kRows);
-    std::string told = passed.empty() ? fill(kFileCounts, {input, rows}) : fill(kFileCountsPassed, {input, rows, passed});
-    if (counts.total) told.insert(told.size() - 1, tr(counts.total->equal ? kTotalEqual : kTotalNotEqual));
-    writeText(stdout, told);
+    writeText(stdout, fileCountsText(file, input));
     for (const ChangeCount& count : file.changes) {
       writeText(stdout, fill(kChangeCountTold, {input, changeCountText(count)}));
     }

@@ -99,6 +99,16 @@ try {
             dry[12].includes('payroll-12.csv') && dry[12].includes('zarplata/vedzar.12'),
         dry.join(' | '));
   check('the dry run writes nothing', !fs.existsSync(path.join(dataFolder, 'gotprog')), 'gotprog was made');
+  // Each file's rows, those passed over and its total in pfimport's words
+  // (kept for the test to hold to pfimport's own lines): October's title,
+  // headings and columns' numbers above its three rows, its total below,
+  // which equals their sums (25 662,00 and 3 592,68).
+  const counts = await page.$$eval('.import-counts', (lines) => lines.map((line) => line.textContent));
+  fs.writeFileSync(path.join(outFolder, 'import-counts.txt'), counts.map((line) => line + '\n').join(''));
+  check('each file\'s rows, headings and total are told as pfimport tells them',
+        counts[10] === (russian ? 'payroll-10.csv: 3 строки; пропущены: 3 заголовка, 1 итог; итог равен сумме строк'
+                                : 'payroll-10.csv: 3 rows; passed over: 3 headings, 1 total; the total equals the rows\' sums'),
+        counts[10]);
   check('after a clean dry run the import may be written', await page.$eval('#import-write', (b) => !b.disabled),
         await text(page, '#import-status'));
   await page.click('#import-write');

@@ -386,7 +386,7 @@ function showImport(answer) {
     if (file.failure) line(file.failure, 'problem');
     if (file.form) line(word('importForm', file.form));
     if (file.columns) line(word('importColumns', file.columns));
-    line(word('importCounts', file.rows, file.headings, file.departments, file.subtotals, file.totals, file.empty));
+    line(file.counts, 'import-counts');
     if (file.changes.length) {
       const list = document.createElement('ul');
       for (const change of file.changes) list.appendChild(document.createElement('li')).textContent = change;
