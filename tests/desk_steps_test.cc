@@ -296,11 +296,22 @@ TEST(DeskSteps, TheReportsProgressIsTheRowsOfTheMonthItIsAt) {
   };
   json answer = desk.runStep("report", {{"lang", "en"}}, watch);
   if (answer.contains("confirm")) {
+    EXPECT_EQ(desk.get("/api/output/out.txt").status, 404u);  // asked first, nothing made
     lastMonth = -1;
     answer = desk.runStep("report", {{"lang", "en"}, {"confirmErrors", answer["confirm"]}}, watch);
   }
   EXPECT_EQ(answer.value("status", -1), 0) << answer.dump();
   EXPECT_GT(seen, 0u) << "no month's rows were seen while the report ran";
+
+  // The files offered are the report's, until another data folder is
+  // chosen: then there is none to offer, not the other folder's.
+  const HttpResponse out = desk.get("/api/output/out.txt");
+  EXPECT_EQ(out.status, 200u);
+  EXPECT_EQ(DeskInProcess::bodyOf(out), tree.readFile("out.txt"));
+  RunFixture other;
+  EXPECT_FALSE(desk.runStep("choose", {{"lang", "en"}, {"path", other.dir()}}).contains("problem"));
+  EXPECT_EQ(desk.get("/api/output/out.txt").status, 404u);
+  EXPECT_EQ(desk.get("/api/output/hand.txt").status, 404u);
 }
 
 }  // namespace

@@ -149,6 +149,7 @@ HttpResponse Desk::handle(const HttpRequest& request) {
     return response;
   }
   if (path == "/api/output/out.txt" || path == "/api/output/hand.txt") {
+    if (!reportMade_) return plain(404, "no report made in this folder yet\n");
     const std::string& bytes = path == "/api/output/out.txt" ? outBytes_ : handBytes_;
     HttpResponse response = answer(200, "application/octet-stream", bytes);
     response.headers.emplace_back("Content-Disposition",
@@ -288,8 +289,11 @@ HttpResponse Desk::startStep(const std::string& name, const std::string& body) {
         std::lock_guard lock(mutex_);
         folderChosen_ = true;
         // The last check was of the folder before: its findings' lines would
-        // be looked for in this one.
+        // be looked for in this one; its report's files are not this one's.
         check_.reset();
+        reportMade_ = false;
+        outBytes_.clear();
+        handBytes_.clear();
       }
       return answer;
     };
@@ -342,12 +346,18 @@ HttpResponse Desk::startStep(const std::string& name, const std::string& body) {
     const long confirmed = request.contains("confirmErrors") ? request["confirmErrors"].get<long>() : 0;
     step = [this, confirmed] {
       json answer = desk_steps::report(confirmed);
+      // Offered are the files this report wrote: none where it asked to
+      // go on first or failed (and left the files before it as they were).
+      const bool made = answer.value("status", -1) == 0;
       std::string out, hand, name;
-      desk_steps::outputBytes("out", out, name);
-      desk_steps::outputBytes("hand", hand, name);
+      if (made) {
+        desk_steps::outputBytes("out", out, name);
+        desk_steps::outputBytes("hand", hand, name);
+      }
       std::lock_guard lock(mutex_);
       outBytes_ = std::move(out);
       handBytes_ = std::move(hand);
+      reportMade_ = made;
       return answer;
     };
   } else {

@@ -63,5 +63,6 @@ class Desk {
   json result_;                // of the last step done
   std::shared_ptr<const desk_steps::CheckView> check_;  // the last check
   std::string outBytes_, handBytes_;  // of the last report
+  bool reportMade_ = false;           // in the data folder chosen
   std::vector<desk_steps::Upload> uploads_;  // the workbooks dropped on the page
 };
