@@ -1,66 +1,18 @@
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <filesystem>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "desk/desk_app.h"
+#include "desk_in_process.h"
 #include "run_fixture.h"
-#include "system/folder.h"
 #include "system/language.h"
 
 namespace {
 
 using nlohmann::json;
-
-constexpr unsigned short kPort = 8123;
-
-// pfdesk's requests answered in this process, as the page makes them, with
-// its steps run on a thread of their own until the page's Close.
-class PageSession {
- public:
-  explicit PageSession(const std::string& scratch)
-      : desk_(Guard({"s3cr3t", "c00k1e", "t0k3n"}, kPort), scratch, true), steps_([this] { desk_.runSteps(); }) {}
-  ~PageSession() {
-    post("/api/close", "");
-    steps_.join();
-  }
-
-  HttpResponse post(const std::string& target, std::string body,
-                    std::vector<std::pair<std::string, std::string>> more = {}) {
-    std::vector<std::pair<std::string, std::string>> headers = {
-        {"host", "127.0.0.1:8123"}, {"cookie", "pfdesk-8123=c00k1e"}, {"origin", "http://127.0.0.1:8123"},
-        {"x-pfdesk-token", "t0k3n"}};
-    headers.insert(headers.end(), more.begin(), more.end());
-    return desk_.handle(HttpRequest{"POST", target, std::move(headers), std::move(body)});
-  }
-  json state() {
-    const HttpResponse response = desk_.handle(
-        HttpRequest{"GET", "/api/step", {{"host", "127.0.0.1:8123"}, {"cookie", "pfdesk-8123=c00k1e"}}, ""});
-    return json::parse(response.body);
-  }
-  // The answer of the step started by body, once it is done.
-  json step(const std::string& name, const std::string& body) {
-    const HttpResponse started = post("/api/step/" + name, body);
-    EXPECT_EQ(started.status, 200u) << started.body;
-    const std::uint64_t serial = json::parse(started.body).value("serial", std::uint64_t{0});
-    for (int wait = 0; wait < 3000; ++wait) {
-      json now = state();
-      if (now["serial"] == serial && now["running"] == "") return now["result"];
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    ADD_FAILURE() << "the step " << name << " never ended";
-    return json::object();
-  }
-
- private:
-  Desk desk_;
-  std::thread steps_;
-};
 
 // The import's request as the page sends it, and every field of it another
 // client could send otherwise: each wrong one is refused before any step
@@ -68,7 +20,7 @@ class PageSession {
 // default, nor ends as a step's failure.
 TEST(DeskRequest, AWrongFieldIsRefusedByItsName) {
   RunFixture tree;
-  PageSession page(tree.dir());
+  DeskInProcess page(tree);
   ASSERT_EQ(page.post("/api/upload?first", "key;name\n1;Иванов\n", {{"x-pfdesk-name", "list.csv"}}).status, 200u);
   const struct {
     const char* body;
@@ -119,20 +71,17 @@ TEST(DeskRequest, AnImportOfNothingSaysSoAndWritesNothing) {
   RunFixture tree;
   tree.makeDir("data");
   tree.makeDir("scratch");
-  const std::string previous = std::filesystem::current_path().string();
-  ASSERT_EQ(changeFolder(tree.path("data")), 0);
   {
-    PageSession page(tree.path("scratch"));
+    DeskInProcess page(tree.path("data"), tree.path("scratch"));
     ASSERT_EQ(page.post("/api/upload?first", "key;name\n1;Иванов\n", {{"x-pfdesk-name", "list.csv"}}).status, 200u);
     for (const char* dry : {"true", "false"}) {
       SCOPED_TRACE(dry);
-      const json answer = page.step("import", std::string(R"({"roles": [], "lang": "ru", "dry": )") + dry + "}");
+      const json answer = page.runStep("import", json::parse(std::string(R"({"roles": [], "lang": "ru", "dry": )") + dry + "}"));
       EXPECT_EQ(answer.value("status", ""), "nothing") << answer.dump();
       // The step's language goes with it: pfdesk's is the one it started in.
       EXPECT_EQ(textLanguage(), Language::kEnglish);
     }
   }
-  ASSERT_EQ(changeFolder(previous), 0);
   EXPECT_EQ(tree.listing("data"), "");
   EXPECT_EQ(tree.listing("scratch"), "");
 }

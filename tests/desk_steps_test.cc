@@ -1,6 +1,5 @@
-// pfdesk's server side in this process: requests handed to it as its
-// server hands them, its steps run on a thread of their own as on pfdesk's
-// main thread, in a data folder made here.
+// pfdesk's steps and answers in this process (desk_in_process.h), in a data
+// folder made here.
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -16,70 +15,14 @@
 
 #include "desk/desk_app.h"
 #include "desk/gzip_sink.h"
+#include "desk_in_process.h"
 #include "system/desk_platform.h"
-#include "system/folder.h"
 #include "run_fixture.h"
 #include "test_trees.h"
 
 namespace {
 
 using nlohmann::json;
-
-class DeskInProcess {
- public:
-  explicit DeskInProcess(const RunFixture& tree) : previous_(workingFolder()) {
-    tree.makeDir("scratch");
-    EXPECT_EQ(changeFolder(tree.dir()), 0);
-    desk_ = std::make_unique<Desk>(Guard({"s3cr3t", "c00k1e", "t0k3n"}, 8123), tree.path("scratch"), true);
-    steps_ = std::thread([this] { desk_->runSteps(); });
-  }
-  ~DeskInProcess() {
-    post("/api/close", "{}");
-    steps_.join();
-    EXPECT_EQ(changeFolder(previous_), 0);
-  }
-  DeskInProcess(const DeskInProcess&) = delete;
-  DeskInProcess& operator=(const DeskInProcess&) = delete;
-
-  HttpResponse get(const std::string& target, const std::vector<std::pair<std::string, std::string>>& more = {}) {
-    HttpRequest request{"GET", target, {{"host", "127.0.0.1:8123"}, {"cookie", "pfdesk-8123=c00k1e"}}, ""};
-    request.headers.insert(request.headers.end(), more.begin(), more.end());
-    return desk_->handle(request);
-  }
-  HttpResponse post(const std::string& target, const std::string& body,
-                    const std::vector<std::pair<std::string, std::string>>& more = {}) {
-    HttpRequest request{"POST", target,
-                        {{"host", "127.0.0.1:8123"},
-                         {"cookie", "pfdesk-8123=c00k1e"},
-                         {"origin", "http://127.0.0.1:8123"},
-                         {"x-pfdesk-token", "t0k3n"}},
-                        body};
-    request.headers.insert(request.headers.end(), more.begin(), more.end());
-    return desk_->handle(request);
-  }
-  static std::string bodyOf(const HttpResponse& response) {
-    return response.shared ? *response.shared : response.body;
-  }
-  json getJson(const std::string& target) { return json::parse(bodyOf(get(target))); }
-  // Starts a step and asks for its state until it is done, each state seen
-  // meanwhile to whileRunning; its result.
-  json runStep(const std::string& name, const json& body, const std::function<void(const json&)>& whileRunning = {}) {
-    const HttpResponse started = post("/api/step/" + name, body.dump());
-    EXPECT_EQ(started.status, 200u) << started.body;
-    const json serial = json::parse(started.body)["serial"];
-    for (;;) {
-      const json state = getJson("/api/step");
-      if (state["serial"] == serial && state["running"] == "") return state["result"];
-      if (whileRunning) whileRunning(state);
-      std::this_thread::yield();
-    }
-  }
-
- private:
-  std::string previous_;
-  std::unique_ptr<Desk> desk_;
-  std::thread steps_;
-};
 
 const std::string* headerOf(const HttpResponse& response, const std::string& name) {
   for (const auto& [key, value] : response.headers) {
