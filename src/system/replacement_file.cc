@@ -11,7 +11,7 @@ constexpr const char* kMark = ".pfreport-";
 
 // The disk's write-back of each completed 8 MB is started at once, so that
 // the flush at commit finds little left to do (5% off the time of a run
-// that writes 290 MB, see ARCHITECTURE.md).
+// that writes 290 MB, see docs/benchmarks.md).
 constexpr std::uint64_t kWriteBackStep = 8 << 20;
 
 }  // namespace
