@@ -115,6 +115,16 @@ TEST(DeskSteps, AFindingsLineIsReadFromItsFileWhileItIsTheOneChecked) {
   EXPECT_EQ(desk.get("/api/review").status, 404u);
 }
 
+// Two persons, and each month's sheet rows of them in turn, enough for a
+// step's state to be asked for while it reads.
+void writeLongYear(const RunFixture& tree, std::uint64_t sheetRows) {
+  tree.writeFile("gotprog/ok/cpisok", listLine("15", "Иванов", "Иван", "Петрович", "112-233-445 95") +
+                                          listLine("27", "Петрова", "Мария", "Сергеевна", "123-456-789 64"));
+  std::string rows;
+  for (std::uint64_t row = 0; row < sheetRows; ++row) rows += sheetRow({row % 2 ? "27" : "15", "10.50", "", "", "", "1.40"});
+  for (int month = 1; month <= 12; ++month) tree.writeFile("zarplata/vedzar." + std::to_string(month), rows);
+}
+
 // A count of rows in Russian: 1, 21, 101 строка; 2 to 4, 22 to 24 строки;
 // 0, 5 to 20, 111 to 114 строк.
 std::string russianLines(std::uint64_t count) {
@@ -129,11 +139,7 @@ std::string russianLines(std::uint64_t count) {
 TEST(DeskSteps, TheChecksProgressIsTheRowsReadOfTheMonthItReads) {
   constexpr std::uint64_t kRows = 4000;
   RunFixture tree;
-  tree.writeFile("gotprog/ok/cpisok", listLine("15", "Иванов", "Иван", "Петрович", "112-233-445 95") +
-                                          listLine("27", "Петрова", "Мария", "Сергеевна", "123-456-789 64"));
-  std::string rows;
-  for (std::uint64_t row = 0; row < kRows; ++row) rows += sheetRow({row % 2 ? "27" : "15", "10.50", "", "", "", "1.40"});
-  for (int month = 1; month <= 12; ++month) tree.writeFile("zarplata/vedzar." + std::to_string(month), rows);
+  writeLongYear(tree, kRows);
   const struct {
     const char* lang;
     const char* months[12];
@@ -210,11 +216,7 @@ TEST(DeskSteps, TheImportsProgressIsTheRowsReadOfTheMonthItReads) {
 TEST(DeskSteps, TheReportsProgressIsTheRowsOfTheMonthItIsAt) {
   constexpr std::uint64_t kRows = 4000;
   RunFixture tree;
-  tree.writeFile("gotprog/ok/cpisok", listLine("15", "Иванов", "Иван", "Петрович", "112-233-445 95") +
-                                          listLine("27", "Петрова", "Мария", "Сергеевна", "123-456-789 64"));
-  std::string rows;
-  for (std::uint64_t row = 0; row < kRows; ++row) rows += sheetRow({row % 2 ? "27" : "15", "10.50", "", "", "", "1.40"});
-  for (int month = 1; month <= 12; ++month) tree.writeFile("zarplata/vedzar." + std::to_string(month), rows);
+  writeLongYear(tree, kRows);
   const char* const months[] = {"January", "February", "March", "April", "May", "June", "July", "August",
                                 "September", "October", "November", "December"};
   DeskInProcess desk(tree);

@@ -10,7 +10,7 @@
 // "FAILED WHAT: why" a case, and exits non-zero when any failed.
 import fs from 'node:fs';
 import path from 'node:path';
-import {check, exitStatus, launchBrowser, startDesk, text} from './desk_harness.mjs';
+import {check, dryRun, exitStatus, launchBrowser, startDesk, text} from './desk_harness.mjs';
 
 const [chromium, pfdesk, list, sheet, dataFolder] = process.argv.slice(2);
 if (!dataFolder) {
@@ -28,12 +28,7 @@ try {
   await page.waitForFunction(() => document.querySelectorAll('#import-files tbody tr').length === 2, {timeout: 10000});
   const roles = await page.$$eval('#import-files select', (selects) => selects.map((s) => s.value));
   check('the workbooks\' roles come from their names', roles.join(' ') === 'list sheet-10', roles.join(' '));
-  const dry = async () => {
-    await page.$eval('#import-status', (status) => { status.textContent = ''; });
-    await page.click('#import-dry');
-    await page.waitForFunction(() => document.querySelector('#import-status').textContent !== '', {timeout: 30000});
-  };
-  await dry();
+  await dryRun(page);
   const refusals = await page.$$eval('.import-problems li', (items) => items.map((item) => item.textContent));
   check('the dry run leaves the amount open, at the sheet\'s heading row',
         refusals.some((r) => r.startsWith(path.basename(sheet)) && r.includes('first amount')) &&
@@ -44,7 +39,7 @@ try {
   await page.$eval('#columns-text', (area) => { area.value = '[sheet]\nfirst_amount = "Сумма"\n'; });
   await page.click('#columns-save');
   await page.waitForFunction(() => !document.querySelector('#columns-saved').hidden, {timeout: 10000});
-  await dry();
+  await dryRun(page);
   check('once the column is named, the dry run is clean', (await page.$eval('#import-status', (s) => s.className)) === 'done',
         await text(page, '#import-plan'));
   await page.click('#import-save-columns');

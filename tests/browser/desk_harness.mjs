@@ -3,6 +3,8 @@
 // from what it prints, and the system's Chromium started in a language.
 // (puppeteer-core is loaded only by a script that starts Chromium.)
 import {spawn} from 'node:child_process';
+import fs from 'node:fs';
+import path from 'node:path';
 
 let failures = 0;
 export function check(what, good, why) {
@@ -56,3 +58,22 @@ export async function launchBrowser(chromium, language) {
 }
 
 export const text = (page, selector) => page.$eval(selector, (element) => element.textContent);
+
+// The page's dry run of the import asked for, its status once it is told.
+export async function dryRun(page) {
+  await page.$eval('#import-status', (status) => { status.textContent = ''; });
+  await page.click('#import-dry');
+  await page.waitForFunction(() => document.querySelector('#import-status').textContent !== '', {timeout: 60000});
+}
+
+// The import written from the page, and a case: the list and the twelve
+// months stand in dataFolder.
+export async function writeTheYear(page, dataFolder) {
+  await page.click('#import-write');
+  await page.waitForFunction(() => document.querySelector('#import-write').disabled &&
+                                   /written|записаны/.test(document.querySelector('#import-status').textContent), {timeout: 60000});
+  const written = ['gotprog/ok/cpisok'].concat([...Array(12).keys()].map((i) => `zarplata/vedzar.${i + 1}`));
+  const missing = written.filter((file) => !fs.existsSync(path.join(dataFolder, file)));
+  check('the list and the twelve months are written', missing.length === 0,
+        missing.join(', ') + ' ' + await text(page, '#import-status'));
+}

@@ -14,7 +14,7 @@
 // any failed.
 import fs from 'node:fs';
 import path from 'node:path';
-import {check, exitStatus, launchBrowser, startDesk, text} from './desk_harness.mjs';
+import {check, dryRun, exitStatus, launchBrowser, startDesk, text, writeTheYear} from './desk_harness.mjs';
 
 const [chromium, pfdesk, staff, book, dataFolder, language] = process.argv.slice(2);
 if (!language) {
@@ -75,13 +75,8 @@ try {
   const names = await page.$$eval('#import-files tbody tr td:first-child', (cells) => cells.map((c) => c.textContent));
   check('the files dropped are taken', names.join(' | ') === `${path.basename(staff)} | ${bookName}`, names.join(' | '));
 
-  const dry = async () => {
-    await page.$eval('#import-status', (status) => { status.textContent = ''; });
-    await page.click('#import-dry');
-    await page.waitForFunction(() => document.querySelector('#import-status').textContent !== '', {timeout: 60000});
-  };
   const picks = () => page.$$eval('#import-files select[data-book="1"]', (selects) => selects.map((s) => [s.dataset.sheet, s.value]));
-  await dry();
+  await dryRun(page);
   const problems = await page.$$eval('#import-planned li.problem', (items) => items.map((item) => item.textContent));
   check('two sheets of October refuse the plan', problems.length === 1 && problems[0].includes(`${bookName}:Октябрь испр.`) &&
             problems[0].includes(`${bookName}:Октябрь`), problems.join(' | '));
@@ -100,7 +95,7 @@ try {
   check('a sheet picked makes the workbook\'s role its sheets as picked',
         role[0] === 'sheets' && role[1] === (russian ? 'каждый лист — как выбрано ниже' : 'each sheet as picked below'),
         role.join(' '));
-  await dry();
+  await dryRun(page);
   const lines = await page.$$eval('#import-planned li', (items) => items.map((item) => item.textContent));
   // The sheets in the workbook's order, each as picked: a month given is
   // not a month found.
@@ -115,13 +110,7 @@ try {
   shown = await picks();
   check('the picks stay as picked', shown[9][1] === '' && shown[14][1] === 'sheet-10', JSON.stringify(shown));
 
-  await page.click('#import-write');
-  await page.waitForFunction(() => document.querySelector('#import-write').disabled &&
-                                   /written|записаны/.test(document.querySelector('#import-status').textContent), {timeout: 60000});
-  const written = ['gotprog/ok/cpisok'].concat([...Array(12).keys()].map((i) => `zarplata/vedzar.${i + 1}`));
-  const missing = written.filter((file) => !fs.existsSync(path.join(dataFolder, file)));
-  check('the list and the twelve months are written', missing.length === 0,
-        missing.join(', ') + ' ' + await text(page, '#import-status'));
+  await writeTheYear(page, dataFolder);
 } finally {
   await browser.close();
   desk.kill();

@@ -16,7 +16,7 @@
 // "FAILED WHAT: why" a case, and exits non-zero when any failed.
 import fs from 'node:fs';
 import path from 'node:path';
-import {check, exitStatus, launchBrowser, startDesk, text} from './desk_harness.mjs';
+import {check, dryRun, exitStatus, launchBrowser, startDesk, text, writeTheYear} from './desk_harness.mjs';
 
 const [chromium, pfdesk, staff, payroll, mislabelled, dataFolder, language] = process.argv.slice(2);
 if (!language) {
@@ -46,23 +46,18 @@ try {
   await page.waitForFunction(() => document.querySelectorAll('#import-files tbody tr').length === 2, {timeout: 10000});
   const roles = await page.$$eval('#import-files select', (selects) => selects.map((s) => s.value));
   check('each workbook is given whole', roles.join(' ') === 'workbook workbook', roles.join(' '));
-  const dry = async () => {
-    await page.$eval('#import-status', (status) => { status.textContent = ''; });
-    await page.click('#import-dry');
-    await page.waitForFunction(() => document.querySelector('#import-status').textContent !== '', {timeout: 60000});
-  };
   const planned = () => page.$$eval('#import-planned li', (items) => items.map((item) => item.textContent));
   // Both set to "(not imported)": nothing is or can be written, and the
   // page says so.
   for (const upload of ['0', '1']) await page.select(`#import-files select[data-upload="${upload}"]`, '');
-  await dry();
+  await dryRun(page);
   check('with every file passed over, the page says nothing is written and offers no write',
         (await text(page, '#import-status')) === (russian ? 'Ни один файл не выбран для импорта: ничего не записано.'
                                                           : 'No file is set to be imported: nothing was written.') &&
             (await page.$eval('#import-write', (b) => b.disabled)) && fs.readdirSync(dataFolder).length === 0,
         (await text(page, '#import-status')) + ' ' + fs.readdirSync(dataFolder).join(' '));
   for (const upload of ['0', '1']) await page.select(`#import-files select[data-upload="${upload}"]`, 'workbook');
-  await dry();
+  await dryRun(page);
   let lines = await planned();
   let expected = [`staff.xlsx:Кадры -> gotprog/ok/cpisok (${byHeadings})`].concat(monthLines, passedLines);
   check('the dry run shows which sheet becomes which input, and those passed over',
@@ -77,23 +72,17 @@ try {
         becomes.join(' | '));
   // The staff workbook picked as the list: the plan says it without "found".
   await page.select('#import-files select[data-upload="0"]', 'list');
-  await dry();
+  await dryRun(page);
   lines = await planned();
   expected = ['staff.xlsx:Кадры -> gotprog/ok/cpisok'].concat(monthLines, passedLines);
   check('a role picked by the user is the plan\'s', JSON.stringify(lines) === JSON.stringify(expected), lines.join(' | '));
-  await page.click('#import-write');
-  await page.waitForFunction(() => document.querySelector('#import-write').disabled &&
-                                   /written|записаны/.test(document.querySelector('#import-status').textContent), {timeout: 60000});
-  const written = ['gotprog/ok/cpisok'].concat([...Array(12).keys()].map((i) => `zarplata/vedzar.${i + 1}`));
-  const missing = written.filter((file) => !fs.existsSync(path.join(dataFolder, file)));
-  check('the list and the twelve months are written', missing.length === 0,
-        missing.join(', ') + ' ' + await text(page, '#import-status'));
+  await writeTheYear(page, dataFolder);
 
   // Sheets that name other months or years than they are: the plan's
   // problems, and nothing to write.
   await (await page.$('#import-pick')).uploadFile(mislabelled);
   await page.waitForFunction(() => document.querySelectorAll('#import-files tbody tr').length === 1, {timeout: 10000});
-  await dry();
+  await dryRun(page);
   const problems = await page.$$eval('#import-planned li.problem', (items) => items.map((item) => item.textContent));
   const name = path.basename(mislabelled);
   // (The import's own words for them are held to in its tests; here, in
