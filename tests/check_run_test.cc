@@ -1369,6 +1369,40 @@ TEST(CheckRun, ASheetOfManyBlocksIsReadRowByRowAsMeant) {
       << result.out;
 }
 
+// A row's name column is compared with its key's person's surname in its
+// CP866 bytes, each row on its own: a column that changes from month to
+// month, two keys whose rows say the same name, and a surname too long to be
+// held in CP866 beside its UTF-8 form (21 letters), whose rows are compared
+// decoded, are each told where they name another person and only there.
+TEST(CheckRun, EachRowsNameColumnIsComparedWithItsKeysSurname) {
+  RunFixture tree;
+  writeCleanTree(tree);
+  tree.writeFile(kListPath, kIvanov + listLine("27", "Нижнеконстантиновская", "Мария", "Сергеевна", "123-456-789 64"));
+  const auto rows = [](const char* ivanovsColumn, const char* othersColumn) {
+    return sheetRow({"15", "1000.50", "", "", ivanovsColumn, "140.07"}) + sheetRow({"27", "500", "", "", othersColumn, "70"});
+  };
+  tree.writeFile(sheet(1), rows("Иванов И.П.", "Нижнеконстантиновская М.С."));
+  tree.writeFile(sheet(2), rows("Нижнеконстантиновская М.С.", "Иванов И.П."));
+  tree.writeFile(sheet(3), rows("Иванов И.П.", "Нижнеконстантиновская"));
+  tree.writeFile(sheet(4), rows("Иванов И.П.", "Иванов И.П."));
+  tree.writeFile(sheet(5), rows("Иванова И.П.", "Нижнеконстантиновская М.С."));
+  const auto result = check(tree);
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.err, "");
+  const std::string ivanovsKey = "the row's key 15 is Иванов Иван Петрович's, but its name column says ";
+  const std::string othersKey = "the row's key 27 is Нижнеконстантиновская Мария Сергеевна's, but its name column says ";
+  const std::string digit = ": is a digit of the key wrong? [key-names-other-person]";
+  EXPECT_EQ(findingsOf(result.out),
+            (std::vector<std::string>{
+                "zarplata/vedzar.2:1: warning: " + ivanovsKey +
+                    "\"Нижнеконстантиновская М.С.\", like Нижнеконстантиновская Мария Сергеевна (list line 2)" + digit,
+                "zarplata/vedzar.2:2: warning: " + othersKey + "\"Иванов И.П.\", like Иванов Иван Петрович (list line 1)" +
+                    digit,
+                "zarplata/vedzar.4:2: warning: " + othersKey + "\"Иванов И.П.\", like Иванов Иван Петрович (list line 1)" +
+                    digit}))
+      << result.out;
+}
+
 // Amounts single precision holds at half a kopeck: 10.125, 0.625 and 0.125
 // (read by the report, not by a person: three decimals are no amount to
 // them) are credited to the kopeck, halves away from zero, in the text and

@@ -124,7 +124,7 @@ TEST(PlainCursor, EveryRowIsResolvedOnceTold) {
   // Makes a row's key its meant person, and counts the rows it saw.
   struct KeyResolver : PlainCursor::Resolver {
     mutable std::atomic<std::size_t> rows{0};
-    void resolve(std::span<PlainRow> batch) const override {
+    void resolve(std::span<PlainRow> batch, std::string_view, std::uint64_t) const override {
       for (PlainRow& row : batch) row.whose.meantPerson = static_cast<std::size_t>(*row.meant.key.number);
       rows += batch.size();
     }

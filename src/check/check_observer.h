@@ -20,6 +20,7 @@
 #include "check/plain_cursor.h"
 #include "input/line_index.h"
 #include "input/payroll_sheet.h"
+#include "output/cp866.h"
 #include "register/register.h"
 #include "run/list_phase.h"
 #include "run/month_pass.h"
@@ -44,19 +45,37 @@ struct ListedPerson {
 struct alignas(64) PersonLookup {
   std::uint32_t slotPlusOne = 0;  // the reported person's slot + 1; 0 when not reported
   bool meantReported = false;  // the line, plainly read, names a person to report
-  std::uint8_t surnameSize = 0;  // bytes of surname, or kLong
-  char surname[58] = {};         // UTF-8, when it fits
+  std::uint8_t surnameSize = 0;  // bytes of surname in UTF-8, or kLong
+  std::uint8_t cp866Size = kLong;  // bytes of surname in CP866, after the UTF-8 ones, or kLong
+  char surname[57] = {};           // UTF-8, then CP866, when they fit
 
   static constexpr std::uint8_t kLong = 0xFF;
   void setSurname(std::string_view name) {
     surnameSize = name.size() <= sizeof surname ? static_cast<std::uint8_t>(name.size()) : kLong;
-    if (surnameSize != kLong) name.copy(surname, name.size());
+    cp866Size = kLong;
+    if (surnameSize == kLong) return;
+    name.copy(surname, name.size());
+    // In CP866 too, where each of its characters has a byte: a sheet row's
+    // name column, in CP866, is compared in its bytes. The bytes are those
+    // that decode to the surname, as the row's would.
+    std::string bytes, decoded;
+    if (!cp866FromUtf8Text(name, bytes) || name.size() + bytes.size() > sizeof surname) return;
+    appendUtf8FromCp866(bytes, decoded);
+    if (decoded != name) return;
+    bytes.copy(surname + name.size(), bytes.size());
+    cp866Size = static_cast<std::uint8_t>(bytes.size());
   }
   // Whether word is the surname; a long one is told by whole(), the whole
   // surname, which is elsewhere.
   template <typename Whole>
   bool hasSurname(std::string_view word, const Whole& whole) const {
     return surnameSize == kLong ? word == whole() : word == std::string_view(surname, surnameSize);
+  }
+  // Whether the CP866 bytes of word decode to the surname; nullopt when the
+  // surname is not held in CP866.
+  std::optional<bool> hasCp866Surname(std::string_view word) const {
+    if (cp866Size == kLong) return std::nullopt;
+    return word == std::string_view(surname + surnameSize, cp866Size);
   }
 };
 static_assert(sizeof(PersonLookup) == 64);
@@ -164,7 +183,7 @@ class CheckObserver final : public PlainCursor::Resolver {
   // readings' threads, and reads only what the list's lines made. The key's
   // place in its table is fetched some rows ahead, and each person's lookup
   // a pass before it is read.
-  void resolve(std::span<PlainRow> rows) const override;
+  void resolve(std::span<PlainRow> rows, std::string_view bytes, std::uint64_t bytesOffset) const override;
 
   void on(const SheetBegun& e);
 

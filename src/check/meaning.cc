@@ -89,6 +89,7 @@ void meantRow(const PlainRow& row, MeantRow& meant, std::size_t cellCount, bool 
   meant.unclearCell.clear();
   meant.unclearNegative = false;
   meant.nameColumn = 0;
+  meant.nameAt = meant.nameSize = 0;
   meant.extraCommasMoveNothing = false;
   // The cells as read, or, after decimal commas, joined again (below).
   std::vector<std::string> joined;
@@ -223,7 +224,7 @@ bool isCp866Letter(unsigned char byte) {
 
 }  // namespace
 
-std::size_t meantCommonRow(std::string_view text, MeantRow& meant) {
+std::size_t meantCommonRow(std::string_view text, MeantRow& meant, bool decodeName) {
   // The first 12 cells, each closed by its comma or the line end, which the
   // delimiters' masks give many bytes at a time; a row with fewer has the
   // rest empty.
@@ -285,13 +286,33 @@ std::size_t meantCommonRow(std::string_view text, MeantRow& meant) {
   meant.amountA = amountA;
   meant.amountB = amountB;
   meant.name.clear();
-  appendUtf8FromCp866(name, meant.name);
+  meant.nameAt = meant.nameSize = 0;
+  if (decodeName || name.empty()) {
+    appendUtf8FromCp866(name, meant.name);
+  } else {
+    // A line of the common shape is at most 16 cells of at most 18 or 15
+    // digits, but its name cell may be long: a name past what the place
+    // holds is decoded now.
+    const std::size_t nameAt = static_cast<std::size_t>(name.data() - begin);
+    if (nameAt + name.size() <= 0xFFFF) {
+      meant.nameAt = static_cast<std::uint16_t>(nameAt);
+      meant.nameSize = static_cast<std::uint16_t>(name.size());
+    } else {
+      appendUtf8FromCp866(name, meant.name);
+    }
+  }
   meant.decimalComma = meant.thousandsBlanks = meant.currencyWord = meant.skippedAmount = false;
   meant.unclearColumn = 0;
   meant.unclearCell.clear();
   meant.unclearNegative = false;
   meant.nameColumn = 0;
   return static_cast<std::size_t>(close - begin) + 1;
+}
+
+void decodeName(std::string_view line, MeantRow& meant) {
+  if (meant.nameSize == 0) return;
+  appendUtf8FromCp866(line.substr(meant.nameAt, meant.nameSize), meant.name);
+  meant.nameAt = meant.nameSize = 0;
 }
 
 std::string dateText(const CalendarDate& date) {

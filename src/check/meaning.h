@@ -82,6 +82,10 @@ struct MeantRow {
   // where column 4 holds a name in a row of one cell too few: an empty cell
   // left out before it, which the amounts are read with; else 0.
   int nameMoved = 0;
+  // Of a row read by meantCommonRow with its name left undecoded: where the
+  // name column's CP866 bytes stand in the row's line, name being empty
+  // until they are decoded (decodeName); nameSize 0 otherwise.
+  std::uint16_t nameAt = 0, nameSize = 0;
 
   bool operator==(const MeantRow&) const = default;
 };
@@ -99,8 +103,13 @@ void meantRow(const PlainRow& row, MeantRow& meant, std::size_t cells = 0, bool 
 // digits; each amount cell empty, or digits (at most 15) with at most two
 // decimals after a point; the name cell empty, or beginning with a letter and
 // ending with no blank. Where it reads a row, meant is what meantRow makes of
-// the row's cells.
-std::size_t meantCommonRow(std::string_view text, MeantRow& meant);
+// the row's cells; with decodeName false, but for the name, which is left in
+// its bytes (MeantRow::nameAt) for decodeName: most rows' names need only be
+// compared, which their bytes can be.
+std::size_t meantCommonRow(std::string_view text, MeantRow& meant, bool decodeName = true);
+// The name of a row meantCommonRow left undecoded, from line, the row's
+// bytes, into meant.name.
+void decodeName(std::string_view line, MeantRow& meant);
 
 // Whether an amount as read (single precision, summed) is the amount meant:
 // equal within the rounding single precision gives (six or seven digits).

@@ -1,6 +1,8 @@
 #include "check/check_observer.h"
 
-void CheckObserver::resolve(std::span<PlainRow> rows) const {
+#include "output/cp866.h"
+
+void CheckObserver::resolve(std::span<PlainRow> rows, std::string_view bytes, std::uint64_t bytesOffset) const {
   static_assert(PlainRow::Whose::kNobody == Finding::kNobody);
   constexpr std::size_t kKeysAhead = 16;
   for (std::size_t i = 0; i < rows.size(); ++i) {
@@ -20,9 +22,22 @@ void CheckObserver::resolve(std::span<PlainRow> rows) const {
     const PersonLookup& lookup = lookups_[whose.meantPerson];
     whose.meantSlotPlusOne = lookup.slotPlusOne;
     whose.meantReported = lookup.meantReported;
-    const std::string& name = row.meant.name;
-    if (name.empty()) continue;
-    const std::string_view first = std::string_view(name).substr(0, name.find(' '));
+    // The name column's first word, in its CP866 bytes where it is not
+    // decoded yet (a blank is a blank in both), decoded where they are not
+    // the surname's.
+    std::string_view first;
+    std::string decoded;
+    if (row.meant.nameSize != 0) {
+      const std::string_view name = rowNameBytes(row, bytes, bytesOffset);
+      first = name.substr(0, name.find(' '));
+      if (lookup.hasCp866Surname(first) == true) continue;
+      appendUtf8FromCp866(first, decoded);
+      first = decoded;
+    } else {
+      const std::string& name = row.meant.name;
+      if (name.empty()) continue;
+      first = std::string_view(name).substr(0, name.find(' '));
+    }
     if (!lookup.hasSurname(first, [&]() -> const std::string& { return listed_[whose.meantPerson].surname; })) {
       auto other = surnames_.find(first);
       if (other != surnames_.end()) whose.namedPerson = other->second;

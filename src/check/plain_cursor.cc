@@ -59,13 +59,22 @@ bool PlainCursor::complete(Rows& rows) {
     row.legacy.bytes = static_cast<std::uint32_t>(readPlainSheetRow(
         bytes.substr(row.offset - rows.bytesOffset, row.end - row.offset), row.legacy.row, row.legacy.commas));
   }
-  resolve(rows, resolver_.load(std::memory_order_acquire));
+  resolve(rows, resolver_.load(std::memory_order_acquire), bytes);
+  // The names compared in their bytes are decoded where a finding may tell
+  // them, and every name of rows whose persons are worked out later,
+  // without the bytes.
+  for (std::size_t i = 0; i < rows.count; ++i) {
+    PlainRow& row = rows.rows[i];
+    if (row.meant.nameSize != 0 && (!rows.resolved || row.whose.namedPerson != PlainRow::Whose::kNobody)) {
+      decodeName(bytes.substr(row.offset - rows.bytesOffset), row.meant);
+    }
+  }
   return true;
 }
 
-void PlainCursor::resolve(Rows& rows, const Resolver* resolver) {
+void PlainCursor::resolve(Rows& rows, const Resolver* resolver, std::string_view bytes) {
   if (rows.resolved || resolver == nullptr) return;
-  resolver->resolve(std::span(rows.rows.data(), rows.count));
+  resolver->resolve(std::span(rows.rows.data(), rows.count), bytes, rows.bytesOffset);
   rows.resolved = true;
 }
 
@@ -78,7 +87,7 @@ bool PlainCursor::RowReader::read(PlainRow& row, std::string& bytes) {
   for (;;) {
     // A sheet row of the common shape is read straight from its bytes.
     if (kind_ == RowKind::kSheetRows && encoding_ == Encoding::kCp866) {
-      if (const std::size_t size = meantCommonRow(std::string_view(text_).substr(read_), row.meant)) {
+      if (const std::size_t size = meantCommonRow(std::string_view(text_).substr(read_), row.meant, false)) {
         bytes.append(text_, read_, size);
         row.offset = place_.offset;
         row.line = place_.line;

@@ -53,6 +53,12 @@ struct PlainRow {
   const std::string& cell(std::size_t index) const;
 };
 
+// The CP866 bytes of the name column of row, whose name is not decoded yet
+// (MeantRow::nameSize), in bytes, the text from bytesOffset it was read from.
+inline std::string_view rowNameBytes(const PlainRow& row, std::string_view bytes, std::uint64_t bytesOffset) {
+  return bytes.substr(static_cast<std::size_t>(row.offset - bytesOffset) + row.meant.nameAt, row.meant.nameSize);
+}
+
 // The rows of one input, read by the plain reading of cells from a source
 // of its own over the same file, as far as they are asked for. Offsets count
 // the text as the legacy reading translates it (CR LF as LF, nothing after
@@ -83,9 +89,13 @@ class PlainCursor {
   // cursor not yet worked out: on the reading's thread, where it has one,
   // for the rows it reads from now on. The resolver is called on that
   // thread and on the caller's, and must not change while the cursor lives.
+  // A row's name column may be in its bytes still (MeantRow::nameSize),
+  // which the resolver compares as they are: bytes holds the rows' text from
+  // bytesOffset (rowNameBytes). A row whose name column names another person
+  // (whose.namedPerson) has it decoded after.
   class Resolver {
    public:
-    virtual void resolve(std::span<PlainRow> rows) const = 0;
+    virtual void resolve(std::span<PlainRow> rows, std::string_view bytes, std::uint64_t bytesOffset) const = 0;
 
    protected:
     ~Resolver() = default;
@@ -154,7 +164,7 @@ class PlainCursor {
     std::string bytes;      // of sheet rows: the text they were read from
     std::uint64_t bytesOffset = 0;  // of its first byte
   };
-  void resolve(Rows& rows, const Resolver* resolver);
+  void resolve(Rows& rows, const Resolver* resolver, std::string_view bytes = {});
   // Of sheet rows read: the legacy reading's read of each, and whose each
   // is, on a thread of their own after the reading's.
   bool complete(Rows& rows);
