@@ -220,28 +220,6 @@ Rule ruleOf(Failure::Kind kind) {
   }
 }
 
-
-}  // namespace
-
-namespace {
-
-// pfimport's record in the data folder; empty where there is none, or it
-// cannot be read as one.
-SourceRecord readSourceRecord() {
-  SourceRecord record;
-  File file;
-  if (!somethingAt(kSourceRecordFile) || File::openExisting(kSourceRecordFile, file) != 0) return record;
-  std::string text, block(std::size_t{1} << 16, '\0');
-  for (;;) {
-    std::size_t got = 0;
-    if (file.read(block.data(), block.size(), got) != 0) return record;
-    if (got == 0) break;
-    text.append(block.data(), got);
-  }
-  if (std::optional<SourceRecord> read = parseSourceRecord(text)) record = std::move(*read);
-  return record;
-}
-
 }  // namespace
 
 CheckReport checkFolder(bool every, bool withGrid, std::atomic<int>* fileReached,
@@ -368,7 +346,7 @@ CheckReport checkFolder(bool every, bool withGrid, std::atomic<int>* fileReached
     report.files.push_back({paths[file], state, facts[file].size, facts[file].sha256});
   }
   // Where the files pfimport wrote came from, where its record matches them.
-  report.sources = readSourceRecord();
+  report.sources = readSourceRecord(kSourceRecordFile);
   report.sourceOf.assign(paths.size(), -1);
   for (std::size_t file = 0; file < paths.size() && file < kSettingsFile; ++file) {
     const SourceRecordEntry* entry = report.sources.find(paths[file]);

@@ -240,15 +240,7 @@ std::string wrongImportRole(const json& roles, std::size_t uploads) {
 
 json columnSettings() {
   std::string text;
-  File file;
-  if (File::openExisting(kColumnSettingsFile, file) == 0) {
-    char block[1 << 14];
-    for (;;) {
-      std::size_t got = 0;
-      if (file.read(block, sizeof block, got) != 0 || got == 0 || text.size() > (1 << 20)) break;
-      text.append(block, got);
-    }
-  }
+  readWholeFile(kColumnSettingsFile, text, kMaxColumnSettingsBytes + 1);  // what of it can be read
   json fields = json::array();
   for (std::size_t field = 0; field < kImportFields; ++field) {
     const auto which = static_cast<ImportField>(field);

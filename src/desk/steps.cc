@@ -32,20 +32,6 @@ namespace desk_steps {
 
 namespace {
 
-// The whole file into bytes, up to limit; 0 or the errno value.
-int readWhole(const std::string& path, std::string& bytes, std::size_t limit = ~std::size_t{0}) {
-  File file;
-  if (int error = File::openExisting(path, file)) return error;
-  char block[1 << 16];
-  while (bytes.size() < limit) {
-    std::size_t got = 0;
-    if (int error = file.read(block, sizeof block, got)) return error;
-    if (got == 0) break;
-    bytes.append(block, std::min(got, limit - bytes.size()));
-  }
-  return file.close();
-}
-
 std::string streamText(std::FILE* stream) {
   std::string text;
   if (stream == nullptr) return text;
@@ -558,7 +544,7 @@ bool outputBytes(const std::string& which, std::string& bytes, std::string& name
   if (settleInput(dosPath, found) || pathFacts(found.path, facts) != 0) return false;
   name = dosPath;
   bytes.clear();
-  return readWhole(found.path, bytes) == 0;
+  return readWholeFile(found.path, bytes) == 0;
 }
 
 }  // namespace desk_steps

@@ -387,8 +387,6 @@ constexpr std::string_view kFieldKeys[kImportFields] = {
     "employed_until", "employed_from", "name",        "first_amount",   "second_amount", "first_total",
     "second_total"};
 
-constexpr std::size_t kMaxColumnSettingsBytes = 64 * 1024;
-
 std::uint64_t lineOf(const toml::node& node) { return node.source().begin.line; }
 
 std::optional<ColumnSettingsProblem> readNames(const toml::table& table, std::string_view tableName,

@@ -90,6 +90,7 @@ struct ColumnNames {
 struct ColumnSettings {
   ColumnNames list, sheet;
 };
+inline constexpr std::size_t kMaxColumnSettingsBytes = 64 * 1024;  // a larger pfimport.toml is refused
 struct ColumnSettingsProblem {
   std::uint64_t line = 0;  // 0: the whole text
   std::string what;

@@ -117,23 +117,6 @@ class SetOut : public LineOut {
   class RecordOut* record_ = nullptr;
 };
 
-// The record of the data folder as it stands; empty where there is none or
-// it cannot be read as one.
-SourceRecord recordInFolder(const std::string& path) {
-  SourceRecord record;
-  File file;
-  if (!somethingAt(path) || File::openExisting(path, file) != 0) return record;
-  std::string text, block(std::size_t{1} << 16, '\0');
-  for (;;) {
-    std::size_t got = 0;
-    if (file.read(block.data(), block.size(), got) != 0) return record;
-    if (got == 0) break;
-    text.append(block.data(), got);
-  }
-  if (std::optional<SourceRecord> read = parseSourceRecord(text)) record = std::move(*read);
-  return record;
-}
-
 // Which column became which field, for the record: a field's key and its
 // columns' letters; none for the legacy order.
 std::vector<std::pair<std::string, std::string>> recordedColumns(const Placing& placing) {
@@ -226,17 +209,10 @@ ImportOutcome failed(ImportOutcome outcome, ImportStatus status, std::string lin
 std::string readColumnSettings(const ImportRequest& request, ColumnSettings& settings, std::string& text) {
   const std::string path = inFolder(request.folder, kColumnSettingsFile);
   if (!somethingAt(path)) return {};
-  File file;
-  if (int error = File::openExisting(path, file)) return fill(kFailed, {kColumnSettingsFile, errorText(error)});
-  std::string block(std::size_t{1} << 16, '\0');
-  for (;;) {
-    std::size_t got = 0;
-    if (int error = file.read(block.data(), block.size(), got)) {
-      return fill(kFailed, {kColumnSettingsFile, errorText(error)});
-    }
-    if (got == 0) break;
-    text.append(block.data(), got);
-    if (text.size() > (std::size_t{1} << 20)) break;  // refused as too large
+  // One byte past the most that is taken, for a larger file to be refused
+  // as such.
+  if (int error = readWholeFile(path, text, kMaxColumnSettingsBytes + 1)) {
+    return fill(kFailed, {kColumnSettingsFile, errorText(error)});
   }
   if (auto problem = parseColumnSettings(text, settings)) {
     return fill(kColumnsFile, {kColumnSettingsFile, std::to_string(problem->line), problem->what});
@@ -356,7 +332,7 @@ ImportOutcome importAll(const ImportRequest& request, ImportListener* listener, 
     // The record's entries of the files not written now, then each file's as it is written.
     record.emplace(*set, recordMember);
     record->write(sourceRecordHeader());
-    for (const SourceRecordEntry& entry : recordInFolder(recordPath).files) {
+    for (const SourceRecordEntry& entry : readSourceRecord(recordPath).files) {
       bool written = false;
       for (const ImportInput& input : request.inputs) written = written || entry.target == legacyTarget(input);
       if (!written) record->write(sourceRecordText({{entry}}).substr(sourceRecordHeader().size()));

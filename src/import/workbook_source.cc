@@ -9,20 +9,6 @@
 
 namespace {
 
-// The whole file at path into bytes; 0 or the errno value.
-int readWhole(const std::string& path, std::string& bytes, std::size_t most = std::string::npos) {
-  File file;
-  if (int error = File::openExisting(path, file)) return error;
-  char block[1 << 16];
-  while (bytes.size() < most) {
-    std::size_t got = 0;
-    if (int error = file.read(block, std::min(sizeof block, most - bytes.size()), got)) return error;
-    if (got == 0) break;
-    bytes.append(block, got);
-  }
-  return file.close();
-}
-
 CellKind kindOf(SheetCellKind kind) {
   switch (kind) {
     case SheetCellKind::kEmpty:
@@ -65,7 +51,7 @@ std::shared_ptr<const OpenWorkbook> openWorkbook(const std::string& path, const 
   }
   auto workbook = std::make_shared<OpenWorkbook>();
   workbook->name = name;
-  if (int error = readWhole(path, workbook->bytes)) {
+  if (int error = readWholeFile(path, workbook->bytes)) {
     failure = errorText(error);
     return nullptr;
   }
@@ -109,7 +95,7 @@ std::unique_ptr<RowSource> openWorkbookSource(const std::string& path, const std
 
 bool looksLikeWorkbook(const std::string& path) {
   std::string head;
-  if (readWhole(path, head, 8) != 0) return false;
+  if (readWholeFile(path, head, 8) != 0) return false;
   return detectFileKind(head) != FileKind::kText;
 }
 

@@ -1,5 +1,6 @@
 #include "plain/source_record.h"
 
+#include "system/file.h"
 #include "system/language.h"
 
 namespace {
@@ -192,4 +193,11 @@ std::optional<SourceRecord> parseSourceRecord(std::string_view text) {
     }
   }
   return record;
+}
+
+SourceRecord readSourceRecord(const std::string& path) {
+  std::string text;
+  if (readWholeFile(path, text) != 0) return {};
+  std::optional<SourceRecord> read = parseSourceRecord(text);
+  return read ? std::move(*read) : SourceRecord{};
 }

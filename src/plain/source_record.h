@@ -70,3 +70,6 @@ std::string sourceEntryRuns(const std::vector<SourceRecordEntry::Run>& runs);
 std::string sourceEntryEnd(const SourceRecordEntry& entry);
 // None when text is no record of this form.
 std::optional<SourceRecord> parseSourceRecord(std::string_view text);
+// The record in the file at path; empty where there is none, or it cannot
+// be read as one.
+SourceRecord readSourceRecord(const std::string& path);

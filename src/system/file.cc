@@ -2,6 +2,8 @@
 
 #include "system/file.h"
 
+#include <algorithm>
+
 File::~File() { close(); }
 
 File& File::operator=(File&& other) noexcept {
@@ -12,4 +14,18 @@ File& File::operator=(File&& other) noexcept {
     other.fd_ = -1;
   }
   return *this;
+}
+
+int readWholeFile(const std::string& path, std::string& bytes, std::size_t most) {
+  File file;
+  if (int error = File::openExisting(path, file)) return error;
+  char block[1 << 16];
+  for (std::size_t read = 0; read < most;) {
+    std::size_t got = 0;
+    if (int error = file.read(block, std::min(sizeof block, most - read), got)) return error;
+    if (got == 0) break;
+    bytes.append(block, got);
+    read += got;
+  }
+  return file.close();
 }

@@ -75,3 +75,7 @@ class File {
   int fd_ = -1;
   bool owned_ = true;
 };
+
+// The file at path, or its first most bytes, appended to bytes (opened as
+// File::openExisting opens it); 0 or the errno value.
+int readWholeFile(const std::string& path, std::string& bytes, std::size_t most = std::string::npos);
