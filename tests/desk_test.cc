@@ -301,6 +301,30 @@ TEST(DeskPage, AColumnTheImportLeavesOpenIsNamedOnThePage) {
   }
 }
 
+// The staff and payroll workbooks saved by openpyxl into the tree's
+// folder programs (where pfimport is run on them), beside an empty data
+// folder (the page's).
+void placeWorkbooks(const RunFixture& tree, const IntendedWorkbook& staff, const IntendedWorkbook& payroll) {
+  tree.makeDir("data");
+  tree.makeDir("programs");
+  std::filesystem::copy_file(savedByOpenpyxl(staff), tree.path("programs/staff.xlsx"));
+  std::filesystem::copy_file(savedByOpenpyxl(payroll), tree.path("programs/payroll.xlsx"));
+}
+
+// The workbooks gone from programs, what the page wrote in data is what
+// pfimport wrote there: the same files, each byte for byte.
+void expectTheSameYear(const RunFixture& tree) {
+  std::filesystem::remove(tree.path("programs/staff.xlsx"));
+  std::filesystem::remove(tree.path("programs/payroll.xlsx"));
+  EXPECT_EQ(tree.listing("data"), tree.listing("programs"));
+  std::vector<std::string> files = {"gotprog/ok/cpisok", "pfimport-sources.txt"};
+  for (int month = 1; month <= 12; ++month) files.push_back("zarplata/vedzar." + std::to_string(month));
+  for (const std::string& file : files) {
+    ASSERT_TRUE(tree.exists("programs/" + file)) << file;
+    EXPECT_EQ(tree.readFile("data/" + file), tree.readFile("programs/" + file)) << file;
+  }
+}
+
 // A year in two workbooks, made at test time by openpyxl from the year's
 // table of intended values: staff.xlsx (the list alone) and payroll.xlsx
 // (twelve months' sheets, a summary and an empty sheet), picked on the page
@@ -318,10 +342,7 @@ TEST(DeskPage, AYearsWorkbooksArePlannedAsPfimportPlansThem) {
   for (const char* language : {"en", "ru"}) {
     SCOPED_TRACE(language);
     RunFixture tree;
-    tree.makeDir("data");
-    tree.makeDir("programs");
-    std::filesystem::copy_file(savedByOpenpyxl(staff), tree.path("programs/staff.xlsx"));
-    std::filesystem::copy_file(savedByOpenpyxl(payroll), tree.path("programs/payroll.xlsx"));
+    placeWorkbooks(tree, staff, payroll);
     const std::string mislabelled = savedByOpenpyxl(intendedWorkbook("mislabelled"));
     std::string output;
     const int status =
@@ -333,16 +354,8 @@ TEST(DeskPage, AYearsWorkbooksArePlannedAsPfimportPlansThem) {
     ASSERT_EQ(output.find("FAILED"), std::string::npos) << output;
     ASSERT_EQ(runCommand(std::string(PFIMPORT_BINARY) + " -C " + tree.path("programs") + " staff.xlsx payroll.xlsx", output), 0)
         << output;
-    std::filesystem::remove(tree.path("programs/staff.xlsx"));
-    std::filesystem::remove(tree.path("programs/payroll.xlsx"));
-    EXPECT_EQ(tree.listing("data"), tree.listing("programs"));
+    expectTheSameYear(tree);
     EXPECT_EQ(tree.listing("data/zarplata"), tree.listing("programs/zarplata"));
-    std::vector<std::string> files = {"gotprog/ok/cpisok", "pfimport-sources.txt"};
-    for (int month = 1; month <= 12; ++month) files.push_back("zarplata/vedzar." + std::to_string(month));
-    for (const std::string& file : files) {
-      ASSERT_TRUE(tree.exists("programs/" + file)) << file;
-      EXPECT_EQ(tree.readFile("data/" + file), tree.readFile("programs/" + file)) << file;
-    }
     const std::string record = tree.readFile("data/pfimport-sources.txt");
     EXPECT_NE(record.find("payroll.xlsx"), std::string::npos) << record;
     EXPECT_NE(record.find("Октябрь"), std::string::npos) << record;
@@ -376,10 +389,7 @@ TEST(DeskPage, EachSheetOfAWorkbookIsPickedAsPfimportTakesItsSheets) {
   for (const char* language : {"en", "ru"}) {
     SCOPED_TRACE(language);
     RunFixture tree;
-    tree.makeDir("data");
-    tree.makeDir("programs");
-    std::filesystem::copy_file(savedByOpenpyxl(staff), tree.path("programs/staff.xlsx"));
-    std::filesystem::copy_file(savedByOpenpyxl(payroll), tree.path("programs/payroll.xlsx"));
+    placeWorkbooks(tree, staff, payroll);
     std::string output;
     const int status =
         runCommand("node " + std::string(PFREPORT_SOURCE_DIR) + "/tests/browser/desk_sheets.mjs " +
@@ -397,15 +407,7 @@ TEST(DeskPage, EachSheetOfAWorkbookIsPickedAsPfimportTakesItsSheets) {
     std::string command = std::string(PFIMPORT_BINARY) + " -C " + tree.path("programs") + " staff.xlsx";
     for (const auto& [month, sheet] : months) command += " --month " + std::to_string(month) + " 'payroll.xlsx:" + sheet + "'";
     ASSERT_EQ(runCommand(command, output), 0) << command << "\n" << output;
-    std::filesystem::remove(tree.path("programs/staff.xlsx"));
-    std::filesystem::remove(tree.path("programs/payroll.xlsx"));
-    EXPECT_EQ(tree.listing("data"), tree.listing("programs"));
-    std::vector<std::string> files = {"gotprog/ok/cpisok", "pfimport-sources.txt"};
-    for (int month = 1; month <= 12; ++month) files.push_back("zarplata/vedzar." + std::to_string(month));
-    for (const std::string& file : files) {
-      ASSERT_TRUE(tree.exists("programs/" + file)) << file;
-      EXPECT_EQ(tree.readFile("data/" + file), tree.readFile("programs/" + file)) << file;
-    }
+    expectTheSameYear(tree);
     EXPECT_NE(tree.readFile("data/zarplata/vedzar.10").find("15,1234.00,"), std::string::npos)
         << tree.readFile("data/zarplata/vedzar.10");
     EXPECT_NE(tree.readFile("data/pfimport-sources.txt").find("Октябрь испр."), std::string::npos);
