@@ -10,7 +10,7 @@
 // "FAILED WHAT: why" a case, and exits non-zero when any failed.
 import fs from 'node:fs';
 import path from 'node:path';
-import {check, dryRun, exitStatus, launchBrowser, startDesk, text} from './desk_harness.mjs';
+import {check, dryRun, exitStatus, launchBrowser, openPage, startDesk, text} from './desk_harness.mjs';
 
 const [chromium, pfdesk, list, sheet, dataFolder] = process.argv.slice(2);
 if (!dataFolder) {
@@ -21,9 +21,7 @@ if (!dataFolder) {
 const {desk, address} = await startDesk(pfdesk, dataFolder, 'en');
 const browser = await launchBrowser(chromium, 'en');
 try {
-  const page = await browser.newPage();
-  await page.goto(address, {waitUntil: 'load'});
-  await page.waitForSelector('body[data-ready]', {timeout: 10000});
+  const page = await openPage(browser, address);
   await (await page.$('#import-pick')).uploadFile(list, sheet);
   await page.waitForFunction(() => document.querySelectorAll('#import-files tbody tr').length === 2, {timeout: 10000});
   const roles = await page.$$eval('#import-files select', (selects) => selects.map((s) => s.value));

@@ -9,7 +9,7 @@
 // "FAILED WHAT: why" a case, and exits non-zero when any failed.
 import fs from 'node:fs';
 import path from 'node:path';
-import {check, exitStatus, launchBrowser, startDesk, text} from './desk_harness.mjs';
+import {check, exitStatus, launchBrowser, openPage, startDesk, text} from './desk_harness.mjs';
 
 const [chromium, pfdesk, dataFolder, outFolder] = process.argv.slice(2);
 if (!outFolder) {
@@ -20,9 +20,7 @@ if (!outFolder) {
 const {desk, address} = await startDesk(pfdesk, dataFolder, 'en');
 const browser = await launchBrowser(chromium, 'en');
 try {
-  const page = await browser.newPage();
-  await page.goto(address, {waitUntil: 'load'});
-  await page.waitForSelector('body[data-ready]', {timeout: 10000});
+  const page = await openPage(browser, address);
   check('given a folder, the page lists it at once', await page.$eval('#folder-ask', (e) => e.hidden), 'it asks');
 
   await page.click('#check-run');

@@ -18,19 +18,31 @@ export function check(what, good, why) {
 // The script's exit status: 1 when any case failed.
 export const exitStatus = () => (failures === 0 ? 0 : 1);
 
-// pfdesk in dataFolder, its texts in language; its address, secret and all.
-export async function startDesk(pfdesk, dataFolder, language) {
-  const desk = spawn(pfdesk, ['--no-browser', '-C', dataFolder, '--lang', language], {stdio: ['ignore', 'pipe', 'inherit']});
-  const address = await new Promise((resolve, reject) => {
+// The address a started pfdesk prints, its secret and all.
+export function addressOf(desk) {
+  return new Promise((resolve, reject) => {
     let out = '';
     desk.stdout.on('data', (chunk) => {
       out += chunk;
       const found = out.match(/http:\/\/127\.0\.0\.1:\d+\/\?secret=[0-9a-f]+/);
       if (found) resolve(found[0]);
     });
-    desk.on('exit', (code) => reject(new Error(`pfdesk ended with ${code}`)));
+    desk.on('exit', (code) => reject(new Error(`pfdesk ended with ${code} before its address`)));
   });
-  return {desk, address};
+}
+
+// pfdesk in dataFolder, its texts in language, and its address.
+export async function startDesk(pfdesk, dataFolder, language) {
+  const desk = spawn(pfdesk, ['--no-browser', '-C', dataFolder, '--lang', language], {stdio: ['ignore', 'pipe', 'inherit']});
+  return {desk, address: await addressOf(desk)};
+}
+
+// A tab of browser at the desk's address, once the page is ready.
+export async function openPage(browser, address) {
+  const page = await browser.newPage();
+  await page.goto(address, {waitUntil: 'load'});
+  await page.waitForSelector('body[data-ready]', {timeout: 10000});
+  return page;
 }
 
 // The page's session as a program other than a browser holds it: the

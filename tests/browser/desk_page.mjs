@@ -14,7 +14,7 @@
 import {spawn} from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
-import puppeteer from 'puppeteer-core';
+import {addressOf, check, exitStatus, launchBrowser, text} from './desk_harness.mjs';
 
 const [chromium, pfdesk, exportFolder, dataFolder, language, outFolder] = process.argv.slice(2);
 if (!outFolder) {
@@ -23,37 +23,14 @@ if (!outFolder) {
 }
 const russian = language === 'ru';
 
-let failures = 0;
-function check(what, good, why) {
-  if (good) {
-    console.log(`ok ${what}`);
-  } else {
-    ++failures;
-    console.log(`FAILED ${what}: ${why}`);
-  }
-}
-
 // pfdesk from a folder that is not the data folder, so that the page asks.
 const desk = spawn(pfdesk, ['--no-browser', '--lang', language], {
   cwd: path.dirname(dataFolder), stdio: ['ignore', 'pipe', 'inherit'], env: {...process.env, LC_ALL: 'C'},
 });
-const address = await new Promise((resolve, reject) => {
-  let out = '';
-  desk.stdout.on('data', (chunk) => {
-    out += chunk;
-    const found = out.match(/http:\/\/127\.0\.0\.1:\d+\/\?secret=[0-9a-f]+/);
-    if (found) resolve(found[0]);
-  });
-  desk.on('exit', (code) => reject(new Error(`pfdesk ended with ${code}`)));
-});
+const address = await addressOf(desk);
 const ended = new Promise((resolve) => desk.on('exit', (code) => resolve(code)));
 
-const browser = await puppeteer.launch({
-  executablePath: chromium,
-  headless: true,
-  args: ['--no-sandbox', '--disable-gpu', `--lang=${russian ? 'ru-RU' : 'en-US'}`],
-});
-const text = (page, selector) => page.$eval(selector, (element) => element.textContent);
+const browser = await launchBrowser(chromium, language);
 try {
   const page = await browser.newPage();
   const errors = [];
@@ -275,4 +252,4 @@ try {
   await browser.close();
   desk.kill();
 }
-process.exit(failures === 0 ? 0 : 1);
+process.exit(exitStatus());

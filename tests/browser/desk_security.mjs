@@ -9,6 +9,7 @@
 // when any failed.
 import {spawn} from 'node:child_process';
 import net from 'node:net';
+import {addressOf, check, exitStatus} from './desk_harness.mjs';
 
 const [pfdesk, folder] = process.argv.slice(2);
 if (!folder) {
@@ -16,30 +17,13 @@ if (!folder) {
   process.exit(2);
 }
 
-let failures = 0;
-function check(what, good, why) {
-  if (good) {
-    console.log(`ok ${what}`);
-  } else {
-    ++failures;
-    console.log(`FAILED ${what}: ${why}`);
-  }
-}
-
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
-// Starts pfdesk and waits for the address it prints.
-function start(args) {
+// Starts pfdesk and waits for the address it prints: its port and secret.
+async function start(args) {
   const child = spawn(pfdesk, ['--no-browser', ...args], {stdio: ['ignore', 'pipe', 'inherit'], env: {...process.env, LC_ALL: 'C'}});
-  return new Promise((resolve, reject) => {
-    let out = '';
-    child.stdout.on('data', (chunk) => {
-      out += chunk;
-      const found = out.match(/http:\/\/127\.0\.0\.1:(\d+)\/\?secret=([0-9a-f]+)/);
-      if (found) resolve({child, port: Number(found[1]), secret: found[2]});
-    });
-    child.on('exit', (code) => reject(new Error(`pfdesk ended with ${code} before its address`)));
-  });
+  const address = new URL(await addressOf(child));
+  return {child, port: Number(address.port), secret: address.searchParams.get('secret')};
 }
 
 // One request as raw bytes on a connection of its own; the response's
@@ -246,4 +230,4 @@ try {
 } finally {
   desk.child.kill();
 }
-process.exit(failures === 0 ? 0 : 1);
+process.exit(exitStatus());

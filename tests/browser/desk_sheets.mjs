@@ -14,7 +14,7 @@
 // any failed.
 import fs from 'node:fs';
 import path from 'node:path';
-import {check, dryRun, exitStatus, launchBrowser, startDesk, text, writeTheYear} from './desk_harness.mjs';
+import {check, dryRun, exitStatus, launchBrowser, openPage, startDesk, text, writeTheYear} from './desk_harness.mjs';
 
 const [chromium, pfdesk, staff, book, dataFolder, language] = process.argv.slice(2);
 if (!language) {
@@ -33,9 +33,7 @@ const planned = ['sheet-1', 'sheet-2', 'sheet-3', 'sheet-4', 'sheet-5', 'sheet-6
 const {desk, address} = await startDesk(pfdesk, dataFolder, language);
 const browser = await launchBrowser(chromium, language);
 try {
-  const page = await browser.newPage();
-  await page.goto(address, {waitUntil: 'load'});
-  await page.waitForSelector('body[data-ready]', {timeout: 10000});
+  const page = await openPage(browser, address);
 
   // Files dropped on the zone, made in the page from their bytes: whether
   // the drag over it marked it, and the drop unmarked it.

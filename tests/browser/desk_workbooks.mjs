@@ -16,7 +16,7 @@
 // "FAILED WHAT: why" a case, and exits non-zero when any failed.
 import fs from 'node:fs';
 import path from 'node:path';
-import {check, dryRun, exitStatus, launchBrowser, startDesk, text, writeTheYear} from './desk_harness.mjs';
+import {check, dryRun, exitStatus, launchBrowser, openPage, startDesk, text, writeTheYear} from './desk_harness.mjs';
 
 const [chromium, pfdesk, staff, payroll, mislabelled, dataFolder, language] = process.argv.slice(2);
 if (!language) {
@@ -39,9 +39,7 @@ const passedLines = [`payroll.xlsx:Свод: ${passed}`, `payroll.xlsx:Лист3
 const {desk, address} = await startDesk(pfdesk, dataFolder, language);
 const browser = await launchBrowser(chromium, language);
 try {
-  const page = await browser.newPage();
-  await page.goto(address, {waitUntil: 'load'});
-  await page.waitForSelector('body[data-ready]', {timeout: 10000});
+  const page = await openPage(browser, address);
   await (await page.$('#import-pick')).uploadFile(staff, payroll);
   await page.waitForFunction(() => document.querySelectorAll('#import-files tbody tr').length === 2, {timeout: 10000});
   const roles = await page.$$eval('#import-files select', (selects) => selects.map((s) => s.value));
