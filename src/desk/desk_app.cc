@@ -43,19 +43,6 @@ HttpResponse jsonAnswer(const json& value, unsigned status = 200) {
 
 HttpResponse plain(unsigned status, const char* text) { return answer(status, "text/plain; charset=utf-8", text); }
 
-// A form with {1}, {2}, ... replaced by the values: fill()'s, in a language
-// named (fill's is the run's, which the steps' thread sets).
-std::string filledIn(std::string text, std::initializer_list<std::string> values) {
-  std::size_t number = 0;
-  for (const std::string& value : values) {
-    const std::string mark = "{" + std::to_string(++number) + "}";
-    for (std::size_t at = text.find(mark); at != std::string::npos; at = text.find(mark, at + value.size())) {
-      text.replace(at, mark.size(), value);
-    }
-  }
-  return text;
-}
-
 std::string pathOf(const std::string& target) { return target.substr(0, target.find('?')); }
 
 // A text the page sent percent-encoded (encodeURIComponent), as UTF-8.
@@ -245,11 +232,11 @@ HttpResponse Desk::stepState() {
     // language.
     if ((running_ == "check" || running_ == "report" || running_ == "import") && month >= 0 && month <= 12 && (month > 0 || rows > 0)) {
       state["progress"]["text"] =
-          month == 0 ? filledIn(inLanguage(desk_texts::kProgressList, runningLanguage_),
-                                {counted(rows, desk_texts::kProgressLines, runningLanguage_)})
-                     : filledIn(inLanguage(desk_texts::kProgressMonth, runningLanguage_),
-                                {inLanguage(check_texts::kMonthNames[month], runningLanguage_),
-                                 counted(rows, desk_texts::kProgressRows, runningLanguage_)});
+          month == 0 ? fill(desk_texts::kProgressList, runningLanguage_,
+                            {counted(rows, desk_texts::kProgressLines, runningLanguage_)})
+                     : fill(desk_texts::kProgressMonth, runningLanguage_,
+                            {inLanguage(check_texts::kMonthNames[month], runningLanguage_),
+                             counted(rows, desk_texts::kProgressRows, runningLanguage_)});
     }
   } else {
     state["result"] = result_;
@@ -267,8 +254,7 @@ HttpResponse Desk::startStep(const std::string& name, const std::string& body) {
   // A field the page sends, of another type than it sends it, is the
   // request's fault, refused as such rather than taken for its default.
   auto wrong = [&](const std::string& field) {
-    const char* words = inLanguage(desk_texts::kWrongField, language);
-    return jsonAnswer({{"problem", fill(Text{words, words}, {field})}}, 400);
+    return jsonAnswer({{"problem", fill(desk_texts::kWrongField, language, {field})}}, 400);
   };
   for (const auto& [key, value] : request.items()) {
     const bool typed = key == "roles"                      ? value.is_array()

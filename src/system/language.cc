@@ -120,8 +120,12 @@ const char* inLanguage(const Text& text, Language language) {
 }
 
 std::string fill(const Text& text, std::initializer_list<std::string_view> values) {
+  return fill(text, runLanguage, values);
+}
+
+std::string fill(const Text& text, Language language, std::initializer_list<std::string_view> values) {
   std::string filled;
-  fillInto(tr(text), values, [&](std::string_view piece) { filled += piece; });
+  fillInto(inLanguage(text, language), values, [&](std::string_view piece) { filled += piece; });
   return filled;
 }
 

@@ -54,6 +54,8 @@ const char* inLanguage(const Text& text, Language language);
 // The run's form with {1} to {9} replaced by the values, in any order the
 // language puts them; the values themselves are not looked into.
 std::string fill(const Text& text, std::initializer_list<std::string_view> values);
+// The same in a language named here, whatever the run's (a page's step).
+std::string fill(const Text& text, Language language, std::initializer_list<std::string_view> values);
 
 // The same, written to out as it is made (by writeText, system/console_text.h),
 // without allocating: for what is told after the outputs are replaced, when
